@@ -1,0 +1,49 @@
+#pragma once
+// What every rerovctl command shares: the HID backend in use (the simulator with
+// --simulate), the --trace file, and the link to a device's command interface.
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cli_options.h"
+#include "device_link.h"
+
+namespace rerov::sim {
+class SimulatedBus;
+}
+
+namespace rerov::cli {
+
+class CliSession {
+  public:
+    CliSession();
+    ~CliSession();
+
+    // Installs the simulator (when asked) and opens the trace file. Returns false with a
+    // one-line reason; *usageError tells a bad device list from a failure.
+    bool Start(const CommandLine& options, std::string* error, bool* usageError);
+
+    // Sends every report of link to the trace file, when one was asked for.
+    void AttachTrace(DeviceLink& link);
+
+    bool Receiver() const { return receiver_; }
+
+  private:
+    std::shared_ptr<sim::SimulatedBus> bus_;
+    std::ofstream trace_;
+    bool receiver_ = false;
+};
+
+// Exit codes of rerovctl.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Writes "rerovctl: message" to stderr.
+void PrintError(const std::string& message);
+
+// "result N (meaning)".
+std::string DescribeResult(int code);
+
+}  // namespace rerov::cli
