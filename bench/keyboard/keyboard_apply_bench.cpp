@@ -165,7 +165,8 @@ void BM_ProfileApply(benchmark::State& state) {
     }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const rerov::DownloadReport report = setup.keyboard->ApplyToDevice();
+        const rerov::DownloadReport report =
+            setup.keyboard->CommitProfile(rerov::ProfileCommit::Load).download;
         if (report.Failed() || report.report != 0) {
             state.SkipWithError("the apply failed");
             break;

@@ -160,8 +160,7 @@ int RunApply(CliSession& session, bool asJson) {
         PrintError("keyboard apply: " + error);
         return kExitFailure;
     }
-    const DownloadReport report = target.device->ApplyToDevice();
-    return PrintDownload("keyboard apply", report, asJson);
+    return PrintCommit("keyboard apply", target.device->CommitProfile(ProfileCommit::Load), asJson);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "cli/cli_text.h"
 #include "cli/keyboard_target.h"
 #include "device_link/result_codes.h"
-#include "profiles/keyboard_profile_data.h"
 
 namespace rerov::cli {
 
@@ -74,14 +73,6 @@ std::string ParseOptions(
     return {};
 }
 
-// The selected profile's file as the editors read and write it.
-bool LoadProfile(const KeyboardTarget& target, CKeyboardProfiledata* profile) {
-    profile->SetDefaultPath(target.defaultPath);
-    profile->SetProfilePath(target.profilePath);
-    profile->SetDeviceSlot(0);
-    return !profile->LoadProfile(target.profilePath).isNull();
-}
-
 // The block as the device now holds it, for the commands that print it.
 void PrintBlock(const CZidiraKeyboardDevice& keyboard, bool asJson) {
     const auto block = keyboard.ParameterBlock();
@@ -94,16 +85,12 @@ void PrintBlock(const CZidiraKeyboardDevice& keyboard, bool asJson) {
     }
 }
 
-// The editors' path after a change to the lighting or the system settings: the object
-// takes the saved profile and writes the block of onboard slot 0, profile 0 (the slot
-// that carries whatever profile is selected).
-int WriteBlock(const std::string& command, KeyboardTarget& target, bool asJson) {
-    CZidiraKeyboardDevice& keyboard = *target.device;
-    keyboard.ApplyProfile();
-    const int written = keyboard.WriteParameterBlock(0, 0, 0, 0, 0);
-    if (written != kResultSuccess) {
-        return Fail(command, "writing the parameter block failed: " + DescribeResult(written));
-    }
+// A change to the lighting or the system settings came to `outcome`: the block is printed
+// when the keyboard took it.
+int ReportBlock(const std::string& command, const CZidiraKeyboardDevice& keyboard,
+                const CommitOutcome& outcome, bool asJson) {
+    const std::string failure = CommitFailureText(outcome, "keyboard");
+    if (!failure.empty()) return Fail(command, failure);
     PrintBlock(keyboard, asJson);
     return kExitOk;
 }
@@ -139,17 +126,16 @@ int RunSetKey(CliSession& session, const std::vector<std::string>& args) {
     KeyboardTarget target;
     std::string error;
     if (!OpenKeyboard(session, &target, &error)) return Fail(command, error);
-    if (!target.device->ReadGeometry()) {
-        return Fail(command, "the keyboard's geometry could not be read");
-    }
-    CKeyboardProfiledata profile;
-    if (!LoadProfile(target, &profile)) return Fail(command, "the profile cannot be read");
-    std::vector<KeyEntry> keys = profile.ReadKeyList();
+    CZidiraKeyboardDevice& keyboard = *target.device;
+    // A key table needs the geometry only; the block is not read for it.
+    if (!ReadGeometryOf(target, &error)) return Fail(command, error);
+    if (keyboard.ApplyProfile() == 0) return Fail(command, "the profile cannot be read");
+    const std::vector<KeyEntry> keys = keyboard.KeyList();
     if (key >= keys.size()) {
         return Fail(command, "the profile has no key " + std::to_string(key) + " (it lists " +
                                  std::to_string(keys.size()) + ")");
     }
-    KeyEntry& entry = keys[key];
+    KeyEntry entry = keys[key];
     if (toDefault) {
         entry.current = entry.defaults;
     } else {
@@ -157,11 +143,8 @@ int RunSetKey(CliSession& session, const std::vector<std::string>& args) {
         entry.current.value = static_cast<uint8_t>(*value);
         entry.current.code = static_cast<uint8_t>(*code);
     }
-    entry.current.keyIndex = static_cast<uint16_t>(key);
-    profile.WriteKeyList(keys);
-    if (!profile.Save()) return Fail(command, "the profile cannot be saved");
-    target.device->ApplyProfile();
-    return PrintDownload("keyboard " + command, target.device->DownloadKeysAndMacros(), asJson);
+    return PrintCommit("keyboard " + command, keyboard.CommitKey(static_cast<int>(key), entry),
+                       asJson);
 }
 
 int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
@@ -199,16 +182,15 @@ int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
         return Fail(command, error);
     }
     // The modes the lighting editor offers: the family's mode list.
-    target.device->LoadNameLists();
     const size_t modes = target.device->NameLists().modeCodes.size();
     const uint32_t lastMode = modes > 0 ? static_cast<uint32_t>(modes - 1) : kLastKnownMode;
     if (mode && *mode > lastMode) {
         return Refuse(command, "--mode must be 0-" + std::to_string(lastMode) + ", not " +
                                    std::to_string(*mode));
     }
-    CKeyboardProfiledata profile;
-    if (!LoadProfile(target, &profile)) return Fail(command, "the profile cannot be read");
-    LightSetting light = profile.ReadLightInfo();
+    CZidiraKeyboardDevice& keyboard = *target.device;
+    if (!keyboard.ProfileLoaded()) return Fail(command, "the profile cannot be read");
+    LightSetting light = keyboard.ProfileLighting();
     const std::pair<int, const std::optional<uint32_t>*> fields[] = {
         {LightSetting::kMode, &mode},
         {LightSetting::kBrightness, &brightness},
@@ -224,9 +206,7 @@ int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
         light.bytes[LightSetting::kGreen] = color[1];
         light.bytes[LightSetting::kBlue] = color[2];
     }
-    profile.WriteLightInfo(light);
-    if (!profile.Save()) return Fail(command, "the profile cannot be saved");
-    return WriteBlock(command, target, asJson);
+    return ReportBlock(command, keyboard, keyboard.CommitLighting(light), asJson);
 }
 
 int RunSetSystem(CliSession& session, const std::vector<std::string>& args) {
@@ -251,9 +231,9 @@ int RunSetSystem(CliSession& session, const std::vector<std::string>& args) {
     if (!OpenKeyboard(session, &target, &error) || !ReadAsOnArrival(target, &error)) {
         return Fail(command, error);
     }
-    CKeyboardProfiledata profile;
-    if (!LoadProfile(target, &profile)) return Fail(command, "the profile cannot be read");
-    KeyboardSystemSettings settings = profile.ReadKeyboardSystem();
+    CZidiraKeyboardDevice& keyboard = *target.device;
+    if (!keyboard.ProfileLoaded()) return Fail(command, "the profile cannot be read");
+    KeyboardSystemSettings settings = keyboard.SystemSettings();
     // Three words, the first value of each pair in the low half.
     const auto set = [&](size_t word, bool high, const std::optional<uint32_t>& field) {
         if (!field) return;
@@ -266,9 +246,7 @@ int RunSetSystem(CliSession& session, const std::vector<std::string>& args) {
     set(1, true, polling);
     set(2, false, wflag);
     set(2, true, winlock);
-    profile.WriteKeyboardSystem(settings);
-    if (!profile.Save()) return Fail(command, "the profile cannot be saved");
-    return WriteBlock(command, target, asJson);
+    return ReportBlock(command, keyboard, keyboard.CommitSystemSettings(settings), asJson);
 }
 
 }  // namespace rerov::cli

@@ -1,9 +1,5 @@
 #include "cli/keyboard_target.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
 #include <iostream>
 
 #include "cli/cli_text.h"
@@ -45,73 +41,61 @@ bool OpenKeyboard(CliSession& session, KeyboardTarget* target, std::string* erro
     return true;
 }
 
-namespace {
-
-bool ReadWhole(const std::filesystem::path& path, QByteArray* bytes) {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+bool ReadGeometryOf(KeyboardTarget& target, std::string* error) {
+    CZidiraKeyboardDevice& keyboard = *target.device;
+    if (keyboard.ReadGeometry()) return true;
+    *error = keyboard.KeyPositionCount() > kKeyboardKeyCount
+                 ? "the keyboard reports more key positions than the program supports"
+                 : "the keyboard could not be read out (information block, key table, LED "
+                   "table), so nothing was written: " +
+                       DescribeResult(keyboard.ReadOutResult());
+    return false;
 }
-
-bool WriteWhole(const std::filesystem::path& path, const QByteArray& bytes) {
-    QSaveFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-}  // namespace
 
 bool ReadAsOnArrival(KeyboardTarget& target, std::string* error) {
     CZidiraKeyboardDevice& keyboard = *target.device;
-    if (!keyboard.ReadGeometry()) {
-        *error = keyboard.KeyPositionCount() > kKeyboardKeyCount
-                     ? "the keyboard reports more key positions than the program supports"
-                     : "the keyboard's geometry could not be read";
-        return false;
-    }
-    keyboard.ApplyProfile();
-    // The read saves what it decoded into the selected profile, as the window wants it;
-    // here the file gets its bytes back, so the profile stays the user's.
-    QByteArray kept;
-    if (!ReadWhole(target.profilePath, &kept)) {
-        *error = "cannot read the profile " + target.profilePath.string();
-        return false;
-    }
+    // Mode codes as the window knows them: a block carries a mode's code, not its index.
+    keyboard.LoadNameLists();
+    if (!ReadGeometryOf(target, error)) return false;
     const int read = keyboard.ReadParameterBlock();
-    if (!WriteWhole(target.profilePath, kept)) {
-        *error = "cannot put the profile " + target.profilePath.string() + " back as it was";
-        return false;
-    }
     if (read != kResultSuccess) {
         *error = "reading the parameter block failed: " + DescribeResult(read);
         return false;
     }
+    keyboard.ApplyProfile();
     return true;
 }
 
-std::string DownloadFailure(const DownloadReport& report) {
-    if (report.report < 0) return "the macros could not be packed; nothing was written";
-    if (report.report > 0) {
-        return "the macros overflow the keyboard's macro memory by " +
-               std::to_string(report.report * 4) +
-               " bytes; neither the macros nor the key table were written";
+namespace {
+
+const char* SaveText(SaveResult save) {
+    switch (save) {
+        case SaveResult::Saved:
+            return "saved";
+        case SaveResult::Failed:
+            return "failed";
+        case SaveResult::NoProfile:
+            return "no profile";
+        case SaveResult::NotTried:
+            break;
     }
-    if (report.link == kDownloadBrokenOff)
-        return "the keyboard stopped answering during the download";
-    if (report.link != kResultSuccess) return "the download failed: " + DescribeResult(report.link);
-    return {};
+    return "not saved";
 }
 
-int PrintDownload(const std::string& command, const DownloadReport& report, bool asJson) {
-    const std::string failure = DownloadFailure(report);
+}  // namespace
+
+int PrintCommit(const std::string& command, const CommitOutcome& outcome, bool asJson) {
+    const std::string failure = CommitFailureText(outcome, "keyboard");
     if (asJson) {
         Json::Value root(Json::objectValue);
-        root["report"] = report.report;
-        root["link"] = report.link;
+        root["report"] = outcome.download.report;
+        root["link"] = outcome.download.link;
+        root["saved"] = SaveText(outcome.save);
         root["ok"] = failure.empty();
         PrintJson(root);
     } else {
-        std::cout << "download report: " << report.report << ", link " << report.link << '\n';
+        std::cout << "download report: " << outcome.download.report << ", link "
+                  << outcome.download.link << '\n';
     }
     if (!failure.empty()) {
         PrintError(command + ": " + failure);

@@ -23,19 +23,21 @@ struct KeyboardTarget {
 // the profile store cannot be read.
 bool OpenKeyboard(CliSession& session, KeyboardTarget* target, std::string* error);
 
-// The read-out the program makes when the keyboard arrives: the geometry, then the
-// parameter block, so that the object holds the device's own bytes of the block (the ones
-// a write gives back unchanged). The window then also takes the device's lighting and system
-// settings into the selected profile; rerovctl puts the profile file back byte for byte
-// after the read, so the user's files keep what the user made (and the profile, not the
-// device, is what a later write sends). False with a reason when the read-out fails.
+// The information block, the factory key table and the LED table, which every write
+// needs. False with a reason (naming the refused command's result) when they could not be
+// read whole.
+bool ReadGeometryOf(KeyboardTarget& target, std::string* error);
+
+// The read-out the program makes when the keyboard arrives: the mode list, the geometry,
+// then the parameter block, so that the object holds the device's own bytes of the block
+// (the ones a write gives back unchanged); then the selected profile's records become the
+// object's, as the window's editors have them. Nothing is saved: the profile is what a
+// later write sends. False with a reason when the read-out fails.
 bool ReadAsOnArrival(KeyboardTarget& target, std::string* error);
 
-// One line for a download report: what was written, or why not. Empty when it succeeded.
-std::string DownloadFailure(const DownloadReport& report);
-
-// Prints the report (as JSON with --json) and, for a failed one, its reason on stderr.
-// The exit code: 0, or 1 when the download failed or overflowed.
-int PrintDownload(const std::string& command, const DownloadReport& report, bool asJson);
+// Prints what a commit came to ("download report: R, link L", or JSON with --json: report,
+// link, saved, ok) and, for a failed one, its reason on stderr. The exit code: 0, or 1 when
+// the device did not get it, the macros overflowed or the profile was not saved.
+int PrintCommit(const std::string& command, const CommitOutcome& outcome, bool asJson);
 
 }  // namespace rerov::cli

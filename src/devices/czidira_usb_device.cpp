@@ -4,6 +4,7 @@
 
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_folders.h"
+#include "profiles/profile_store.h"
 
 namespace rerov {
 
@@ -166,6 +167,67 @@ std::filesystem::path CZidiraUSBDevice::DefaultProfilePath() const {
 }
 
 void CZidiraUSBDevice::SetHostLighting(int on) { hostLighting_.store(on); }
+
+bool CZidiraUSBDevice::OpenProfile() {
+    profileLoaded_ = false;
+    const std::filesystem::path folder = ProfileFolder();
+    if (folder.empty()) return false;
+    ProfileStore store(DeviceKindOfFamily(FamilyName()), folder, DefaultProfilePath());
+    if (store.Build() != StoreResult::Ok) return false;
+    const std::filesystem::path path = store.CurrentProfilePath();
+    if (path.empty()) return false;
+    const int selected = store.Selected();
+    profileName_ = selected >= 0 && selected < store.Count()
+                       ? store.Entries()[static_cast<size_t>(selected)].name
+                       : std::string();
+    SetProfileFileTitle(store.CurrentUUID());
+    CBasicProfiledata& profile = Profile();
+    profile.SetDefaultPath(DefaultProfilePath());
+    profile.SetProfilePath(path);
+    profile.SetLightConfigPath(LightConfigPath(folder));
+    profile.LoadProfile(path);
+    profile.LoadLightConfig(profile.GetLightConfigPath());
+    profileLoaded_ = !profile.Document().isNull();
+    return profileLoaded_;
+}
+
+SaveResult CZidiraUSBDevice::SaveRecord(const std::function<void(CBasicProfiledata&)>& write) {
+    CBasicProfiledata& profile = Profile();
+    // A record changed before any profile was open goes into the store's current one.
+    if (!profileLoaded_ && !OpenProfile()) {
+        write(profile);
+        return SaveResult::NoProfile;
+    }
+    profile.LoadProfile(profile.GetProfilePath());
+    write(profile);
+    return profile.Save() ? SaveResult::Saved : SaveResult::Failed;
+}
+
+CommitOutcome CZidiraUSBDevice::CommitLighting(const LightSetting& setting) {
+    CommitOutcome outcome;
+    outcome.record = CommitRecord::Lighting;
+    MainLink().SetLightingSync(false);
+    const LightingState before = GetLightingState();
+    SetLightSetting(setting);
+    outcome.download = WriteLightingToDevice();
+    if (outcome.DeviceFailed()) {
+        SetLightSetting(before.setting);
+        SetLightingState(before);
+        return outcome;
+    }
+    outcome.save = SaveRecord([&](CBasicProfiledata& data) { data.WriteLightInfo(setting); });
+    // The preview takes the lighting whole from the profile (per-light records with it).
+    ApplyLighting();
+    return outcome;
+}
+
+CommitOutcome CZidiraUSBDevice::CommitAudioLighting(const rerov::AudioLightSetting& setting) {
+    CommitOutcome outcome;
+    outcome.record = CommitRecord::AudioLighting;
+    outcome.save = SaveRecord([&](CBasicProfiledata& data) { data.WriteAudioLightInfo(setting); });
+    ApplyLighting();
+    return outcome;
+}
 
 void CZidiraUSBDevice::InitPage() {
     if (pageLayoutPath_.empty()) {

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,19 +34,19 @@
 #include "device_link/device_link.h"
 #include "device_link/device_manager.h"
 #include "device_link/supported_devices.h"
+#include "devices/commit_outcome.h"
 #include "devices/custom_light_list.h"
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
 #include "devices/position_maps.h"
 #include "devices/preview/preview_math.h"
 #include "devices/preview_state.h"
+#include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
 class QWidget;
 
 namespace rerov {
-
-class CBasicProfiledata;
 
 // Length of the device information block, as the command set reads it.
 inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
@@ -279,12 +280,38 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Window, UI thread: selects the tabs of the function switches for `kind` and
     /// remembers it.
     virtual void SelectFunctionTab(int kind);
-    /// Profile bar, UI thread: loads the current profile file into the profile data.
-    virtual void OpenProfile() {}
-    /// The current profile's name; "" without profile data.
-    virtual std::string ProfileName() const { return {}; }
+    /// Profile bar, page and family, UI thread: opens the profile store's current profile
+    /// of the family (its file, name and UUID, and the light configuration) as the one copy
+    /// the object edits. False when the family has no profile (no data folder, no list, no
+    /// readable file); the object then keeps what it had.
+    virtual bool OpenProfile();
+    /// True once OpenProfile found a profile. UI thread.
+    bool ProfileLoaded() const { return profileLoaded_; }
+    /// The open profile's file (empty before OpenProfile found one). UI thread.
+    std::filesystem::path ProfilePath() const { return profile_->GetProfilePath(); }
+    /// The open profile's name; "" before OpenProfile found one.
+    virtual std::string ProfileName() const { return profileName_; }
+    /// The open profile's light setting. UI thread.
+    LightSetting ProfileLighting() { return profile_->ReadLightInfo(); }
+    /// The open profile's music-lighting record. UI thread.
+    rerov::AudioLightSetting ProfileAudioLighting() { return profile_->ReadAudioLightInfo(); }
     /// Profile bar and editors, UI thread: writes the profile data to its file.
     virtual void SaveProfile() {}
+
+    // --- Commit operations (UI thread) ---
+    // Each takes one edited record through the one path to the device: the object stores
+    // it, the device gets it, the profile file keeps it (read again first and replaced
+    // whole), and the outcome says what was saved and what reached the device. A record
+    // the device refuses is not kept: the object goes back to what it had, so nothing shows
+    // a change the device does not hold. No device connected is no failure: the profile
+    // reaches it on its arrival.
+
+    /// Lighting editor and rerovctl: the light setting (extra fields kept). The device
+    /// stops following the lighting synchronisation first: the user's change wins.
+    CommitOutcome CommitLighting(const LightSetting& setting);
+    /// Lighting editor: the music lighting's record, kept in the profile and shown by the
+    /// preview; no device write of its own.
+    CommitOutcome CommitAudioLighting(const rerov::AudioLightSetting& setting);
     /// Lighting editor, UI thread: stores the light setting into the lighting state (extra
     /// fields kept); a family also stores it into its profile.
     virtual void SetLightSetting(const LightSetting& setting);
@@ -316,6 +343,20 @@ class CZidiraUSBDevice : public ManagedDevice {
 
   protected:
     // --- For the family's own code ---
+
+    /// Creation: the family's profile data class takes the place of the plain one (it
+    /// must live as long as the object; the family holds it as a member).
+    void UseProfileData(CBasicProfiledata& profile) { profile_ = &profile; }
+    /// The open profile: the one copy of the profile data the object edits.
+    CBasicProfiledata& Profile() { return *profile_; }
+    const CBasicProfiledata& Profile() const { return *profile_; }
+    /// The rule every commit operation saves by: the profile file is read again (another
+    /// program, or another record's commit, may have saved its part of it since), `write`
+    /// puts the record in, and the file is replaced whole.
+    SaveResult SaveRecord(const std::function<void(CBasicProfiledata&)>& write);
+    /// CommitLighting, UI thread: the family sends the lighting now stored to the device and
+    /// says what came of it. The base has no such write: {0, kResultNoReply}, nothing sent.
+    virtual DownloadReport WriteLightingToDevice() { return {0, kResultNoReply}; }
 
     /// Read-out, UI thread: publishes rebuilt position maps; readers switch to them whole.
     void PublishPositionMaps(PositionMaps maps) { positionMaps_.Publish(std::move(maps)); }
@@ -353,6 +394,10 @@ class CZidiraUSBDevice : public ManagedDevice {
 
   private:
     std::atomic<DevicePageView*> view_{nullptr};
+    CBasicProfiledata plainProfile_;
+    CBasicProfiledata* profile_ = &plainProfile_;
+    bool profileLoaded_ = false;
+    std::string profileName_;
 
     DeviceLink mainLink_;
     DeviceLink secondaryLink_;

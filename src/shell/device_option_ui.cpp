@@ -141,8 +141,19 @@ void CDeviceOptionUI::ClearPage() {
 }
 
 void CDeviceOptionUI::SetVisible(bool visible) {
+    const bool cameBack = visible && !shown_;
     shown_ = visible;
     setVisible(visible);
+    // The device behind the receiver is in reach again: its frames go on.
+    if (cameBack && arrivalRead_ && page_ != nullptr && Connected()) {
+        StartTimer(kTimerLightFrame, kLightFrameAfterLinkCheckMs);
+    }
+}
+
+bool CDeviceOptionUI::TakesFrames() {
+    // A receiver's entry is hidden while the device behind it is out of reach: nothing
+    // could take a frame then, and the receiver watch shows the entry again.
+    return Connected() && (shown_ || !OnReceiver());
 }
 
 void CDeviceOptionUI::ApplyOptionImages(bool synced) {
@@ -244,7 +255,7 @@ void CDeviceOptionUI::OnLightFrame() {
     // here on every tick kept an idle window busy.
     page_->StreamLightFrame();
     keyLights_ = page_->KeyLightContainer();
-    if (Connected()) StartTimer(kTimerLightFrame, kLightFrameRepeatMs);
+    if (TakesFrames()) StartTimer(kTimerLightFrame, kLightFrameRepeatMs);
 }
 
 void CDeviceOptionUI::OnLinkCheck() {

@@ -116,6 +116,8 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     QWidget* NameLabel();
     void ApplyOptionImages(bool synced);
     void OnLightFrame();
+    // True while the device can take lighting frames (the frame timer runs only then).
+    bool TakesFrames();
     void OnLinkCheck();
     void OnPowerStatus();
     void OnReceiverWatch();

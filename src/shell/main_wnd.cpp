@@ -30,6 +30,7 @@
 #include "shell/mp_device_power_ui.h"
 #include "shell/routes/audio_routes.h"
 #include "shell/routes/dialog_routes.h"
+#include "shell/routes/download_report.h"
 #include "shell/routes/keyboard_settings_routes.h"
 #include "shell/routes/light_editor_routes.h"
 #include "shell/routes/profile_bar_routes.h"
@@ -587,15 +588,21 @@ void CMainWnd::ReapplyKeyboardProfiles() {
     for (CDevicePageUI* page : pageLists_[kKeyboardPages]) {
         CZidiraKeyboardDevice* keyboard = KeyboardOf(*page);
         if (keyboard == nullptr || !keyboard->MainLink().IsConnected()) continue;
-        const DownloadReport report = keyboard->ApplyToDevice();
-        if (report.Failed() || report.report != 0) {
+        const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Reapply);
+        if (outcome.Failed()) {
             qCWarning(lcMainWnd, "the profile did not reach the keyboard after resume (%d, %d)",
-                      report.report, report.link);
+                      outcome.download.report, outcome.download.link);
+            ReportCommitLater(outcome);
         }
         // Writing the profile may take the lighting from the host; hand it back unless the
         // user gave it away.
         keyboard->SetHostLighting(lightingControl_);
     }
+}
+
+void CMainWnd::ReportCommitLater(const CommitOutcome& outcome) {
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { ShowCommitOutcome(this, outcome, Dpi()); }, Qt::QueuedConnection);
 }
 
 void CMainWnd::SetWindowActiveFlags(bool active) {

@@ -20,6 +20,7 @@
 #include "device_link/device_manager.h"
 #include "device_link/device_scanner.h"
 #include "device_link/found_device_list.h"
+#include "devices/commit_outcome.h"
 #include "shell/app_control.h"
 #include "shell/page_groups.h"
 #include "shell/skin/skin_observer.h"
@@ -317,6 +318,10 @@ class CMainWnd : public ui::CWindowBase,
     void TellPagesHostLighting(int on);
     // After resume: every connected keyboard gets its profile again.
     void ReapplyKeyboardProfiles();
+    // Tells the user what of a commit made outside a user's action (arrival, resume) went
+    // wrong, once the event that caused it is handled: no message box opens inside a
+    // device timer or a system signal.
+    void ReportCommitLater(const CommitOutcome& outcome);
     void ApplyTitle();
     int EntryIndexOf(const ManagedDevice* page) const;
     int EntryIndexOfFamily(int familyIndex) const;

@@ -88,11 +88,9 @@ bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
     pageSwitch->Add(page);
     if (auto* keyEditing = KeyboardKeyEditing::Of(*page)) {
         keyEditing->SetCaptureSource(KeyCapture());
-        // The key editor's downloads are reported like every other download.
-        connect(keyEditing, &KeyboardKeyEditing::downloaded, this,
-                [this](const DownloadReport& report) {
-                    ShowKeyboardDownloadReport(this, report, Dpi());
-                });
+        // The key editor's commits are reported like every other commit.
+        connect(keyEditing, &KeyboardKeyEditing::committed, this,
+                [this](const CommitOutcome& outcome) { ShowCommitOutcome(this, outcome, Dpi()); });
     }
     // What the device reads of its battery shows in its power display.
     connect(page, &CDevicePageUI::powerStatusRead, power,
@@ -114,7 +112,8 @@ bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
     slot->page = page;
     slot->power = power;
     slot->entry = entry;
-    slot->adapter = std::make_unique<PageEntryAdapter>(*page);
+    slot->adapter = std::make_unique<PageEntryAdapter>(
+        *page, [this](const CommitOutcome& outcome) { ReportCommitLater(outcome); });
     slot->group = group;
     entry->SetGroup(QString::fromLatin1(family.tabHeader));
     entry->BindPageTab(kDeviceSwitch, int(pageSwitch->Items().indexOf(page)));

@@ -9,7 +9,10 @@ namespace rerov::shell {
 ManagedDevice& PageEntryAdapter::Device() { return page_.Device(); }
 // A keyboard gets the program's profile after its read-out: the profile is what the user
 // made, and the keyboard may have lost it while it was unplugged or asleep.
-void PageEntryAdapter::ReadAll() { ReadAndApplyOnArrival(page_); }
+void PageEntryAdapter::ReadAll() {
+    const CommitOutcome outcome = ReadAndApplyOnArrival(page_);
+    if (outcome.Failed() && report_) report_(outcome);
+}
 void PageEntryAdapter::StreamLightFrame() { page_.Device().StreamLightFrame(); }
 void PageEntryAdapter::OnSyncRequest() { page_.Device().OnSyncRequest(); }
 bool PageEntryAdapter::IsReceiverLinkAlive() {

@@ -1,6 +1,9 @@
 #pragma once
 // Adapts a device page widget to what its list entry drives.
 
+#include <functional>
+
+#include "devices/commit_outcome.h"
 #include "shell/entry_page.h"
 
 namespace rerov {
@@ -11,8 +14,12 @@ namespace rerov::shell {
 
 class PageEntryAdapter : public EntryPage {
   public:
-    /// Drives `page`, which must outlive the adapter.
-    explicit PageEntryAdapter(CDevicePageUI& page) : page_(page) {}
+    /// What the window does with the outcome of a re-apply on arrival (tell the user).
+    using CommitReport = std::function<void(const CommitOutcome&)>;
+    /// Drives `page`, which must outlive the adapter; `report` hears every outcome of the
+    /// arrival's re-apply that failed.
+    PageEntryAdapter(CDevicePageUI& page, CommitReport report)
+        : page_(page), report_(std::move(report)) {}
     ManagedDevice& Device() override;
     void ReadAll() override;
     void StreamLightFrame() override;
@@ -23,6 +30,7 @@ class PageEntryAdapter : public EntryPage {
 
   private:
     CDevicePageUI& page_;
+    CommitReport report_;
 };
 
 }  // namespace rerov::shell

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,13 +49,14 @@ class KeyboardCommandTest : public ::testing::Test {
     }
 
     RunOutcome Run(const QStringList& arguments, bool receiver = false,
-                   const QStringList& simOptions = {}) {
+                   const QStringList& simOptions = {},
+                   const QString& program = QStringLiteral(REROVCTL_PATH)) {
         QStringList all{"--simulate=keyboard", "--trace", TracePath()};
         if (receiver) all << "--receiver";
         all << simOptions << "keyboard" << arguments;
         QProcess process;
         process.setProcessEnvironment(environment_);
-        process.start(QStringLiteral(REROVCTL_PATH), all);
+        process.start(program, all);
         RunOutcome run;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
@@ -329,6 +331,98 @@ TEST_F(KeyboardCommandTest, AFailedDownloadEndsNonZeroAndLeavesTheProfileFile) {
     EXPECT_EQ(away.exitCode, 1);
     EXPECT_TRUE(away.err.contains("not reachable")) << away.err.toStdString();
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// Every write the keyboard takes from the host: the block, the key table, macros, colours.
+bool WroteAnything(const std::vector<Frame>& requests) {
+    for (const Frame& request : requests) {
+        const uint8_t command = request[3];
+        if (command == kCmdWriteParameters || command == kCmdWriteKeyTable ||
+            command == kCmdWriteMacroData || command == 0x0B) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(KeyboardCommandTest, AReadOutThatFailsAnywhereRefusesEveryWrite) {
+    const QString path = ProfilePath();
+    const QByteArray before = ReadFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    struct Case {
+        QStringList arguments;
+        const char* fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"apply"}, "status-fe@1:0x03", "device status 0xFE"},  // the information block
+        {{"apply"}, "status-ff@2:0x07", "device status 0xFF"},  // the key table's 2nd chunk
+        {{"set-key", "3", "--default"}, "status-fe@1:0x1b", "device status 0xFE"},  // LEDs
+        {{"set-lighting", "--mode", "5"}, "write-fails@1:0x03", "report not written"},
+        {{"set-system", "--polling", "1"}, "status-fe@1:0x07", "device status 0xFE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.arguments.join(' ') + " with " + c.fault).toStdString());
+        const RunOutcome run = Run(c.arguments, false, {"--sim-fault", c.fault});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("could not be read out")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_EQ(Lines(run.err), 1);
+        EXPECT_FALSE(WroteAnything(Requests())) << "a write went to a keyboard not read out";
+        EXPECT_EQ(ReadFile(path), before) << "the profile file changed";
+    }
+}
+
+// The files the program finds beside itself, copied so that a test can change them.
+bool CopyTree(const QString& from, const QString& to) {
+    QDir source(from);
+    if (!QDir().mkpath(to)) return false;
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + entry.fileName();
+        if (entry.isDir() ? !CopyTree(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(KeyboardCommandTest, TheBlockCarriesTheModesCodeFromTheModeListForEveryCommand) {
+    // A copy of rerovctl whose factory mode list gives mode 5 the code 9.
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    const QString program = copy.filePath("rerovctl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(REROVCTL_PATH), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    const QString data = QFileInfo(QStringLiteral(REROVCTL_PATH)).absolutePath() + "/DefaultData";
+    ASSERT_TRUE(CopyTree(data, copy.filePath("DefaultData")));
+    QFile modes(copy.filePath("DefaultData/default_light.json"));
+    ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(modes.readAll()).object();
+    modes.close();
+    QJsonArray lists = root.value("DefaultLightName").toArray();
+    QJsonArray keyboardModes = lists.at(0).toArray();
+    ASSERT_GT(keyboardModes.size(), 5);
+    QJsonObject fifth = keyboardModes.at(5).toObject();
+    fifth.insert("value", 9);
+    keyboardModes.replace(5, fifth);
+    lists.replace(0, keyboardModes);
+    root.insert("DefaultLightName", lists);
+    ASSERT_TRUE(modes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(modes.write(QJsonDocument(root).toJson()), 0);
+    modes.close();
+
+    for (const QStringList& arguments :
+         {QStringList{"set-lighting", "--mode", "5"}, QStringList{"set-system", "--polling", "1"},
+          QStringList{"apply"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunOutcome run = Run(arguments, false, {}, program);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        KeyboardModel model;
+        Replay(&model, KeyboardLink::Cable);
+        EXPECT_EQ(model.ParameterBlock(0)[1], 9) << "mode 5 is sent by its code";
+    }
 }
 
 TEST_F(KeyboardCommandTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {

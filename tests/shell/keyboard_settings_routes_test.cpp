@@ -53,11 +53,14 @@ class KeyboardSettingsRoutes : public test::PageEditorsTest {
 
 TEST_F(KeyboardSettingsRoutes, AChangeOnTheSystemTabReachesTheObjectAndTheProfile) {
     // The lighting editor saved its part of the file since the page read it.
-    ASSERT_TRUE(page->Editors()->StoreLighting([&] {
-        LightSetting light = page->Editors()->Lighting();
-        light.bytes[LightSetting::kBrightness] = 2;
-        return light;
-    }()));
+    ASSERT_EQ(page->Editors()
+                  ->StoreLighting([&] {
+                      LightSetting light = page->Editors()->Lighting();
+                      light.bytes[LightSetting::kBrightness] = 2;
+                      return light;
+                  }())
+                  .save,
+              SaveResult::Saved);
 
     Click("polling_rate_option_2");
     Click("winlockflag_option");

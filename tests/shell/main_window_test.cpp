@@ -178,7 +178,7 @@ TEST_F(MainWindow, UnpluggedReceiverKeyboardStaysGone) {
 }
 
 TEST_F(MainWindow, TheAdapterSaysInReachOnlyForAConnectedReceiverLinkThatAnswers) {
-    PageEntryAdapter adapter(*Keyboard());
+    PageEntryAdapter adapter(*Keyboard(), nullptr);
     sim.Plug(SimPath::KeyboardCable);
     WaitKeyboardOn(false);
     EXPECT_FALSE(adapter.IsReceiverLinkAlive()) << "on the cable";

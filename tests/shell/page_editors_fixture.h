@@ -48,6 +48,9 @@ class PageEditorsTest : public ::testing::Test {
         ASSERT_SOON(wnd->CurrentDevicePage() != nullptr &&
                     wnd->CurrentDevicePage() == wnd->PageOfFamily(kFamilyKeyboard));
         page = wnd->CurrentDevicePage();
+        // Edits go to a keyboard read out on its arrival, as a person's do: one not read out
+        // refuses every write.
+        ASSERT_SOON(AnEntryIsReady());
         ASSERT_NE(page->Editors(), nullptr);
         bar = page->Editors()->ProfileBar();
         editor = page->Editors()->LightEditor();
@@ -58,6 +61,13 @@ class PageEditorsTest : public ::testing::Test {
     void TearDown() override {
         sim_.reset();
         dataHome_.reset();
+    }
+
+    bool AnEntryIsReady() const {
+        for (const DeviceEntryState& entry : wnd->State().entries) {
+            if (entry.ready) return true;
+        }
+        return false;
     }
 
     std::filesystem::path Folder() const { return page->Device().ProfileFolder(); }

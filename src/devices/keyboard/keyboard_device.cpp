@@ -50,22 +50,9 @@ std::vector<std::string> LightNamesOf(const Json::Value& entries) {
     return names;
 }
 
-// Keeps the first result of a download that was not success; a failure of the link is
-// never hidden behind an earlier step that found no device.
-void Note(DownloadReport* report, int result) {
-    if (report->link == kResultSuccess && result != kResultSuccess) report->link = result;
-    if (report->link == kResultNoReply && result < kResultNoReply) report->link = result;
-}
-
 // The preview's randomness differs from run to run, as the device's does.
 uint32_t ClockSeed() {
     return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-// A device that was there when the download began and then gave no reply broke it off.
-DownloadReport Finished(DownloadReport report, bool connectedAtStart) {
-    if (connectedAtStart && report.link == kResultNoReply) report.link = kDownloadBrokenOff;
-    return report;
 }
 
 }  // namespace
@@ -74,10 +61,19 @@ CZidiraKeyboardDevice::CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend
     : CZidiraUSBDevice(std::move(backend)),
       keyLabels_(kKeyboardKeyCount),
       keyMarks_(kKeyboardKeyCount),
+      frameSender_(
+          [this](const std::vector<uint8_t>& frame) {
+              return MainLink().StreamLightFrame(frame.data(), frame.size());
+          },
+          [this](int result) {
+              if (result == kResultSuccess) CountLightFrame(true);
+          },
+          kFailedLightWritePause),
       runner_([this](const auto& colours) { PublishPreviewColours(colours); },
               [this] { return MainLink().IsConnected(); },
               [this] { return MainLink().LightingSync(); }, preview::SeededRandom(ClockSeed())) {
     profile_.SetDeviceSlot(0);
+    UseProfileData(profile_);
 }
 
 void CZidiraKeyboardDevice::SetTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
@@ -114,18 +110,27 @@ void CZidiraKeyboardDevice::InitPage() {
 void CZidiraKeyboardDevice::ReadAll() {
     ReadGeometry();
     ApplyProfile();
-    ReadParameterBlock();
+    // The keyboard's own lighting and settings win over the profile's on arrival.
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
     ShowSettings();
     StartAnimation();
 }
 
 bool CZidiraKeyboardDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
+    readOut_.store(false);
+    readOutResult_.store(kResultNoReply);
     if (!link.IsConnected()) return false;
     link.BeginSession();
     std::array<uint8_t, kDeviceInfoBlockSize> info{};
-    // A failed read keeps the block as it was.
-    if (link.ReadDeviceInfo(info.data()) == kResultSuccess) SetDeviceInfo(info);
+    // A failed read keeps the block as it was, and the read-out is not whole.
+    const int infoRead = link.ReadDeviceInfo(info.data());
+    if (infoRead != kResultSuccess) {
+        readOutResult_.store(infoRead);
+        link.EndSession();
+        return false;
+    }
+    SetDeviceInfo(info);
     const int count = KeyPositionCount();
     // More positions than a table page holds: the device expects nothing more, not even the
     // end of the session.
@@ -136,6 +141,7 @@ bool CZidiraKeyboardDevice::ReadGeometry() {
     const int ledRead = keyRead == kResultSuccess ? link.ReadLedTable(leds.data()) : keyRead;
     link.EndSession();
     // Half-read tables would map keys to the wrong positions: keep the last good ones.
+    readOutResult_.store(ledRead);
     if (ledRead != kResultSuccess) return false;
     PositionMaps maps = BuildPositionMaps(factory, leds, count);
     {
@@ -143,8 +149,13 @@ bool CZidiraKeyboardDevice::ReadGeometry() {
         factoryKeyTable_ = std::move(factory);
         ledTable_ = std::move(leds);
     }
-    PublishPositionMaps(std::move(maps));
+    PublishGeometry(std::move(maps));
     return true;
+}
+
+void CZidiraKeyboardDevice::PublishGeometry(PositionMaps maps) {
+    PublishPositionMaps(std::move(maps));
+    readOut_.store(true);
 }
 
 int CZidiraKeyboardDevice::KeyPositionCount() const { return DeviceInfo()[kInfoKeyPositionCount]; }
@@ -200,57 +211,33 @@ void CZidiraKeyboardDevice::LoadNameLists() {
 
 // --- Profile ---
 
-void CZidiraKeyboardDevice::OpenProfile() {
-    profileLoaded_ = false;
-    const std::filesystem::path folder = ProfileFolder();
-    if (folder.empty()) return;
-    ProfileStore store(DeviceKindOfFamily(FamilyName()), folder, DefaultProfilePath());
-    if (store.Build() != StoreResult::Ok) return;
-    const std::filesystem::path path = store.CurrentProfilePath();
-    if (path.empty()) return;
-    const int selected = store.Selected();
-    profileName_ = selected >= 0 && selected < store.Count()
-                       ? store.Entries()[static_cast<size_t>(selected)].name
-                       : std::string();
-    SetProfileFileTitle(store.CurrentUUID());
-    profile_.SetDefaultPath(DefaultProfilePath());
-    profile_.SetProfilePath(path);
-    profile_.SetLightConfigPath(LightConfigPath(folder));
-    profile_.LoadProfile(path);
-    profile_.LoadLightConfig(profile_.GetLightConfigPath());
-    profileLoaded_ = !profile_.Document().isNull();
-}
-
-std::string CZidiraKeyboardDevice::ProfileName() const { return profileName_; }
-
-int CZidiraKeyboardDevice::ApplyProfile() {
-    OpenProfile();
-    if (!profileLoaded_) return 0;
+void CZidiraKeyboardDevice::TakeProfileRecords() {
     keys_ = profile_.ReadKeyList();
     ApplyLighting();
     const KeyboardSystemSettings settings = profile_.ReadKeyboardSystem();
     SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
+}
+
+int CZidiraKeyboardDevice::ApplyProfile() {
+    if (!OpenProfile()) return 0;
+    TakeProfileRecords();
     return 1;
 }
 
 void CZidiraKeyboardDevice::ApplyDefaultProfile() {
-    OpenProfile();
-    if (!profileLoaded_) return;
+    if (!OpenProfile()) return;
     // The factory profile becomes the document that is saved into the current profile file
     // (its name and UUID stay); without a factory profile the current one stays as it is.
     if (profile_.LoadProfile(profile_.GetDefaultPath()).isNull()) {
         OpenProfile();
         return;
     }
-    keys_ = profile_.ReadKeyList();
-    ApplyLighting();
-    const KeyboardSystemSettings settings = profile_.ReadKeyboardSystem();
-    SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
+    TakeProfileRecords();
     SaveProfile();
     ShowSettings();
 }
 
-void CZidiraKeyboardDevice::SaveProfile() { lastSaveOk_ = profileLoaded_ && profile_.Save(); }
+void CZidiraKeyboardDevice::SaveProfile() { lastSaveOk_ = ProfileLoaded() && profile_.Save(); }
 
 void CZidiraKeyboardDevice::ShowSettings() {
     LoadNameLists();
@@ -259,7 +246,7 @@ void CZidiraKeyboardDevice::ShowSettings() {
 }
 
 int CZidiraKeyboardDevice::ApplyLighting() {
-    if (!profileLoaded_) return 0;
+    if (!ProfileLoaded()) return 0;
     LightingState state = GetLightingState();
     state.setting = profile_.ReadLightInfo();
     SetLightingState(state);
@@ -277,84 +264,16 @@ int CZidiraKeyboardDevice::ApplyLighting() {
     return 1;
 }
 
-bool CZidiraKeyboardDevice::ReloadProfileForWrite() {
-    const std::filesystem::path path = profile_.GetProfilePath();
-    if (path.empty()) {
-        OpenProfile();
-        return profileLoaded_;
-    }
-    profile_.LoadProfile(path);
-    profileLoaded_ = !profile_.Document().isNull();
-    return profileLoaded_;
-}
-
-void CZidiraKeyboardDevice::SaveKeyList() {
-    if (!ReloadProfileForWrite()) {
-        lastSaveOk_ = false;
-        return;
-    }
-    profile_.WriteKeyList(keys_);
-    SaveProfile();
-}
-
-// --- The apply order ---
-
-DownloadReport CZidiraKeyboardDevice::ApplyToDevice() {
-    ApplyProfile();
-    return DownloadInApplyOrder();
-}
-
-DownloadReport CZidiraKeyboardDevice::DownloadAll() { return DownloadInApplyOrder(); }
-
-DownloadReport CZidiraKeyboardDevice::DownloadInApplyOrder() {
-    PruneMacroAssignments();
-    ShowSettings();
-    const bool connected = MainLink().IsConnected();
-    DownloadReport report;
-    Note(&report, WriteParameterBlock(0, 0, 1, 0, 0));
-    // A device that refused a report or went away gets nothing more.
-    if (report.Failed()) return Finished(report, connected);
-    report.report = DownloadMacros(UsedMacros());
-    Note(&report, lastDownloadLink_);
-    if (report.Failed() || report.report > 0) return Finished(report, connected);
-    Note(&report, DownloadKeyAssignments(0));
-    return Finished(report, connected);
-}
-
-DownloadReport CZidiraKeyboardDevice::DownloadKeysAndMacros() {
-    const bool connected = MainLink().IsConnected();
-    DownloadReport report;
-    const std::vector<int> used = UsedMacros();
-    if (!used.empty()) {
-        report.report = DownloadMacros(used);
-        Note(&report, lastDownloadLink_);
-        if (report.Failed() || report.report > 0) return Finished(report, connected);
-    }
-    Note(&report, DownloadKeyAssignments(0));
-    return Finished(report, connected);
+SaveResult CZidiraKeyboardDevice::SaveKeyList() {
+    const SaveResult saved =
+        SaveRecord([this](CBasicProfiledata& data) { data.WriteKeyList(keys_); });
+    lastSaveOk_ = saved == SaveResult::Saved;
+    return saved;
 }
 
 // --- Keys ---
 
 std::vector<KeyEntry> CZidiraKeyboardDevice::KeyList() const { return keys_; }
-
-void CZidiraKeyboardDevice::SetKeyList(const std::vector<KeyEntry>& keys) {
-    keys_ = keys;
-    SaveKeyList();
-}
-
-bool CZidiraKeyboardDevice::SetSelectedKeyEntry(const KeyEntry& entry) {
-    const int key = SelectedKey();
-    if (key < 0 || static_cast<size_t>(key) >= keys_.size()) return false;
-    KeyEntry& stored = keys_[static_cast<size_t>(key)];
-    const uint16_t keyIndex = stored.current.keyIndex;
-    stored = entry;
-    stored.current.keyIndex = keyIndex;
-    stored.defaults.keyIndex = keyIndex;
-    SaveKeyList();
-    RefreshKeyLabels();
-    return true;
-}
 
 void CZidiraKeyboardDevice::SetSecondaryKeyList(const std::vector<KeyEntry>& keys) {
     secondaryKeys_ = keys;

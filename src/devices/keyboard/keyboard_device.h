@@ -22,10 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "devices/commit_outcome.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/input_report_reader.h"
 #include "devices/keyboard/key_marks.h"
 #include "devices/keyboard/light_tables.h"
+#include "devices/light_frame_sender.h"
 #include "devices/preview/animation_runner.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_records.h"
@@ -51,23 +53,21 @@ inline constexpr int kMacroUnitBytes = 128;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
 inline constexpr uint16_t kProfileReloadMarker = 0x402;
 
-/// `DownloadReport.link` of a download that began on a connected device that then stopped
-/// answering or went away: the link itself only says "no reply", the same as "no device".
-inline constexpr int kDownloadBrokenOff = -2;
-
-/// What a download to the device came to. `report` is the code the window's download
-/// report shows (0 nothing, -1 the blob could not be made, positive the macro overflow in
-/// 4-byte units: nothing was sent then and the key table was skipped). `link` is the first
-/// command result that was not success (1 when all went through; 0 when no device is
-/// connected, which is not a failure: the profile reaches the device on its arrival;
-/// negative when the device refused a report or the transfer broke off, kDownloadBrokenOff
-/// when it stopped answering or went away midway). A failure is never hidden behind an
-/// earlier step that found no device.
-struct DownloadReport {
-    int report = 0;
-    int link = 1;
-    bool Failed() const { return link < 0; }
-    bool operator==(const DownloadReport&) const = default;
+/// How CommitProfile takes the profile to the keyboard.
+enum class ProfileCommit {
+    /// The profile shown changed (a switch, an import, a copy): the profile file's records
+    /// become the object's and go to the device in the apply order, onboard profile 0 (the
+    /// slot that carries whatever profile the host selects).
+    Load,
+    /// As Load after the profile file was reset to the factory profile by the profile list:
+    /// the custom slot is written again too, or the keyboard keeps the old per-key colours.
+    LoadReset,
+    /// The keyboard came back (arrival, resume from standby): as Load, but the block
+    /// carries the onboard profile the keyboard is on, so a re-plug never switches it.
+    Reapply,
+    /// The factory profile replaces the profile shown (its name and UUID stay), is saved,
+    /// and goes to the device as LoadReset does.
+    Defaults,
 };
 
 class CZidiraKeyboardDevice : public CZidiraUSBDevice {
@@ -94,12 +94,14 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
 
     /// Maps the page (base) and loads the name lists.
     void InitPage() override;
-    /// ReadGeometry, ApplyProfile, ReadParameterBlock, ShowSettings, then StartAnimation.
+    /// The window's read-out on arrival: ReadGeometry, ApplyProfile, ReadParameterBlock and
+    /// CommitDeviceSettings, ShowSettings, then StartAnimation.
     void ReadAll() override;
     /// Reads the information block, the factory key table and the LED table and rebuilds
-    /// the position maps. False when the link is not connected (nothing changes) or the
-    /// device reports more than 170 key positions (the read-out stops after the
-    /// information block, as the device expects).
+    /// the position maps; IsReadOut says whether all three came whole. False when the link
+    /// is not connected, a read failed (the last good tables stay) or the device reports
+    /// more than 170 key positions (the read-out stops after the information block, as the
+    /// device expects).
     bool ReadGeometry();
     /// The key-position count of the last information block read (byte 5).
     int KeyPositionCount() const;
@@ -121,17 +123,15 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
 
     // --- Profile (the profile shown: the profile store's current profile) ---
 
-    /// Loads the current profile file and the light configuration into the profile data.
-    void OpenProfile() override;
-    std::string ProfileName() const override;
     /// OpenProfile, then the key list, the lighting (ApplyLighting) and the system settings
     /// of the profile become the object's. 1 when applied, 0 when there is no profile.
     int ApplyProfile() override;
-    /// The same from the default profile, then saved as the current profile and shown.
+    /// The same from the default profile, then saved as the current profile and shown
+    /// (CommitProfile(Defaults) also sends it).
     void ApplyDefaultProfile() override;
     /// Writes the profile data to its file (see LastSaveSucceeded).
     void SaveProfile() override;
-    /// True when the last SaveProfile replaced the file.
+    /// True when the last save of the profile replaced the file.
     bool LastSaveSucceeded() const { return lastSaveOk_; }
     /// LoadNameLists, the key labels, then the page shows the lighting, the audio lighting,
     /// the custom group and the system settings (queued to the page's UI thread).
@@ -140,23 +140,63 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// records, the custom effect steps, the custom group's colours and the audio light
     /// setting, into the preview.
     int ApplyLighting() override;
-    /// The apply order: ApplyProfile, PruneMacroAssignments, ShowSettings,
-    /// WriteParameterBlock (slot 0, profile 0), UsedMacros, DownloadMacros, then the key
-    /// table unless the macros overflowed.
-    DownloadReport ApplyToDevice();
-    /// The apply order without ApplyProfile: what the object holds now goes to the device
-    /// (after an editor changed it and saved it).
-    DownloadReport DownloadAll();
+    /// True once the information block, the factory key table and the LED table were read
+    /// whole since the keyboard connected; until then every write is refused unsent
+    /// (kDownloadNotReadOut). Any thread.
+    bool IsReadOut() const { return readOut_.load(); }
+    /// The first command result of the last ReadGeometry that was not success (1 when the
+    /// read-out was whole; 0 when not connected or the device has too many positions).
+    int ReadOutResult() const { return readOutResult_.load(); }
+
+    // --- Commit operations (UI thread; see CZidiraUSBDevice) ---
+
+    /// The profile in the apply order: ApplyProfile (or the factory profile, for Defaults),
+    /// PruneMacroAssignments, ShowSettings, WriteParameterBlock (slot 0), UsedMacros,
+    /// DownloadMacros, then the key table unless the macros overflowed, and for LoadReset
+    /// and Defaults the custom slot.
+    CommitOutcome CommitProfile(ProfileCommit how);
+    /// Key editor's "save": the key list as the object holds it is saved, then the apply
+    /// order without ApplyProfile sends everything.
+    CommitOutcome CommitAll();
+    /// The system settings (three words, first value in the low half: Repeat and
+    /// RepeatDelay, Key6Flag and PollingRate, WFlag and WinFlag): stored, the parameter
+    /// block written, saved. Refused: the object keeps the settings it had.
+    CommitOutcome CommitSystemSettings(const KeyboardSystemSettings& settings);
+    /// Key `key`'s entry becomes `entry` (its key index kept), saved, then the macros and
+    /// the key table go to the device. A download the device refuses keeps the profile
+    /// (the key's pending mark shows it is not on the device). Nothing happens (save
+    /// NotTried, nothing sent) for a key the list does not have.
+    CommitOutcome CommitKey(int key, const KeyEntry& entry);
+    /// The whole key list becomes `keys` (one entry per key index), saved, then the macros
+    /// and the key table go to the device (a list that could not be saved is not sent).
+    CommitOutcome CommitKeys(const std::vector<KeyEntry>& keys);
+    /// CommitKey for the selected key.
+    CommitOutcome CommitSelectedKey(const KeyEntry& entry);
+    /// After a macro changed (saved in its own file by the macro editor): the macros and
+    /// the key table go to the device when a key runs one.
+    CommitOutcome CommitMacros();
+    /// Mode 19: lights `lights` take the lighting's colour; with a custom group selected
+    /// (`group` not -1) the colours are saved as the group's and the custom slot is written
+    /// as a palette map (`paletteIndex`: the lighting editor's palette position of the
+    /// colour, -1 none). Refused: the lights get their colours back. Nothing happens outside
+    /// mode 19.
+    CommitOutcome CommitCustomColours(const std::vector<int>& lights, int paletteIndex, int group);
+    /// The lighting editor's choice of custom group, kept in the profile (no device write
+    /// of its own: the group goes with the next block).
+    CommitOutcome CommitCustomGroup(int group);
+    /// The open profile's custom group.
+    int ProfileCustomGroup() { return profile_.ReadCustomGroupIndex(); }
+    /// After a read of the device (arrival, a change made on the device): the lighting and
+    /// the system settings it decoded from the block become the profile's, saved.
+    CommitOutcome CommitDeviceSettings();
 
     // --- Keys ---
 
     /// A copy of the key list (one entry per key index).
     std::vector<KeyEntry> KeyList() const;
-    /// The key list becomes `keys` and is written into the profile file: the file is read
-    /// again first (other editors save their sections of it) and saved (LastSaveSucceeded).
-    void SetKeyList(const std::vector<KeyEntry>& keys);
-    /// The selected key's entry becomes `entry`, then as SetKeyList. False when no key is
-    /// selected.
+    /// The selected key's entry becomes `entry` (its key index kept) in the object only, and
+    /// the keys are labelled again; CommitAll or CommitSelectedKey keep and send it. False
+    /// when no key of the list is selected.
     bool SetSelectedKeyEntry(const KeyEntry& entry);
     /// The Fn-layer key list becomes `keys`, written with WriteSecondaryKeyList.
     void SetSecondaryKeyList(const std::vector<KeyEntry>& keys);
@@ -167,8 +207,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// through, 0 when the link is not connected, else the failing command's result.
     int WriteKeyAssignments(int page, const std::vector<KeyEntry>& keys) override;
     int DownloadKeyAssignments(int page) override;
-    /// Macros, then the key table (skipped on an overflow): the key editor's download.
-    DownloadReport DownloadKeysAndMacros();
     /// Assignments of macros that no longer exist go back to their defaults.
     void PruneMacroAssignments() override;
     /// Stores the selected key, updates the marks and shows them.
@@ -204,32 +242,34 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// command's result.
     int WriteParameterBlock(int slot, int profile, int flag, int width, int height) override;
     /// Reads the current onboard profile number and its block and takes the lighting and
-    /// the system settings from it into the object and the profile (saved). Nothing
-    /// changes when the link is not connected. 1 when read, else the failing result.
+    /// the system settings from it into the object (the profile file is not touched: see
+    /// CommitDeviceSettings). Nothing changes when the link is not connected. 1 when read,
+    /// else the failing result.
     int ReadParameterBlock(int* currentProfile = nullptr);
     /// The block as last read or written.
     std::array<uint8_t, kParameterBlockSize> ParameterBlock() const;
     /// The device's current onboard profile number as last read or reported.
     int CurrentOnboardProfile() const { return currentProfile_.load(); }
-    /// Stores the six system settings (three words, first value in the low half: Repeat
-    /// and RepeatDelay, Key6Flag and PollingRate, WFlag and WinFlag) in the object and the
-    /// profile data (not saved).
+    /// Stores the six system settings in the object (not in the profile: see
+    /// CommitSystemSettings).
     void SetSystemSettings(uint32_t repeatWord, uint32_t flagWord, uint32_t lockWord);
     KeyboardSystemSettings SystemSettings() const;
-    /// Mode 19: light `light` takes the page's colour and the custom slot is written as a
-    /// palette map. `paletteIndex` is the lighting editor's palette position of the colour
-    /// (-1: none), `group` its selected custom group (-1: none: only the light changes).
-    void PaintCustomKey(int light, int paletteIndex, int group);
-    /// Mode 19: every LED in the colour of the last PaintCustomKey.
-    void FillCustomSlot();
+    /// Mode 19: every LED in the colour of the last CommitCustomColours. A result code.
+    int FillCustomSlot();
     /// The custom group's colours from the profile into the colour list, written as an
-    /// RGB table.
-    void WriteCustomColors();
+    /// RGB table. A result code (kResultSuccess when there was nothing to write).
+    int WriteCustomColors();
     /// Shows the colour list on the page while the preview is visible and, in modes 29 and
-    /// 30 while the host drives the lighting, sends it as one frame (visible or not). A
-    /// frame that finds the previous one still being sent is skipped (LightFramesSkipped).
-    /// Any thread.
+    /// 30 while the host drives the lighting, hands it as one frame (visible or not) to the
+    /// frame sender's worker, which sends it: the caller never waits on the device. A frame
+    /// that finds the previous one still waiting, being sent or in the pause after a
+    /// failed send is skipped (LightFramesSkipped). UI thread.
     void StreamLightFrame() override;
+    /// Tests and benchmarks: waits until the frame handed over last was sent (and the pause
+    /// after a failed one is over).
+    void WaitFramesSent() const { frameSender_.WaitIdle(); }
+    /// Frames the keyboard refused or did not answer. Any thread.
+    uint64_t LightFramesFailed() const { return frameSender_.Failures(); }
     /// Stores the flag; a non-zero flag also hands the lighting to the host (0x1C).
     void SetHostLighting(int on) override;
 
@@ -285,11 +325,15 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// the profile applied next is the one the list now selects. Unset: nothing.
     void SetProfileListReload(std::function<void()> reload);
 
-    /// A lighting write that failed costs the calling thread this pause (not retried: the
-    /// next frame or edit sends new data).
+    /// A lighting write that failed costs this pause (not retried: the next frame or edit
+    /// sends new data): the frame sender's before its next frame, the calling thread's after
+    /// a custom-slot write.
     static constexpr std::chrono::milliseconds kFailedLightWritePause{200};
 
   protected:
+    /// The read-out's end: the position maps of a whole read-out are published and the
+    /// keyboard counts as read out (IsReadOut).
+    void PublishGeometry(PositionMaps maps);
     /// The reactive lighting step of `mode` (7, 8, 9, 25) for key index `key`, pressed (1)
     /// or released (2): hands the key's light (a key index is also its light index) to the
     /// preview. Input thread.
@@ -312,6 +356,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     TextLookup textLookup_;
     CKeyboardProfiledata profile_;
     bool lastSaveOk_ = true;
+    std::atomic<bool> readOut_{false};
+    std::atomic<int> readOutResult_{kResultNoReply};
     mutable std::mutex tablesLock_;  // guards the three tables below
     std::vector<uint8_t> factoryKeyTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<uint8_t> ledTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
@@ -322,21 +368,31 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     std::vector<KeyMarkFlags> keyMarks_;
     int lastDownloadLink_ = 1;
     std::vector<std::string> macroNames_;  // the names the macro labels use
-    std::string profileName_;
-    bool profileLoaded_ = false;
 
     /// Stores a key's label and shows its tool tip and "changed" flag on the page.
     void ApplyKeyLabel(int key, const std::string& label);
     /// Shows key `key`'s marks on the page (a key button that exists).
     void ShowMarks(int key);
     bool HasKeyButtonFor(int key) const;
-    /// Reads the profile file the key list came from again (OpenProfile when none), before
-    /// a section is written and saved; false when there is no profile file.
-    bool ReloadProfileForWrite();
-    /// The key list into the profile file (re-read first), saved.
-    void SaveKeyList();
-    /// The apply order after ApplyProfile.
-    DownloadReport DownloadInApplyOrder();
+    /// Key `key`'s entry becomes `entry` in the object, its key index kept; false for a key
+    /// the list does not have.
+    bool SetKeyEntry(int key, const KeyEntry& entry);
+    /// The key list into the profile file (SaveRecord); remembered in LastSaveSucceeded.
+    SaveResult SaveKeyList();
+    /// The records of the profile data (keys, lighting, system settings) become the
+    /// object's.
+    void TakeProfileRecords();
+    /// What a write meets before anything is sent: no device ({0, kResultNoReply}), or a
+    /// keyboard not read out ({0, kDownloadNotReadOut}); nothing (true) when it may go.
+    bool MaySend(DownloadReport* refusal);
+    /// The apply order after ApplyProfile, the block carrying `onboardProfile`.
+    DownloadReport DownloadInApplyOrder(int onboardProfile);
+    /// Macros (when a key runs one), then the key table (skipped on an overflow).
+    DownloadReport DownloadKeysAndMacros();
+    /// The block of slot 0 with `onboardProfile`, as a download report.
+    DownloadReport WriteBlockReport(int onboardProfile);
+    /// CommitLighting's write: the block of slot 0, onboard profile 0.
+    DownloadReport WriteLightingToDevice() override;
 
     // --- parameter block, system settings, lighting data (keyboard_device_params.cpp) ---
     mutable std::mutex parametersLock_;  // guards the block and the system settings
@@ -365,8 +421,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     std::vector<uint32_t> CustomGroupColours();
     // The preview's colours into the light colour list (animation thread).
     void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
-    // Set while a lighting frame is being sent (the busy-skip of StreamLightFrame).
-    std::atomic<bool> frameInFlight_{false};
+    // The worker that sends the frames of modes 29 and 30.
+    LightFrameSender frameSender_;
     // Last: its thread ends before anything it uses goes.
     preview::AnimationRunner runner_;
 };

@@ -94,7 +94,8 @@ void CZidiraKeyboardDevice::OnSyncRequest() {
         ClearKeyMarks();
         SetProfileReloadMarker(0);
     }
-    ReadParameterBlock();
+    // What the user changed on the keyboard becomes the profile's.
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
     ShowSettings();
 }
 

@@ -2,20 +2,15 @@
 
 // Parameter block, system settings and lighting data.
 
-#include <QLoggingCategory>
 #include <thread>
 
 #include "devices/keyboard/parameter_block.h"
-#include "profiles/profile_folders.h"
-#include "profiles/profile_store.h"
 
 namespace rerov {
 
 static_assert(kParameterBlockSize == keyboard::kBlockSize);
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcKeyboardParams, "rerov.keyboard.params", QtWarningMsg)
 
 bool IsHostModeIndex(int mode) {
     return mode == keyboard::kHostModeIndexA || mode == keyboard::kHostModeIndexB;
@@ -73,14 +68,12 @@ int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
 
     LightingState state = GetLightingState();
     const int previousMode = ModeIndexOf(state.setting);
-    KeyboardSystemSettings system;
     {
         std::lock_guard<std::mutex> guard(parametersLock_);
         parameterBlock_ = block;
         const keyboard::DecodedParameters decoded = keyboard::DecodeParameterBlock(
             block, state.setting, systemSettings_, NameLists().modeCodes);
         systemSettings_ = decoded.system;
-        system = decoded.system;
         state.setting = decoded.light;
     }
     SetLightingState(state);
@@ -93,13 +86,6 @@ int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
     }
     // The synchronisation no longer holds the colours: the preview goes on at once.
     runner_.Wake();
-
-    if (ReloadProfileForWrite()) {
-        profile_.WriteKeyboardSystem(system);
-        profile_.WriteLightInfo(state.setting);
-        if (!profile_.Save())
-            qCWarning(lcKeyboardParams, "the device's settings could not be saved in the profile");
-    }
     return kResultSuccess;
 }
 
@@ -116,7 +102,6 @@ void CZidiraKeyboardDevice::SetSystemSettings(uint32_t repeatWord, uint32_t flag
         std::lock_guard<std::mutex> guard(parametersLock_);
         systemSettings_ = settings;
     }
-    profile_.WriteKeyboardSystem(settings);
 }
 
 KeyboardSystemSettings CZidiraKeyboardDevice::SystemSettings() const {
@@ -137,43 +122,16 @@ int CZidiraKeyboardDevice::WriteCustomSlot(const std::vector<uint8_t>& table) {
     return MainLink().WriteLightTable(table.data(), table.size(), slot, keyboard::kCustomSlotSize);
 }
 
-void CZidiraKeyboardDevice::PaintCustomKey(int light, int paletteIndex, int group) {
-    const LightSetting setting = GetLightSetting();
-    if (ModeIndexOf(setting) != keyboard::kCustomModeIndex) return;
-    if (light < 0 || light >= LightCount()) return;
-    const uint32_t painted =
-        keyboard::ColourWord(setting.bytes[LightSetting::kRed], setting.bytes[LightSetting::kGreen],
-                             setting.bytes[LightSetting::kBlue], 0xFF);
-    SetLightColor(light, painted);
-    // The preview paints the list on its next tick: it must paint this colour too.
-    runner_.SetCustomColour(light, painted);
-    lastPaletteIndex_ = paletteIndex + 1;
-    if (group < 0) return;
-
-    if (ReloadProfileForWrite()) {
-        std::vector<KeyColor> colours(static_cast<size_t>(LightCount()));
-        for (int j = 0; j < LightCount(); ++j) {
-            const uint32_t c = GetLightColor(j);
-            colours[static_cast<size_t>(j)] = {keyboard::RedOf(c), keyboard::GreenOf(c),
-                                               keyboard::BlueOf(c), keyboard::BrightnessOf(c)};
-        }
-        if (!profile_.WriteKeyColors(colours, group) || !profile_.Save()) {
-            qCWarning(lcKeyboardParams, "the custom colours could not be saved in the profile");
-        }
-    }
-    WriteCustomSlot(keyboard::BuildPaletteMap(LedColours(), KeyPositionCount(),
-                                              static_cast<uint8_t>(lastPaletteIndex_)));
-}
-
-void CZidiraKeyboardDevice::FillCustomSlot() {
-    if (ModeIndexOf(GetLightSetting()) != keyboard::kCustomModeIndex) return;
+int CZidiraKeyboardDevice::FillCustomSlot() {
+    if (ModeIndexOf(GetLightSetting()) != keyboard::kCustomModeIndex) return kResultNoReply;
     const int result =
         WriteCustomSlot(keyboard::BuildFilledPaletteMap(static_cast<uint8_t>(lastPaletteIndex_)));
     if (result != kResultSuccess && MainLink().IsConnected()) PauseAfterFailedLightWrite();
+    return result;
 }
 
-void CZidiraKeyboardDevice::WriteCustomColors() {
-    if (!ReloadProfileForWrite()) return;
+int CZidiraKeyboardDevice::WriteCustomColors() {
+    if (!ProfileLoaded()) return kResultSuccess;
     const std::vector<KeyColor> colours =
         profile_.ReadKeyColors(profile_.ReadCustomGroupIndex(), LightCount());
     for (int light = 0; light < LightCount() && static_cast<size_t>(light) < colours.size();
@@ -183,9 +141,10 @@ void CZidiraKeyboardDevice::WriteCustomColors() {
     }
     runner_.SetCustomColours(CustomGroupColours());
     const std::vector<uint8_t> table = keyboard::BuildRgbTable(LedColours(), KeyPositionCount());
-    if (table.empty()) return;
+    if (table.empty()) return kResultSuccess;
     const int result = WriteCustomSlot(table);
     if (result != kResultSuccess && MainLink().IsConnected()) PauseAfterFailedLightWrite();
+    return result;
 }
 
 void CZidiraKeyboardDevice::StreamLightFrame() {
@@ -205,15 +164,7 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
     if (frame.empty()) return;
     // A frame that finds the previous one still going out is dropped, not queued: the next
     // one carries newer colours anyway.
-    if (frameInFlight_.exchange(true)) {
-        CountLightFrame(false);
-        return;
-    }
-    DeviceLink& link = MainLink();
-    const int result = link.StreamLightFrame(frame.data(), frame.size());
-    frameInFlight_.store(false);
-    if (result == kResultSuccess) CountLightFrame(true);
-    if (result != kResultSuccess && link.IsConnected()) PauseAfterFailedLightWrite();
+    if (!frameSender_.Submit(frame)) CountLightFrame(false);
 }
 
 void CZidiraKeyboardDevice::PauseAfterFailedLightWrite() {

@@ -11,7 +11,10 @@ namespace rerov {
 
 void CZidiraKeyboardDevice::StartAnimation() { runner_.Start(); }
 
-void CZidiraKeyboardDevice::StopAnimation() { runner_.Stop(); }
+void CZidiraKeyboardDevice::StopAnimation() {
+    runner_.Stop();
+    frameSender_.Stop();
+}
 
 void CZidiraKeyboardDevice::SetPreviewVisible(bool visible) {
     CZidiraUSBDevice::SetPreviewVisible(visible);

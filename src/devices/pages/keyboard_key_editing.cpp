@@ -142,7 +142,11 @@ void KeyboardKeyEditing::SetUpRoutes() {
         const int key = KeyNumberOf(msg.SenderName());
         if (key < 0) return;
         // In the custom lighting mode a click on the lighting tab paints the key.
-        if (PaintCustomKeys(page_, {key})) return;
+        CommitOutcome painted;
+        if (PaintCustomKeys(page_, {key}, &painted)) {
+            emit committed(painted);
+            return;
+        }
         SelectKey(key);
     });
     pump.On(ui::notify_type::kItemSelect, QStringLiteral("keyset_function_combo"),
@@ -185,9 +189,8 @@ void KeyboardKeyEditing::SetUpRoutes() {
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_keydefalut"),
             [this](const Notification&) {
                 editor_->ShowDefault();
-                if (StoreKeyEntry()) {
-                    Report(keyboard_.LastSaveSucceeded() ? keyboard_.DownloadAll()
-                                                         : DownloadReport{-1, 1});
+                if (keyboard_.SetSelectedKeyEntry(editor_->ComposeAssignment())) {
+                    Report(keyboard_.CommitAll());
                 }
                 editor_->SetEditButtonsEnabled(false);
             });
@@ -198,7 +201,7 @@ void KeyboardKeyEditing::SetUpRoutes() {
             });
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_prosave"),
             [this](const Notification&) {
-                Report(SaveAndDownloadAll());
+                Report(keyboard_.CommitAll());
                 editor_->SetEditButtonsEnabled(false);
             });
 }
@@ -207,22 +210,9 @@ CZidiraKeyboardDevice& KeyboardKeyEditing::Keyboard() const { return keyboard_; 
 
 std::vector<KeyEntry> KeyboardKeyEditing::Keys() const { return keyboard_.KeyList(); }
 
-bool KeyboardKeyEditing::SaveKeyList() {
-    // The object reads the file again first: the lighting and macro editors save their own
-    // parts of the same profile.
-    keyboard_.SetKeyList(keyboard_.KeyList());
-    if (!keyboard_.LastSaveSucceeded()) qCWarning(lcDevicePage) << "the key list was not saved";
-    return keyboard_.LastSaveSucceeded();
-}
-
-void KeyboardKeyEditing::Report(const DownloadReport& report) {
-    if (!report.Failed() && report.report == 0 && report.link > 0) keyboard_.RefreshKeyMarks();
-    emit downloaded(report);
-}
-
-DownloadReport KeyboardKeyEditing::SaveAndDownloadAll() {
-    if (!SaveKeyList()) return DownloadReport{-1, 1};
-    return keyboard_.DownloadAll();
+void KeyboardKeyEditing::Report(const CommitOutcome& outcome) {
+    if (outcome.ReachedDevice() && !outcome.SaveFailed()) keyboard_.RefreshKeyMarks();
+    emit committed(outcome);
 }
 
 void KeyboardKeyEditing::ReloadMacroNames() {
@@ -260,7 +250,7 @@ void KeyboardKeyEditing::RefreshKeyLabels() {
 void KeyboardKeyEditing::DownloadIfMacroUsed(int index) {
     const std::vector<int> used = keyboard_.UsedMacros();
     if (std::find(used.begin(), used.end(), index) == used.end()) return;
-    Report(keyboard_.DownloadKeysAndMacros());
+    Report(keyboard_.CommitMacros());
 }
 
 bool KeyboardKeyEditing::event(QEvent* event) {
@@ -295,19 +285,12 @@ void KeyboardKeyEditing::SelectKey(int key) {
     editor_->SetEditButtonsEnabled(false);
 }
 
-bool KeyboardKeyEditing::StoreKeyEntry() {
-    // The object saves the key list in the profile file and labels the keys again.
-    return keyboard_.SetSelectedKeyEntry(editor_->ComposeAssignment());
-}
-
 void KeyboardKeyEditing::ApplyKeyEntry() {
-    if (!StoreKeyEntry()) return;
+    const int key = page_.Device().SelectedKey();
+    if (key < 0 || static_cast<std::size_t>(key) >= keyboard_.KeyList().size()) return;
     editor_->SetEditButtonsEnabled(true);
-    if (!keyboard_.LastSaveSucceeded()) {
-        Report(DownloadReport{-1, 1});
-        return;
-    }
-    Report(keyboard_.DownloadKeysAndMacros());
+    // The object keeps the entry, saves it and labels the keys again, then downloads.
+    Report(keyboard_.CommitSelectedKey(editor_->ComposeAssignment()));
 }
 
 void KeyboardKeyEditing::StartCapture() {

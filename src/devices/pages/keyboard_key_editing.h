@@ -57,17 +57,9 @@ class KeyboardKeyEditing : public QObject {
 
     /// Opens key `key` of the picture in the editor (the object selects and marks it).
     void SelectKey(int key);
-    /// Composes the editor's entry and stores it for the selected key in the object, which
-    /// saves it and labels the keys again; false when no key is selected.
-    bool StoreKeyEntry();
-    /// "key_butt_keysave": StoreKeyEntry, save the key list, download keys and macros.
+    /// "key_butt_keysave": the editor's entry goes to the object's commit for the selected
+    /// key (saved, then keys and macros downloaded), with the report.
     void ApplyKeyEntry();
-    /// The object saves its key list into the profile file (read again first); false when
-    /// there is no profile or it cannot be written.
-    bool SaveKeyList();
-    /// "key_butt_prosave": saves the key list and downloads everything the object holds
-    /// (report -1 without a download when the profile could not be saved).
-    DownloadReport SaveAndDownloadAll();
     /// The object's key list.
     std::vector<KeyEntry> Keys() const;
     /// The keyboard object the editor edits.
@@ -87,9 +79,8 @@ class KeyboardKeyEditing : public QObject {
     void DownloadIfMacroUsed(int index);
 
   signals:
-    /// A download of the editor came to `report` (also -1 when the profile could not be
-    /// saved and nothing was sent).
-    void downloaded(const rerov::DownloadReport& report);
+    /// A commit of the editor came to `outcome`, for the window to report.
+    void committed(const rerov::CommitOutcome& outcome);
 
   protected:
     bool event(QEvent* event) override;
@@ -99,8 +90,8 @@ class KeyboardKeyEditing : public QObject {
                        editors::CKeySetControlUI* editor);
     void SetUpRoutes();
     void ShowSelectedKeyAgain();
-    // Marks follow a download that went through; then `downloaded`.
-    void Report(const DownloadReport& report);
+    // Marks follow a download that went through; then `committed`.
+    void Report(const CommitOutcome& outcome);
     void StartCapture();
     void StopCapture();
     void OnCapturedKey(input_hook::ScanKey key);

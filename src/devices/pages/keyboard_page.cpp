@@ -107,7 +107,7 @@ bool PaintsCustomKeys(CDevicePageUI& page) {
     return page.Device().GetLightSetting().bytes[LightSetting::kMode] == kCustomLightMode;
 }
 
-bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys) {
+bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOutcome* outcome) {
     if (!PaintsCustomKeys(page)) return false;
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     const lighting::CLightControlUI* editor = page.Editors()->LightEditor();
@@ -115,24 +115,25 @@ bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys) {
     const int palette =
         editor->FindColorOption(light.bytes[LightSetting::kRed], light.bytes[LightSetting::kGreen],
                                 light.bytes[LightSetting::kBlue]);
-    const int group = editor->SelectedCustomGroup();
+    // A key index is also its light index; only lights the page shows are painted.
+    std::vector<int> lights;
     for (int key : keys) {
-        // A key index is also its light index.
-        if (page.Light(key) != nullptr) keyboard->PaintCustomKey(key, palette, group);
+        if (page.Light(key) != nullptr) lights.push_back(key);
     }
+    *outcome = keyboard->CommitCustomColours(lights, palette, editor->SelectedCustomGroup());
     return true;
 }
 
-DownloadReport ReadAndApplyOnArrival(CDevicePageUI& page) {
+CommitOutcome ReadAndApplyOnArrival(CDevicePageUI& page) {
     page.Device().ReadAll();
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     if (keyboard == nullptr || !keyboard->MainLink().IsConnected()) return {};
-    const DownloadReport report = keyboard->ApplyToDevice();
-    if (report.Failed() || report.report != 0) {
+    const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Reapply);
+    if (outcome.Failed()) {
         qCWarning(lcDevicePage, "the profile did not reach the keyboard on its arrival (%d, %d)",
-                  report.report, report.link);
+                  outcome.download.report, outcome.download.link);
     }
-    return report;
+    return outcome;
 }
 
 }  // namespace rerov

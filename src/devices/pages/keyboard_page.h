@@ -28,9 +28,10 @@ void PrepareKeyboardDevice(CDevicePageUI& page);
 void WireKeyboardPage(CDevicePageUI& page);
 
 /// The keyboard behind the page came up: it is read out, then the program's profile goes
-/// to it, so whatever the keyboard lost while it was away (unplugged, asleep) comes back.
-/// Other families are only read out.
-DownloadReport ReadAndApplyOnArrival(CDevicePageUI& page);
+/// to it (CommitProfile(Reapply): its onboard profile stays the one it is on), so whatever
+/// the keyboard lost while it was away (unplugged, asleep) comes back. Other families are
+/// only read out. The outcome says what did not reach the keyboard.
+CommitOutcome ReadAndApplyOnArrival(CDevicePageUI& page);
 
 /// The lighting mode whose keys the user paints one by one.
 inline constexpr int kCustomLightMode = 19;
@@ -43,8 +44,9 @@ bool PaintsCustomKeys(CDevicePageUI& page);
 void SetCustomColourTarget(CDevicePageUI& page, bool paintColour);
 
 /// Paints the lights of `keys` in the lighting colour when PaintsCustomKeys: each takes the
-/// colour and the custom slot of the lighting editor's custom group is written. False (and
-/// nothing painted) otherwise.
-bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys);
+/// colour and the custom slot of the lighting editor's custom group is written
+/// (CommitCustomColours; its outcome into `outcome`). False (and nothing painted)
+/// otherwise.
+bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOutcome* outcome);
 
 }  // namespace rerov

@@ -6,10 +6,10 @@
 #include "controls/control_base.h"
 #include "controls/control_lookup.h"
 #include "devices/czidira_usb_device.h"
+#include "devices/keyboard/keyboard_device.h"
 #include "editors/lighting/light_control_ui.h"
 #include "editors/lighting/light_mode_names.h"
 #include "editors/profile_bar/device_profile_ui.h"
-#include "profiles/keyboard_profile_data.h"
 
 namespace rerov {
 
@@ -29,21 +29,13 @@ int PageKind(int recordKind) {
     }
 }
 
-constexpr int kKeyboardKind = 1;
 // The tab pages show first: the lighting.
 constexpr int kFirstFeatureTab = 1;
 
 }  // namespace
 
 PageEditors::PageEditors(CZidiraUSBDevice& device, QWidget* content)
-    : device_(device), content_(content) {
-    if (PageKind(device.Kind()) == kKeyboardKind) {
-        profile_ = std::make_unique<CKeyboardProfiledata>();
-    } else {
-        profile_ = std::make_unique<CBasicProfiledata>();
-    }
-    profile_->SetDefaultPath(device.DefaultProfilePath());
-}
+    : device_(device), content_(content) {}
 
 // The widgets belong to their places; the device is gone by the time this runs.
 PageEditors::~PageEditors() = default;
@@ -126,63 +118,48 @@ void PageEditors::ShowDeviceSettings(CZidiraUSBDevice& device) {
 void PageEditors::ShowAudioLightSetting(const AudioLightWords&) {}
 
 bool PageEditors::LoadSelectedProfile() {
-    if (!bar_) return false;
-    const std::filesystem::path path = bar_->CurrentProfilePath();
-    if (path.empty()) return false;
-    profile_->SetProfilePath(path);
-    profile_->LoadProfile(path);
-    const LightSetting light = profile_->ReadLightInfo();
-    const AudioLightSetting audio = profile_->ReadAudioLightInfo();
+    if (!bar_ || bar_->CurrentProfilePath().empty()) return false;
+    // The device keeps the one copy of the profile: it opens the list's selected one.
+    if (!device_.OpenProfile()) return false;
+    const LightSetting light = device_.ProfileLighting();
     device_.SetLightSetting(light);
     if (editor_) {
         editor_->ShowLightSetting(light);
-        editor_->ShowAudioLightSetting(audio);
-        if (auto* keyboard = dynamic_cast<CKeyboardProfiledata*>(profile_.get())) {
-            editor_->SelectCustomGroup(keyboard->ReadCustomGroupIndex());
+        editor_->ShowAudioLightSetting(AudioLighting());
+        if (auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(&device_)) {
+            editor_->SelectCustomGroup(keyboard->ProfileCustomGroup());
         }
     }
     return true;
 }
 
+std::filesystem::path PageEditors::ProfilePath() const { return device_.ProfilePath(); }
+
 LightSetting PageEditors::Lighting() const { return device_.GetLightSetting(); }
 
-bool PageEditors::StoreLighting(const LightSetting& setting) {
-    // The user's change wins over the lighting synchronisation of all devices.
-    device_.MainLink().SetLightingSync(false);
-    device_.SetLightSetting(setting);
-    const bool saved = SaveField([&](CBasicProfiledata& data) { data.WriteLightInfo(setting); });
-    if (!saved) qCWarning(lcPageEditors, "the lighting could not be saved in the profile");
-    // The device applies its lighting from its copy of the profile: it takes the file as
-    // saved now, or it would put back the lighting it read before this change.
-    if (saved) device_.OpenProfile();
-    device_.ApplyLighting();
-    device_.WriteParameterBlock(0, 0, 1, 0, 0);
-    return saved;
+AudioLightSetting PageEditors::AudioLighting() const { return device_.ProfileAudioLighting(); }
+
+CommitOutcome PageEditors::StoreLighting(const LightSetting& setting) {
+    const CommitOutcome outcome = device_.CommitLighting(setting);
+    if (outcome.SaveFailed())
+        qCWarning(lcPageEditors, "the lighting could not be saved in the profile");
+    // What the device refused is not kept: the editor shows what the device has.
+    if (outcome.DeviceFailed() && editor_) editor_->ShowLightSetting(device_.GetLightSetting());
+    return outcome;
 }
 
-bool PageEditors::StoreAudioLighting(const AudioLightSetting& setting) {
-    const bool saved =
-        SaveField([&](CBasicProfiledata& data) { data.WriteAudioLightInfo(setting); });
+CommitOutcome PageEditors::StoreAudioLighting(const AudioLightSetting& setting) {
+    const CommitOutcome outcome = device_.CommitAudioLighting(setting);
     if (editor_) editor_->ShowAudioLightSetting(setting);
-    if (!saved) qCWarning(lcPageEditors, "the audio lighting could not be saved in the profile");
-    if (saved) device_.OpenProfile();
-    device_.ApplyLighting();
-    return saved;
+    if (outcome.SaveFailed())
+        qCWarning(lcPageEditors, "the audio lighting could not be saved in the profile");
+    return outcome;
 }
 
 bool PageEditors::StoreCustomGroup(int group) {
-    auto* keyboard = dynamic_cast<CKeyboardProfiledata*>(profile_.get());
+    auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(&device_);
     if (keyboard == nullptr || group < 0) return false;
-    return SaveField([&](CBasicProfiledata&) { keyboard->WriteCustomGroupIndex(group); });
-}
-
-// The file is read again before the field goes in: the key and macro editors save their own
-// sections of the same profile, and writing back a copy read earlier would undo their edits.
-bool PageEditors::SaveField(const std::function<void(CBasicProfiledata&)>& write) {
-    const std::filesystem::path path = profile_->GetProfilePath();
-    if (!path.empty()) profile_->LoadProfile(path);
-    write(*profile_);
-    return !path.empty() && profile_->Save();
+    return keyboard->CommitCustomGroup(group).save == SaveResult::Saved;
 }
 
 }  // namespace rerov

@@ -1,16 +1,16 @@
 #pragma once
 // PageEditors: the profile bar and the lighting editor of one device page, built into the
-// places the page's layout keeps for them, and the profile data they edit. Editors never
-// talk to a device: the main window hands a changed record to StoreLighting, which gives it
-// to the device object and saves it in the selected profile. UI thread only.
+// places the page's layout keeps for them. Editors never talk to a device or a file: a
+// changed record goes to the device object's commit operation, which keeps the one copy of
+// the open profile. UI thread only.
 
 #include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "devices/commit_outcome.h"
 #include "devices/pages/device_settings_panel.h"
-#include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
 class QWidget;
@@ -48,22 +48,21 @@ class PageEditors : public DeviceSettingsPanel {
     /// The lighting editor, or null when the page has none.
     lighting::CLightControlUI* LightEditor() const;
 
-    /// Loads the bar's selected profile: the device takes its lighting record and the
-    /// editors show it. False when the page has no profile bar.
+    /// The device opens the bar's selected profile and takes its lighting record, and the
+    /// editors show it. False when the page has no profile bar or no profile opened.
     bool LoadSelectedProfile();
-    /// The profile file loaded last (empty before any).
-    std::filesystem::path ProfilePath() const { return profile_->GetProfilePath(); }
+    /// The profile file the device has open (empty before any).
+    std::filesystem::path ProfilePath() const;
 
     /// The page's lighting record (the device object's).
     LightSetting Lighting() const;
-    /// Takes a changed lighting record: the device stops following the lighting
-    /// synchronisation, stores it and applies it, and the profile saves it. False when the
-    /// profile could not be saved (the device still shows the change).
-    bool StoreLighting(const LightSetting& setting);
+    /// A changed lighting record goes to the device's commit; a record the device refused
+    /// is not kept and the editor shows the lighting the device has again.
+    CommitOutcome StoreLighting(const LightSetting& setting);
     /// The page's audio-light record (as the profile holds it).
-    AudioLightSetting AudioLighting() const { return profile_->AudioLight(); }
-    /// Takes a changed audio-light record: the profile saves it and the editor shows it.
-    bool StoreAudioLighting(const AudioLightSetting& setting);
+    AudioLightSetting AudioLighting() const;
+    /// A changed audio-light record goes to the device's commit and the editor shows it.
+    CommitOutcome StoreAudioLighting(const AudioLightSetting& setting);
     /// The keyboard's custom light group: stored in the profile and saved. False on another
     /// family or when the save failed.
     bool StoreCustomGroup(int group);
@@ -74,16 +73,12 @@ class PageEditors : public DeviceSettingsPanel {
     void ShowAudioLightSetting(const AudioLightWords& words) override;
 
   private:
-    // Re-reads the profile file, lets `write` change its record and saves it; false when
-    // there is no profile file or the save failed.
-    bool SaveField(const std::function<void(CBasicProfiledata&)>& write);
     QWidget* Place(const char* name) const;
     void BuildProfileBar(QWidget* place);
     void BuildLightEditor(QWidget* place);
 
     CZidiraUSBDevice& device_;
     QWidget* content_;
-    std::unique_ptr<CBasicProfiledata> profile_;
     QPointer<profile_bar::CDeviceProfileUI> bar_;
     QPointer<lighting::CLightControlUI> editor_;
 };

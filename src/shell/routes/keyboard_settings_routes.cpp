@@ -9,7 +9,6 @@
 #include "devices/pages/keyboard_page.h"
 #include "devices/pages/keyboard_system_panel.h"
 #include "devices/pages/page_editors.h"
-#include "profiles/keyboard_profile_data.h"
 #include "shell/dialogs/msg_wnd.h"
 #include "shell/main_wnd.h"
 #include "shell/routes/download_report.h"
@@ -33,22 +32,8 @@ CurrentKeyboard FindCurrentKeyboard(const CMainWnd& window) {
     return {page, keyboard};
 }
 
-// The profile file of the page, read again and given the settings: the editors save their
-// own parts of the same file, and the object's copy may be older than theirs.
-bool SaveSystemSettings(CDevicePageUI& page, const KeyboardSystemSettings& settings) {
-    if (page.Editors() == nullptr) return false;
-    const std::filesystem::path path = page.Editors()->ProfilePath();
-    if (path.empty()) return false;
-    CKeyboardProfiledata data;
-    data.SetDefaultPath(page.Device().DefaultProfilePath());
-    data.SetProfilePath(path);
-    data.LoadProfile(path);
-    data.WriteKeyboardSystem(settings);
-    return data.Save();
-}
-
-// A control of the system tab changed: the tab's values go to the object, the profile
-// and the device.
+// A control of the system tab changed: the tab's values go to the keyboard's commit; what
+// the keyboard refused is not kept, and the tab shows the settings it has again.
 void SystemSettingChanged(CMainWnd& window) {
     const CurrentKeyboard current = FindCurrentKeyboard(window);
     if (current.keyboard == nullptr) return;
@@ -56,19 +41,13 @@ void SystemSettingChanged(CMainWnd& window) {
     if (panel == nullptr) return;
     const KeyboardSystemValues values = panel->Read();
     panel->Show(values);  // the delay label follows the chosen delay
-    const KeyboardSystemSettings settings = values.Packed();
-    current.keyboard->SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
-    if (!SaveSystemSettings(*current.page, settings)) {
+    const CommitOutcome outcome = current.keyboard->CommitSystemSettings(values.Packed());
+    if (outcome.SaveFailed())
         qCWarning(lcKeyboardRoutes, "the system settings could not be saved in the profile");
-        ShowMessage(&window, QStringLiteral("message_text_7"), window.Dpi());
-        return;
+    if (outcome.DeviceFailed()) {
+        panel->Show(KeyboardSystemValues::From(current.keyboard->SystemSettings()));
     }
-    const int written = current.keyboard->WriteParameterBlock(0, 0, 1, 0, 0);
-    // 0: no keyboard connected, the settings reach it with the profile on its arrival.
-    if (written != 1 && written != 0) {
-        ShowKeyboardDownloadReport(&window, DownloadReport{0, written < 0 ? written : -written},
-                                   window.Dpi());
-    }
+    ShowCommitOutcome(&window, outcome, window.Dpi());
 }
 
 // "default_btn": the profile shown goes back to the factory profile, and to the device.
@@ -78,10 +57,10 @@ void RestoreDefaults(CMainWnd& window) {
     if (!ConfirmMessage(&window, QStringLiteral("message_text_22"), window.Dpi())) return;
     // The page may have gone while the question was open (the keyboard was unplugged).
     if (FindCurrentKeyboard(window).keyboard != current.keyboard) return;
-    current.keyboard->ApplyDefaultProfile();
+    const CommitOutcome outcome = current.keyboard->CommitProfile(ProfileCommit::Defaults);
     if (current.page->Editors() != nullptr) current.page->Editors()->LoadSelectedProfile();
     current.keyboard->ClearKeyMarks();
-    ShowKeyboardDownloadReport(&window, current.keyboard->DownloadAll(), window.Dpi());
+    ShowCommitOutcome(&window, outcome, window.Dpi());
 }
 
 // The keys a drag selected on the page's picture.
@@ -138,7 +117,11 @@ void AddKeyboardSettingsRoutes(CMainWnd& window) {
             [&window](const Notification&) {
                 const CurrentKeyboard current = FindCurrentKeyboard(window);
                 if (current.keyboard == nullptr) return;
-                PaintCustomKeys(*current.page, SelectedKeys(*current.page, kKeyboardKeyCount));
+                CommitOutcome outcome;
+                if (PaintCustomKeys(*current.page, SelectedKeys(*current.page, kKeyboardKeyCount),
+                                    &outcome)) {
+                    ShowCommitOutcome(&window, outcome, window.Dpi());
+                }
             });
 }
 

@@ -7,6 +7,7 @@
 #include "devices/pages/page_editors.h"
 #include "editors/lighting/light_control_ui.h"
 #include "shell/main_wnd.h"
+#include "shell/routes/download_report.h"
 
 namespace rerov::shell {
 namespace {
@@ -31,23 +32,22 @@ CurrentEditor FindCurrentEditor(const CMainWnd& window) {
 }
 
 // One field change: the record of the page with `change` applied goes back to the page.
-void ChangeLighting(const CMainWnd& window,
+void ChangeLighting(CMainWnd& window,
                     const std::function<void(CLightControlUI&, LightSetting&)>& change) {
     const CurrentEditor current = FindCurrentEditor(window);
     if (current.editor == nullptr) return;
     LightSetting setting = current.editors->Lighting();
     change(*current.editor, setting);
-    current.editors->StoreLighting(setting);
+    ShowCommitOutcome(&window, current.editors->StoreLighting(setting), window.Dpi());
 }
 
 // The same for the audio-light record, read from the editor's controls first.
-void ChangeAudioLighting(const CMainWnd& window,
-                         const std::function<void(AudioLightSetting&)>& change) {
+void ChangeAudioLighting(CMainWnd& window, const std::function<void(AudioLightSetting&)>& change) {
     const CurrentEditor current = FindCurrentEditor(window);
     if (current.editor == nullptr) return;
     AudioLightSetting setting = current.editor->ReadAudioLightSetting(false);
     change(setting);
-    current.editors->StoreAudioLighting(setting);
+    ShowCommitOutcome(&window, current.editors->StoreAudioLighting(setting), window.Dpi());
 }
 
 int ChannelByte(Channel channel) { return LightSetting::kRed + int(channel); }
@@ -85,7 +85,7 @@ void SetAudioColour(AudioLightSetting& setting, quint32 argb) {
 
 // An RGB edit was left (or Enter pressed in it): its number, clamped, becomes the channel.
 // Text that is no number changes nothing: the edit shows the stored colour again.
-void CommitColourEdit(const CMainWnd& window, Channel channel) {
+void CommitColourEdit(CMainWnd& window, Channel channel) {
     const CurrentEditor current = FindCurrentEditor(window);
     if (current.editor == nullptr) return;
     int value = 0;
@@ -104,7 +104,7 @@ void CommitColourEdit(const CMainWnd& window, Channel channel) {
     });
 }
 
-void CommitAudioEdit(const CMainWnd& window, Channel channel) {
+void CommitAudioEdit(CMainWnd& window, Channel channel) {
     const CurrentEditor current = FindCurrentEditor(window);
     if (current.editor == nullptr) return;
     int value = 0;

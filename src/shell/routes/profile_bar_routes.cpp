@@ -54,14 +54,16 @@ void ReportResult(CMainWnd& window, StoreResult result) {
     ShowMessage(&window, QLatin1String(StoreResultMessageKey(result)), window.Dpi());
 }
 
-// The page takes the profile the bar shows now, and downloads it with the report.
-void LoadShownProfile(CMainWnd& window, CDevicePageUI* page) {
+// The page takes the profile the bar shows now, and downloads it with the report; after a
+// reset the keyboard's custom slot is written again too.
+void LoadShownProfile(CMainWnd& window, CDevicePageUI* page, bool reset) {
     page->Editors()->LoadSelectedProfile();
     if (CZidiraKeyboardDevice* keyboard = KeyboardOf(*page)) {
         // Marks tell edits since the last download; a profile just loaded has none.
-        const DownloadReport report = keyboard->ApplyToDevice();
+        const CommitOutcome outcome =
+            keyboard->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
         keyboard->ClearKeyMarks();
-        ShowKeyboardDownloadReport(&window, report, window.Dpi());
+        ShowCommitOutcome(&window, outcome, window.Dpi());
         return;
     }
     // ApplyProfile's result says whether a profile was applied (1), not what a download
@@ -77,12 +79,13 @@ void RunConfirmed(CMainWnd& window, const ConfirmedCommand& command) {
     const CurrentBar after = FindCurrentBar(window);
     if (after.bar != current.bar) return;
     const StoreResult result = (current.bar->*command.command)();
-    if (result == StoreResult::Ok && command.reloadsPage) LoadShownProfile(window, current.page);
+    const bool reset = command.command == &CDeviceProfileUI::ResetProfile;
+    if (result == StoreResult::Ok && command.reloadsPage) {
+        LoadShownProfile(window, current.page, reset);
+    }
     if (result == StoreResult::ProfileRemoved) current.page->Editors()->LoadSelectedProfile();
     // A reset also brings back the factory audio styles.
-    if (result == StoreResult::Ok && command.command == &CDeviceProfileUI::ResetProfile) {
-        window.ResetAudioStyles();
-    }
+    if (result == StoreResult::Ok && reset) window.ResetAudioStyles();
     ReportResult(window, result);
 }
 
@@ -126,7 +129,7 @@ void SwitchProfile(CMainWnd& window) {
     const StoreResult result = current.bar->SelectProfile(index, false);
     // Whatever the store shows now (the chosen profile, or the list as another program left
     // it) is what the page loads.
-    LoadShownProfile(window, current.page);
+    LoadShownProfile(window, current.page, false);
     ReportResult(window, result);
 }
 

@@ -26,8 +26,7 @@ class KeyboardApply : public KeyboardSimTest {
         keys[1].current.type = 0x30;
         keys[1].current.value = 0xE2;
         keys[1].current.code = 0;
-        device_->SetKeyList(keys);
-        ASSERT_TRUE(device_->LastSaveSucceeded());
+        ASSERT_EQ(device_->CommitKeys(keys).save, SaveResult::Saved);
         profilePath_ = CurrentKeyboardProfile();
         profileBytes_ = ReadBytes(profilePath_);
         ASSERT_FALSE(profileBytes_.empty());
@@ -55,7 +54,7 @@ class KeyboardApply : public KeyboardSimTest {
 
 TEST_F(KeyboardApply, SendsMacrosAndThenTheKeyTable) {
     SetUpProfile();
-    const DownloadReport report = device_->ApplyToDevice();
+    const DownloadReport report = device_->CommitProfile(ProfileCommit::Load).download;
     EXPECT_EQ(report.report, 0);
     EXPECT_FALSE(report.Failed());
     EXPECT_EQ(DeviceTriple(3), (std::array<uint8_t, 3>{0x70, 0, 1}));
@@ -75,7 +74,7 @@ TEST_F(KeyboardApply, SendsMacrosAndThenTheKeyTable) {
 TEST_F(KeyboardApply, SkipsTheKeyTableWhenTheMacrosOverflow) {
     SetUpProfile(100);
     ASSERT_TRUE(Firmware().SetInfoByte(sim::KeyboardModel::kInfoMacroUnits, 1));
-    const DownloadReport report = device_->ApplyToDevice();
+    const DownloadReport report = device_->CommitProfile(ProfileCommit::Load).download;
     // 16 + 6 + 400 bytes against 128.
     EXPECT_EQ(report.report, (16 + 6 + 400 - 128) / 4 + 1);
     EXPECT_TRUE(Sent(0x15).empty());
@@ -107,7 +106,7 @@ TEST_F(KeyboardApply, ARefusedOrBrokenDownloadLeavesTheProfileFileAsItWas) {
         SetUpProfile();
         bus_->InjectFault(sim::SimPath::KeyboardCable,
                           {c.kind, c.atReport, c.command, std::chrono::milliseconds(0)});
-        const DownloadReport report = device_->ApplyToDevice();
+        const DownloadReport report = device_->CommitProfile(ProfileCommit::Load).download;
         EXPECT_EQ(report.link, c.link);
         EXPECT_EQ(report.report, 0);
         EXPECT_EQ(Sent(0x09).empty(), !c.keysSent);
@@ -117,7 +116,7 @@ TEST_F(KeyboardApply, ARefusedOrBrokenDownloadLeavesTheProfileFileAsItWas) {
 
 TEST_F(KeyboardApply, WithoutADeviceTheProfileIsAppliedAndNothingFails) {
     ASSERT_EQ(device_->ApplyProfile(), 1);
-    const DownloadReport report = device_->ApplyToDevice();
+    const DownloadReport report = device_->CommitProfile(ProfileCommit::Load).download;
     EXPECT_EQ(report.link, 0);
     EXPECT_FALSE(report.Failed());
     EXPECT_EQ(report.report, 0);
@@ -127,7 +126,7 @@ TEST_F(KeyboardApply, WithoutADeviceTheProfileIsAppliedAndNothingFails) {
 
 TEST_F(KeyboardApply, TheKeyEditorsDownloadSendsMacrosOnlyWhenAKeyUsesOne) {
     SetUpProfile();
-    DownloadReport report = device_->DownloadKeysAndMacros();
+    DownloadReport report = device_->CommitMacros().download;
     EXPECT_EQ(report, (DownloadReport{0, 1}));
     EXPECT_EQ(Commands().front(), 0x03);
     EXPECT_FALSE(Sent(0x15).empty());
@@ -135,9 +134,8 @@ TEST_F(KeyboardApply, TheKeyEditorsDownloadSendsMacrosOnlyWhenAKeyUsesOne) {
 
     std::vector<KeyEntry> keys = device_->KeyList();
     keys[3].current = keys[3].defaults;
-    device_->SetKeyList(keys);
     ClearTrace();
-    report = device_->DownloadKeysAndMacros();
+    report = device_->CommitKeys(keys).download;
     EXPECT_EQ(report, (DownloadReport{0, 1}));
     EXPECT_TRUE(Sent(0x15).empty());
     const KeyCodeTriple factory = FactoryTripleOfKey(3);

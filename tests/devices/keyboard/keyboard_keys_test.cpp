@@ -191,8 +191,7 @@ TEST_F(KeyboardKeys, DownloadRenumbersMacrosIntoTheDeviceTable) {
     GiveMacro(&keys, 3, 5);
     GiveMacro(&keys, 40, 5);
     GiveMacro(&keys, 10, 2);
-    device_->SetKeyList(keys);
-    EXPECT_TRUE(device_->LastSaveSucceeded());
+    EXPECT_EQ(device_->CommitKeys(keys).save, SaveResult::Saved);
     EXPECT_EQ(device_->UsedMacros(), (std::vector<int>{5, 2}));
     EXPECT_EQ(device_->DownloadKeyAssignments(0), 1);
 
@@ -261,7 +260,7 @@ TEST_F(KeyboardKeys, LabelsAndMarksReachThePage) {
     keys[1].current = Assign(1, 0x30, 0xE2, 0);  // a media key on F1
     GiveMacro(&keys, 4, 1);
     GiveMacro(&keys, 2, 0);  // no button: nothing shown
-    device_->SetKeyList(keys);
+    device_->CommitKeys(keys);
     device_->ShowSettings();
 
     EXPECT_EQ(view.labels.at(0), "Esc -> Esc");
@@ -293,12 +292,12 @@ TEST_F(KeyboardKeys, AKeyWithoutAKeyboardKeyNameIsMarkedOnlyWhenItsAssignmentCha
     ASSERT_EQ(device_->ApplyProfile(), 1);
     std::vector<KeyEntry> keys = device_->KeyList();
     keys[kMediaKey].current = keys[kMediaKey].defaults;
-    device_->SetKeyList(keys);
+    device_->CommitKeys(keys);
     device_->RefreshKeyLabels();
     EXPECT_TRUE(device_->KeyMarks(kMediaKey).changed);
 
     keys[kMediaKey].current = Assign(kMediaKey, 0x20, 0, 0x04);
-    device_->SetKeyList(keys);
+    device_->CommitKeys(keys);
     device_->RefreshKeyLabels();
     EXPECT_FALSE(device_->KeyMarks(kMediaKey).changed);
     device_->SetView(nullptr);
@@ -310,7 +309,7 @@ TEST_F(KeyboardKeys, PruningPutsKeysOfRemovedMacrosBackToTheirDefaults) {
     std::vector<KeyEntry> keys = device_->KeyList();
     GiveMacro(&keys, 4, 2);
     GiveMacro(&keys, 5, 1);
-    device_->SetKeyList(keys);
+    device_->CommitKeys(keys);
     WriteMacros(ProfileFolder(), 2);  // macro 2 was deleted
     device_->PruneMacroAssignments();
     EXPECT_EQ(device_->KeyList()[4].current, device_->KeyList()[4].defaults);
@@ -337,8 +336,7 @@ TEST_F(KeyboardKeys, SavingTheKeysKeepsWhatOtherEditorsSaved) {
     }
     std::vector<KeyEntry> keys = device_->KeyList();
     keys[1].current = Assign(1, 0x30, 0xE2, 0);
-    device_->SetKeyList(keys);
-    ASSERT_TRUE(device_->LastSaveSucceeded());
+    ASSERT_EQ(device_->CommitKeys(keys).save, SaveResult::Saved);
 
     CKeyboardProfiledata saved;
     saved.LoadProfile(path);
@@ -351,10 +349,18 @@ TEST_F(KeyboardKeys, TheSelectedKeyTakesTheEditorsEntry) {
     KeyEntry entry = device_->KeyList()[6];
     entry.current = Assign(99, 0x30, 0xE9, 0);
     EXPECT_FALSE(device_->SetSelectedKeyEntry(entry)) << "no key selected";
+    EXPECT_EQ(device_->CommitSelectedKey(entry).save, SaveResult::NotTried);
     device_->SelectKey(6);
+    const std::string before = ReadBytes(CurrentKeyboardProfile());
     ASSERT_TRUE(device_->SetSelectedKeyEntry(entry));
     EXPECT_EQ(device_->KeyList()[6].current.type, 0x30);
     EXPECT_EQ(device_->KeyList()[6].current.keyIndex, 6);
+    EXPECT_EQ(ReadBytes(CurrentKeyboardProfile()), before) << "only the commit saves";
+
+    const CommitOutcome outcome = device_->CommitSelectedKey(entry);
+    EXPECT_EQ(outcome.save, SaveResult::Saved);
+    EXPECT_EQ(outcome.download.link, kResultNoReply) << "no keyboard: it gets the key on arrival";
+    EXPECT_FALSE(outcome.Failed());
     CKeyboardProfiledata saved;
     saved.LoadProfile(CurrentKeyboardProfile());
     EXPECT_EQ(saved.ReadKeyList()[6].current.type, 0x30);

@@ -85,10 +85,10 @@ class KeyboardLightingData : public ObservedKeyboardTest {
 
 TEST_F(KeyboardLightingData, PaintingAKeyWritesThePaletteMapOfTheCustomSlot) {
     Connect();
-    keyboard_->PaintCustomKey(0, 4, 0);  // red is palette entry 4: nibble 5
+    keyboard_->CommitCustomColours({0}, 4, 0);  // red is palette entry 4: nibble 5
     std::vector<uint8_t> slot = Slot();
     EXPECT_EQ(slot[3], 0x05);
-    keyboard_->PaintCustomKey(1, 4, 0);
+    keyboard_->CommitCustomColours({1}, 4, 0);
     slot = Slot();
     EXPECT_EQ(slot[3], 0x55);
     EXPECT_EQ(std::count(slot.begin(), slot.begin() + 64, 0), 63);
@@ -110,22 +110,22 @@ TEST_F(KeyboardLightingData, PaintingAKeyWritesThePaletteMapOfTheCustomSlot) {
 TEST_F(KeyboardLightingData, PaintingOutsideTheCustomModeOrWithoutAGroup) {
     Connect();
     SetMode(6);
-    keyboard_->PaintCustomKey(0, 4, 0);
+    keyboard_->CommitCustomColours({0}, 4, 0);
     EXPECT_EQ(keyboard_->GetLightColor(0), 0u);
     EXPECT_TRUE(Sent(0x0B).empty());
 
     SetMode(19);
-    keyboard_->PaintCustomKey(0, 4, -1);  // no group selected: only the light changes
+    keyboard_->CommitCustomColours({0}, 4, -1);  // no group selected: only the light changes
     EXPECT_EQ(keyboard_->GetLightColor(0), kRed);
     EXPECT_TRUE(Sent(0x0B).empty());
 
-    keyboard_->PaintCustomKey(keyboard_->LightCount(), 4, 0);  // no such light
+    keyboard_->CommitCustomColours({keyboard_->LightCount()}, 4, 0);  // no such light
     EXPECT_TRUE(Sent(0x0B).empty());
 }
 
 TEST_F(KeyboardLightingData, FillingTheSlotLightsEveryLedInTheLastPaintedColour) {
     Connect();
-    keyboard_->PaintCustomKey(2, 6, -1);
+    keyboard_->CommitCustomColours({2}, 6, -1);
     keyboard_->FillCustomSlot();
     const std::vector<uint8_t> slot = Slot();
     EXPECT_EQ(std::vector<uint8_t>(slot.begin(), slot.begin() + 64),
@@ -151,7 +151,8 @@ TEST_F(KeyboardLightingData, CustomColoursFromTheProfileGoOutAsAnRgbTable) {
         ASSERT_TRUE(data.WriteKeyColors(colours, 1));
         ASSERT_TRUE(data.Save());
     }
-    keyboard_->WriteCustomColors();
+    ASSERT_TRUE(keyboard_->OpenProfile());
+    EXPECT_EQ(keyboard_->WriteCustomColors(), kResultSuccess);
     EXPECT_EQ(keyboard_->GetLightColor(2), ColourWord(0xFF, 0x80, 0x00, 0x80));
     const std::vector<uint8_t> slot = Slot();
     std::vector<uint8_t> expected(kPositions * 3, 0);
@@ -174,10 +175,12 @@ TEST_F(KeyboardLightingData, FramesGoOutOnlyInTheHostDrivenModes) {
         SetMode(c.mode);
         ClearTrace();
         keyboard_->StreamLightFrame();
+        keyboard_->WaitFramesSent();
         EXPECT_EQ(!Sent(0x12).empty(), c.sent) << "mode " << c.mode;
     }
     SetMode(29);
     keyboard_->StreamLightFrame();
+    keyboard_->WaitFramesSent();
     const std::vector<uint8_t> frame = Firmware().LightFrame();
     EXPECT_EQ(frame[18], 0x7F);
     EXPECT_EQ(std::count(frame.begin(), frame.begin() + kPositions * 3, 0), kPositions * 3 - 1);
@@ -189,12 +192,14 @@ TEST_F(KeyboardLightingData, FramesPaintThePageAndStopWhileTheHostDoesNotDriveTh
     SetMode(29);
     keyboard_->SetLightColor(0, kRed);
     keyboard_->StreamLightFrame();
+    keyboard_->WaitFramesSent();
     ASSERT_EQ(view_.painted.size(), 1u);
     EXPECT_EQ(view_.painted.back()[0], kRed);
 
     // Off the lighting tab the page shows its lights black.
     keyboard_->SelectFunctionTab(2);
     keyboard_->StreamLightFrame();
+    keyboard_->WaitFramesSent();
     ASSERT_EQ(view_.painted.size(), 2u);
     EXPECT_EQ(std::count(view_.painted.back().begin(), view_.painted.back().end(), 0u),
               keyboard_->LightCount());
@@ -202,19 +207,29 @@ TEST_F(KeyboardLightingData, FramesPaintThePageAndStopWhileTheHostDoesNotDriveTh
     keyboard_->SetHostLighting(0);
     ClearTrace();
     keyboard_->StreamLightFrame();
+    keyboard_->WaitFramesSent();
     EXPECT_EQ(view_.painted.size(), 2u);
     EXPECT_TRUE(Sent(0x12).empty());
 }
 
-TEST_F(KeyboardLightingData, AFailedFrameCostsOnePause) {
+TEST_F(KeyboardLightingData, AFailedFrameCostsOnePauseOfTheSenderNotOfTheCaller) {
     Connect();
     SetMode(30);
     bus_->InjectFault(sim::SimPath::KeyboardCable,
                       {sim::SimFault::Kind::StatusFE, 1, 0x12, std::chrono::milliseconds(0)});
     keyboard_->StreamLightFrame();
-    EXPECT_EQ(keyboard_->pauses, 1);
+    // The frame timer's thread does not wait for the device, nor pause after its refusal:
+    // the next frame meets the sender still busy and is skipped.
     keyboard_->StreamLightFrame();
-    EXPECT_EQ(keyboard_->pauses, 1);
+    EXPECT_EQ(keyboard_->LightFramesSkipped(), 1u);
+    keyboard_->WaitFramesSent();
+    EXPECT_EQ(keyboard_->LightFramesFailed(), 1u);
+    EXPECT_EQ(keyboard_->pauses, 0);
+    EXPECT_EQ(keyboard_->LightFramesSent(), 0u);
+    keyboard_->StreamLightFrame();
+    keyboard_->WaitFramesSent();
+    EXPECT_EQ(keyboard_->LightFramesFailed(), 1u);
+    EXPECT_EQ(keyboard_->LightFramesSent(), 1u);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class ObservedKeyboard : public CZidiraKeyboardDevice {
         CloseSecondary(kKindKeyboardReceiver);
     }
 
-    void Publish(PositionMaps maps) { PublishPositionMaps(std::move(maps)); }
+    void Publish(PositionMaps maps) { PublishGeometry(std::move(maps)); }
 
     void ReactiveKeyStep(int mode, int key, int action) override {
         signal.Update([&] {

@@ -139,13 +139,14 @@ class KeyboardParameters : public ObservedKeyboardTest {
     }
 };
 
-TEST_F(KeyboardParameters, ReadsTheActiveProfilesBlockIntoTheObjectAndTheProfile) {
+TEST_F(KeyboardParameters, ReadsTheActiveProfilesBlockIntoTheObjectThenACommitIntoTheProfile) {
     Connect();
     ASSERT_TRUE(Firmware().SetCurrentProfile(1));
     keyboard_->NameLists().modeCodes = IdentityCodes();
     keyboard_->SetSystemSettings(PackHalves(20, 3), PackHalves(1, 2), PackHalves(1, 1));
     SetMode(6);
     keyboard_->MainLink().SetLightingSync(true);
+    const std::vector<uint8_t> before = FileBytes(CurrentProfileFile());
 
     int current = -1;
     ASSERT_EQ(keyboard_->ReadParameterBlock(&current), 1);
@@ -168,6 +169,9 @@ TEST_F(KeyboardParameters, ReadsTheActiveProfilesBlockIntoTheObjectAndTheProfile
     EXPECT_EQ(copy[0], 1);
     EXPECT_TRUE(std::equal(copy.begin() + 1, copy.end(), device.begin() + 1));
 
+    // A read changes no file: the device's settings become the profile's by a commit.
+    EXPECT_EQ(FileBytes(CurrentProfileFile()), before);
+    EXPECT_EQ(keyboard_->CommitDeviceSettings().save, SaveResult::Saved);
     CKeyboardProfiledata stored;
     LoadStored(&stored);
     EXPECT_EQ(stored.ReadLightInfo(), light);
@@ -237,6 +241,7 @@ TEST_F(KeyboardParameters, StoringReReadsTheProfileSoOtherSectionsSavedMeanwhile
         ASSERT_TRUE(other.Save());
     }
     ASSERT_EQ(keyboard_->ReadParameterBlock(), 1);
+    ASSERT_EQ(keyboard_->CommitDeviceSettings().save, SaveResult::Saved);
     CKeyboardProfiledata stored;
     LoadStored(&stored);
     EXPECT_EQ(stored.ReadCustomGroupIndex(), 6);

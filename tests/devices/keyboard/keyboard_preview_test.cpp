@@ -66,6 +66,7 @@ TEST_F(KeyboardPreview, Mode29StreamsTheSpectrumToTheKeyboardAsFrames) {
         FeedSpectrum(round < 10 ? 2000 : 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         device_->StreamLightFrame();
+        device_->WaitFramesSent();
         const std::vector<uint8_t> frame = Firmware().LightFrame();
         frames.insert(frame);
         for (uint8_t byte : frame) sawLit = sawLit || byte != 0;
@@ -109,6 +110,7 @@ TEST_F(KeyboardPreview, AHiddenPreviewIsNotPaintedButHostFramesStillGo) {
     SetMode(30);
     ClearTrace();
     device_->StreamLightFrame();
+    device_->WaitFramesSent();
     EXPECT_TRUE(view.painted.empty());
     EXPECT_FALSE(Sent(kCmdStreamLightFrame).empty()) << "the device shows these frames";
 
@@ -123,15 +125,17 @@ TEST_F(KeyboardPreview, AFrameThatFindsThePreviousStillGoingOutIsSkipped) {
     // Slow reports keep the first frame on its way while the second one comes.
     bus_->SetLatency(std::chrono::milliseconds(20));
     ClearTrace();
-    std::thread first([&] { device_->StreamLightFrame(); });
+    // The frame goes out from the sender's worker: the caller does not wait for it.
+    device_->StreamLightFrame();
     ASSERT_TRUE(WaitForSent(kCmdStreamLightFrame, 1));
     device_->StreamLightFrame();
     EXPECT_EQ(device_->LightFramesSkipped(), 1u);
-    first.join();
+    device_->WaitFramesSent();
     bus_->SetLatency(std::chrono::microseconds(0));
     EXPECT_EQ(device_->LightFramesSent(), 1u);
 
     device_->StreamLightFrame();  // nothing in flight any more
+    device_->WaitFramesSent();
     EXPECT_EQ(device_->LightFramesSent(), 2u);
     EXPECT_EQ(device_->LightFramesSkipped(), 1u);
 }

@@ -126,7 +126,7 @@ TEST_F(KeyboardPreviewThreads, TheAnimationMeetsLightingChangesKeysAudioAndRepai
         SetMode(kModes[(round / 4) % std::size(kModes)], round);
         keyboard_->SetAudioLightSetting(static_cast<uint32_t>(round % 7), 0x00FF0000u,
                                         static_cast<uint32_t>(round % 2));
-        keyboard_->PaintCustomKey(round % 126, -1, -1);
+        keyboard_->CommitCustomColours({round % 126}, -1, -1);
         keyboard_->SetPreviewVisible(round % 5 != 0);
         keyboard_->MainLink().SetLightingSync(round % 7 == 0);
         keyboard_->StreamLightFrame();
