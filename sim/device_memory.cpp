@@ -7,10 +7,6 @@ namespace rerov::sim {
 
 namespace {
 
-// Byte 8 of the receiver's 0xAA answer: the keyboard answers (0xFF) or is out of reach (0).
-constexpr uint8_t kReceiverLinkAlive = 0xFF;
-constexpr uint8_t kReceiverNoDevice = 0x00;
-
 constexpr MemoryAreaName kReceiverLinkArea = {
     "link", "whether the keyboard is in its receiver's reach, as the receiver reports it"};
 
@@ -19,7 +15,7 @@ MemoryArea ReceiverLink(bool inReach) {
     area.name = kReceiverLinkArea.name;
     area.description = kReceiverLinkArea.description;
     area.sections.push_back(
-        {"receiver link", 0, {inReach ? kReceiverLinkAlive : kReceiverNoDevice}});
+        {"receiver link", 0, {inReach ? kReceiverInReach : kReceiverOutOfReach}});
     area.values = {{"inReach", inReach ? 1 : 0}};
     return area;
 }

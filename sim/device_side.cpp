@@ -15,13 +15,8 @@ namespace rerov::sim::detail {
 
 namespace {
 
-constexpr uint8_t kStatusOk = 0x00;
-constexpr uint8_t kReceiverNoDevice = 0x00;  // reply byte 8 of the receiver's 0xAA answer
-// The firmware closes a session only once the previous transfer has settled this long; an
-// EndSession that comes sooner is refused with status 0xFF. Streamed lighting frames do not
-// count: the animation runs beside the sessions on a channel of its own.
-constexpr auto kEndSessionSettleTime = std::chrono::milliseconds(10);
-
+// Streamed lighting frames do not count for kEndSessionSettleTime: the animation runs
+// beside the sessions on a channel of its own.
 bool CountsForSessionTiming(uint8_t command) { return command != kCmdStreamLightFrame; }
 
 // What the faults armed for a path do to one command report.
@@ -76,12 +71,12 @@ FaultEffects TakeFaultsLocked(PathState& path, uint8_t command) {
     return effects;
 }
 
-// The receiver's own answer while the keyboard behind it is out of reach: command byte
-// 0xAA whatever was asked, and "no device" in byte 8.
+// The receiver's own answer while the keyboard behind it is out of reach: its own command
+// byte whatever was asked, and "no device" in byte 8.
 Frame ReceiverOutOfReachReply(const Frame& request) {
     Frame reply = StartReply(request, kStatusOk);
-    reply[kReportCommandOffset] = kCmdQueryReceiverLink;
-    reply[kReportPayloadOffset] = kReceiverNoDevice;
+    reply[kReportCommandOffset] = kReceiverUnreachableCommand;
+    reply[kReportPayloadOffset] = kReceiverOutOfReach;
     SealReply(&reply);
     return reply;
 }
@@ -198,7 +193,7 @@ int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t no
     if (state.shutDown || !pathState.plugged || pathState.generation != generation) return -1;
     const int written = static_cast<int>(length);
     const bool isCommand = pathState.nodes[node].description.carriesCommands &&
-                           data[0] == kVendorReportId && length == kCommandReportSize;
+                           data[0] == kCommandReportId && length == kCommandReportSize;
     // Keyboard LED reports and headset light reports are taken without an answer.
     if (!isCommand) return written;
 

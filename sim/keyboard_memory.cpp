@@ -9,14 +9,6 @@ namespace rerov::sim {
 
 namespace {
 
-// Power status bytes the host reads.
-constexpr size_t kBatteryByte = 0;
-constexpr size_t kChargeStateByte = 1;
-constexpr size_t kLinkTypeByte = 3;
-// Information block bytes besides the key positions and macro units.
-constexpr size_t kInfoProfileCount = 4;
-constexpr size_t kInfoCustomSlots = 7;
-
 int64_t At(const std::vector<uint8_t>& bytes, size_t index) {
     return index < bytes.size() ? bytes[index] : 0;
 }
@@ -37,9 +29,9 @@ void Info(const KeyboardMemory& memory, MemoryArea* area) {
     area->sections.push_back({"information block", 0, memory.info});
     area->values = {
         {"keyPositions", At(memory.info, KeyboardModel::kInfoKeyPositionCount)},
-        {"profiles", At(memory.info, kInfoProfileCount)},
+        {"profiles", At(memory.info, keyboard::kInfoProfileCount)},
         {"macroUnits", At(memory.info, KeyboardModel::kInfoMacroUnits)},
-        {"customSlots", At(memory.info, kInfoCustomSlots)},
+        {"customSlots", At(memory.info, keyboard::kInfoCustomSlots)},
     };
 }
 
@@ -80,9 +72,9 @@ void Frame(const KeyboardMemory& memory, MemoryArea* area) {
 
 void Power(const KeyboardMemory& memory, MemoryArea* area) {
     area->sections.push_back({"power status", 0, memory.powerStatus});
-    area->values = {{"batteryPercent", At(memory.powerStatus, kBatteryByte)},
-                    {"chargeState", At(memory.powerStatus, kChargeStateByte)},
-                    {"linkType", At(memory.powerStatus, kLinkTypeByte)}};
+    area->values = {{"batteryPercent", At(memory.powerStatus, keyboard::kPowerBatteryByte)},
+                    {"chargeState", At(memory.powerStatus, keyboard::kPowerChargeStateByte)},
+                    {"linkType", At(memory.powerStatus, keyboard::kPowerLinkTypeByte)}};
 }
 
 void HostLighting(const KeyboardMemory& memory, MemoryArea* area) {

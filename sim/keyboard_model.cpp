@@ -9,8 +9,6 @@ namespace rerov::sim {
 
 namespace {
 
-constexpr uint8_t kStatusOk = 0x00;
-constexpr uint8_t kLinkAlive = 0xFF;  // reply byte 8 of 0xAA while the keyboard answers
 constexpr size_t kMaxMacroAreaSize = 255 * KeyboardModel::kMacroUnitBytes;
 
 // Bytes of the information block other than the geometry, as this firmware fills them.
@@ -22,10 +20,10 @@ constexpr InfoByte kInfoDefaults[] = {
     {0, 0x01},
     {1, 0x05},  // firmware version 1.05
     {2, 0x01},  // block layout revision
-    {4, static_cast<uint8_t>(KeyboardModel::kProfileCount)},
+    {keyboard::kInfoProfileCount, static_cast<uint8_t>(KeyboardModel::kProfileCount)},
     {KeyboardModel::kInfoKeyPositionCount, static_cast<uint8_t>(kMatrixPositions)},
     {KeyboardModel::kInfoMacroUnits, KeyboardModel::kDefaultMacroUnits},
-    {7, static_cast<uint8_t>(KeyboardModel::kCustomSlotCount)},
+    {keyboard::kInfoCustomSlots, static_cast<uint8_t>(KeyboardModel::kCustomSlotCount)},
 };
 
 // Factory parameter block of one onboard profile. Bytes the host never interprets carry
@@ -92,7 +90,7 @@ Frame KeyboardModel::Handle(const Frame& request, KeyboardLink link) {
     if (!ChecksumMatches(request)) return StatusReply(request, kStatusError);
     ++commandCounts_[request[kReportCommandOffset]];
     // The receiver's radio frame has room for fewer payload bytes than a cable report.
-    if (link == KeyboardLink::Receiver && ReadRequest(request).length > kReceiverMaxPayload) {
+    if (link == KeyboardLink::Receiver && ReadRequest(request).length > kReceiverChunkSize) {
         return StatusReply(request, kStatusRefused);
     }
     return Dispatch(request, link);
@@ -139,7 +137,7 @@ Frame KeyboardModel::Dispatch(const Frame& request, KeyboardLink link) {
             return WriteTo(request, fnKeyTable_.data(), fnKeyTable_.size());
         case kCmdQueryReceiverLink: {
             Frame reply = StartReply(request, kStatusOk);
-            reply[kReportPayloadOffset] = kLinkAlive;
+            reply[kReportPayloadOffset] = kReceiverInReach;
             SealReply(&reply);
             return reply;
         }
@@ -255,15 +253,15 @@ std::array<uint8_t, KeyboardModel::kPowerStatusSize> KeyboardModel::PowerStatus(
 std::array<uint8_t, KeyboardModel::kPowerStatusSize> KeyboardModel::PowerStatusLocked(
     KeyboardLink link) const {
     std::array<uint8_t, kPowerStatusSize> status{};
-    status[0] = batteryPercent_;
+    status[keyboard::kPowerBatteryByte] = batteryPercent_;
     if (powerPinned_) {
-        status[1] = chargeState_;
+        status[keyboard::kPowerChargeStateByte] = chargeState_;
     } else if (OnCableLocked(link)) {
-        status[1] = batteryPercent_ < 100 ? kCharging : kPowered;
+        status[keyboard::kPowerChargeStateByte] = batteryPercent_ < 100 ? kCharging : kPowered;
     } else {
-        status[1] = kOnBattery;
+        status[keyboard::kPowerChargeStateByte] = kOnBattery;
     }
-    status[3] = link == KeyboardLink::Receiver ? 1 : 0;  // link type
+    status[keyboard::kPowerLinkTypeByte] = link == KeyboardLink::Receiver ? 1 : 0;
     return status;
 }
 

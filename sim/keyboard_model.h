@@ -35,22 +35,21 @@ struct KeyboardMemory {
 
 class KeyboardModel {
   public:
-    static constexpr size_t kInfoBlockSize = 34;
-    static constexpr size_t kInfoKeyPositionCount = 5;  // info byte: key positions
-    static constexpr size_t kInfoMacroUnits = 6;        // info byte: macro memory / 128
-    static constexpr size_t kMacroUnitBytes = 128;
-    static constexpr size_t kTableSize = 512;  // key, Fn key and LED tables: one page each
-    static constexpr size_t kParameterBlockSize = 42;
+    // The protocol's sizes and offsets (device_link/protocol.h), under the model's names.
+    static constexpr size_t kInfoBlockSize = kDeviceInfoSize;
+    static constexpr size_t kInfoKeyPositionCount = keyboard::kInfoKeyPositionCount;
+    static constexpr size_t kInfoMacroUnits = keyboard::kInfoMacroUnits;
+    static constexpr size_t kMacroUnitBytes = keyboard::kMacroUnitBytes;
+    static constexpr size_t kTableSize = kTablePageSize;  // key, Fn key and LED tables
+    static constexpr size_t kParameterBlockSize = keyboard::kParameterBlockSize;
+    static constexpr size_t kPowerStatusSize = keyboard::kPowerStatusSize;
+    // What this keyboard has: profiles, colour slots, frame size.
     static constexpr size_t kProfileCount = 3;
     static constexpr size_t kParameterAreaSize = kParameterBlockSize * kProfileCount;
     static constexpr size_t kCustomSlotSize = 512;
     static constexpr size_t kCustomSlotCount = 8;
     static constexpr size_t kLightFrameSize = 512;
-    static constexpr size_t kPowerStatusSize = 6;
     static constexpr uint8_t kDefaultMacroUnits = 16;
-    // The receiver carries at most this many payload bytes per report; a longer chunk is
-    // refused (status 0xFE) as a real receiver refuses it.
-    static constexpr size_t kReceiverMaxPayload = 24;
     // The battery moves one percent per this many power-status reads: down while the
     // keyboard runs on battery, up while the cable charges it. The host polls every 5 s,
     // so that is about one percent a minute.
@@ -67,7 +66,7 @@ class KeyboardModel {
 
     // Answers one command report that reached the keyboard. A bad checksum and an unknown
     // command give status 0xFF; a length or offset outside the addressed memory, or a
-    // payload longer than the link carries (kReceiverMaxPayload through the receiver),
+    // payload longer than the link carries (kReceiverChunkSize through the receiver),
     // gives status 0xFE and changes nothing.
     Frame Handle(const Frame& request, KeyboardLink link);
 

@@ -1,5 +1,7 @@
 #include "sim/report_descriptors.h"
 
+#include "device_link/supported_devices.h"
+
 namespace rerov::sim {
 
 namespace {
@@ -110,7 +112,7 @@ void ConsumerEvents(DescriptorWriter& w) {
 }
 
 void VendorCommands(DescriptorWriter& w) {
-    w.U(kUsagePage, 0xFF1C).U(kUsage, 0x92).U(kCollection, kApplication);
+    w.U(kUsagePage, kCommandUsagePage).U(kUsage, kCommandUsage).U(kCollection, kApplication);
     w.U(kReportId, kVendorReportId);
     w.S(kLogicalMin, 0).S(kLogicalMax, 0xFF).U(kReportSize, 8);
     w.U(kReportCount, kVendorReportDataBytes).U(kUsage, 0x01);

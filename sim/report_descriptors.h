@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "device_link/protocol.h"
+
 namespace rerov::sim {
 
 // Report ids of the four top-level collections of a device's interface 1.
 inline constexpr uint8_t kSystemControlReportId = 1;
 inline constexpr uint8_t kKeyboardOrMouseReportId = 2;
-inline constexpr uint8_t kEventReportId = 3;   // consumer control: the device's events
-inline constexpr uint8_t kVendorReportId = 4;  // vendor page 0xFF1C usage 0x92
-inline constexpr size_t kVendorReportDataBytes = 63;
+inline constexpr uint8_t kEventReportId = 3;  // consumer control: the device's events
+// The vendor collection (kCommandUsagePage, kCommandUsage) carries the command reports.
+inline constexpr uint8_t kVendorReportId = kCommandReportId;
+inline constexpr size_t kVendorReportDataBytes = kCommandReportSize - 1;
 // The headset's light reports (single collection, consumer control).
 inline constexpr uint8_t kHeadsetLightReportId = 0xFF;
 inline constexpr size_t kHeadsetLightReportDataBytes = 16;

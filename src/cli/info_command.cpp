@@ -5,16 +5,9 @@
 #include "cli/cli_options.h"
 #include "cli/command_link.h"
 #include "cli/commands.h"
+#include "device_link/protocol.h"
 
 namespace rerov::cli {
-
-namespace {
-
-constexpr size_t kKeyPositionCountByte = 5;
-constexpr size_t kMacroMemoryByte = 6;
-constexpr unsigned kMacroMemoryUnit = 128;
-
-}  // namespace
 
 int RunInfo(CliSession& session, const std::vector<std::string>& args) {
     if (!args.empty()) {
@@ -45,8 +38,9 @@ int RunInfo(CliSession& session, const std::vector<std::string>& args) {
         return kExitFailure;
     }
     std::cout << "info: " << HexBytes(info, sizeof info) << '\n'
-              << "key positions: " << unsigned{info[kKeyPositionCountByte]} << '\n'
-              << "macro memory: " << unsigned{info[kMacroMemoryByte]} * kMacroMemoryUnit
+              << "key positions: " << unsigned{info[keyboard::kInfoKeyPositionCount]} << '\n'
+              << "macro memory: "
+              << unsigned{info[keyboard::kInfoMacroUnits]} * keyboard::kMacroUnitBytes
               << " bytes\n";
     return kExitOk;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device_link/hid_device.h"
+#include "device_link/interface_match.h"
 #include "device_link/supported_devices.h"
 
 namespace rerov::cli {
@@ -10,25 +11,21 @@ namespace rerov::cli {
 namespace {
 
 struct KindEntry {
-    uint16_t kind;
+    DeviceKind kind;
     const char* name;
-    bool receiver;
 };
 
-constexpr KindEntry kKinds[] = {
-    {kKindKeyboard, "keyboard", false}, {kKindKeyboardReceiver, "keyboard-receiver", true},
-    {kKindMouse, "mouse", false},       {kKindMouseReceiver, "mouse-receiver", true},
-    {kKindMousePad, "mousepad", false}, {kKindHeadset, "headset", false},
+constexpr KindEntry kKindNames[] = {
+    {DeviceKind::Keyboard, "keyboard"}, {DeviceKind::KeyboardReceiver, "keyboard-receiver"},
+    {DeviceKind::Mouse, "mouse"},       {DeviceKind::MouseReceiver, "mouse-receiver"},
+    {DeviceKind::MousePad, "mousepad"}, {DeviceKind::Headset, "headset"},
 };
 
-// Keyboard rows of the table: the command interface on the cable and through the receiver.
-constexpr int kKeyboardCableRow = 0;
-constexpr int kKeyboardReceiverRow = 2;
-
-bool MatchesPath(const SupportedDevice& row, const std::string& path) {
-    return VendorIdFromPath(path) == row.vendorId && ProductIdFromPath(path) == row.productId &&
-           InterfaceFromPath(path) == row.interfaceNumber &&
-           CollectionFromPath(path) == row.collectionNumber;
+bool NamedByAnyRow(const std::vector<SupportedDevice>& table, const InterfaceIdentity& named) {
+    for (const SupportedDevice& row : table) {
+        if (RowNamesInterface(row, named)) return true;
+    }
+    return false;
 }
 
 const FoundInterface* FindRow(const ScanResult& scan, int row) {
@@ -48,22 +45,19 @@ ScanResult ScanSupportedInterfaces() {
     const std::vector<SupportedDevice> table = SupportedDevices();
     HidDevice probe;
     for (const std::string& path : hid.Paths()) {
-        for (size_t row = 0; row < table.size(); ++row) {
-            if (!MatchesPath(table[row], path)) continue;
-            // Read access only, shared: a running program may hold the same interface.
-            if (!probe.Open(path, kProbeAccess)) {
-                result.openErrors.push_back(path + ": " + probe.LastError());
-                break;
-            }
-            const bool usageMatches = probe.Caps().usagePage == table[row].usagePage &&
-                                      probe.Caps().usage == table[row].usage;
-            probe.Close();
-            if (usageMatches) {
-                result.found.push_back(
-                    {static_cast<int>(row), table[row].kind, table[row].role, path});
-                break;
-            }
+        // The scan thread's rule: a row must name the path before it is opened, and the
+        // opened interface must then match a row in all six identifiers.
+        if (!NamedByAnyRow(table, IdentityFromPath(path))) continue;
+        // Read access only, shared: a running program may hold the same interface.
+        if (!probe.Open(path, kProbeAccess)) {
+            result.openErrors.push_back(path + ": " + probe.LastError());
+            continue;
         }
+        const int row = MatchingRow(table, IdentityOfOpened(probe, path));
+        probe.Close();
+        if (row < 0) continue;
+        const SupportedDevice& match = table[static_cast<size_t>(row)];
+        result.found.push_back({row, match.kind, match.role, path});
     }
     std::sort(result.found.begin(), result.found.end(),
               [](const FoundInterface& a, const FoundInterface& b) {
@@ -73,8 +67,8 @@ ScanResult ScanSupportedInterfaces() {
 }
 
 const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferReceiver) {
-    const int first = preferReceiver ? kKeyboardReceiverRow : kKeyboardCableRow;
-    const int second = preferReceiver ? kKeyboardCableRow : kKeyboardReceiverRow;
+    const int first = preferReceiver ? kKeyboardReceiverCommandRow : kKeyboardCableCommandRow;
+    const int second = preferReceiver ? kKeyboardCableCommandRow : kKeyboardReceiverCommandRow;
     if (const FoundInterface* found = FindRow(scan, first)) return found;
     if (const FoundInterface* found = FindRow(scan, second)) return found;
     for (const FoundInterface& found : scan.found) {
@@ -84,19 +78,12 @@ const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferRe
 }
 
 const char* KindName(uint16_t kind) {
-    for (const KindEntry& entry : kKinds) {
-        if (entry.kind == kind) return entry.name;
+    for (const KindEntry& entry : kKindNames) {
+        if (KindNumber(entry.kind) == kind) return entry.name;
     }
     return "unknown";
 }
 
 const char* RoleName(uint16_t role) { return role == kRoleCommand ? "command" : "secondary"; }
-
-bool IsReceiverKind(uint16_t kind) {
-    for (const KindEntry& entry : kKinds) {
-        if (entry.kind == kind) return entry.receiver;
-    }
-    return false;
-}
 
 }  // namespace rerov::cli

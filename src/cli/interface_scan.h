@@ -1,11 +1,14 @@
 #pragma once
-// Finding the supported interfaces that are present, the way discovery does: enumerate,
-// match ids, interface and collection against the supported-device table, then open the
-// interface for reading and check its usage page and usage.
+// Finding the supported interfaces that are present with discovery's own matching
+// (device_link/interface_match.h): enumerate, keep the paths a table row names, open each
+// for reading and take the row its usage page and usage match. Unlike the scan thread it
+// lists every such path, two devices of one row included.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "device_link/device_kind.h"
 
 namespace rerov::cli {
 
@@ -34,7 +37,5 @@ const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferRe
 const char* KindName(uint16_t kind);
 // "command" or "secondary".
 const char* RoleName(uint16_t role);
-// True for the kinds reached through a receiver.
-bool IsReceiverKind(uint16_t kind);
 
 }  // namespace rerov::cli

@@ -8,6 +8,7 @@
 
 #include "device_ids_defaults.h"
 #include "device_link/hid_log.h"
+#include "device_link/product_name.h"
 
 namespace rerov {
 namespace {
@@ -23,7 +24,6 @@ constexpr IdName kIdNames[] = {
     {"PID_5", &DeviceIds::pid5}, {"PID_6", &DeviceIds::pid6},
 };
 
-constexpr const char* kProductFolder = "REROV ER60 EVER";
 constexpr const char* kOverrideFileName = "device_ids.txt";
 
 std::string Trim(const std::string& s) {
@@ -133,7 +133,7 @@ DeviceIds ReadDeviceIdsFile(const DeviceIds& base, const std::string& filePath,
 
 std::string DeviceIdsOverrideFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return (folder + QLatin1Char('/') + QString::fromUtf8(kProductFolder) + QLatin1Char('/') +
+    return (folder + QLatin1Char('/') + QString::fromUtf8(kProductName) + QLatin1Char('/') +
             QString::fromUtf8(kOverrideFileName))
         .toStdString();
 }

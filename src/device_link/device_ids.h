@@ -29,7 +29,7 @@ DeviceIds DefaultDeviceIds();
 const DeviceIds& LoadDeviceIds();
 
 // Where the user's override file lives: the generic data folder (XDG_DATA_HOME on Linux),
-// then "REROV ER60 EVER/device_ids.txt".
+// then the product's folder (kProductName), then "device_ids.txt".
 std::string DeviceIdsOverrideFile();
 
 // Applies NAME=0xHEX lines (VID_A, VID_B, PID_1..PID_6; '#' starts a comment) to base.

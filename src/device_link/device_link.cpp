@@ -13,7 +13,6 @@ constexpr int kWiredTimeoutMs = 1000;
 constexpr int kReceiverTimeoutMs = 5000;
 constexpr int kQuietReceiverTimeoutMs = 500;
 constexpr int kMaxReplyReads = 2;
-constexpr uint8_t kReceiverUnreachableCommand = kCmdQueryReceiverLink;
 
 // Counts transactions in progress, so that one ending on another thread does not hide
 // one still running (a single shared flag would be cleared by whichever ends first).

@@ -19,11 +19,8 @@
 
 namespace rerov {
 
-inline constexpr uint16_t kMaxBlockLength = 512;
-inline constexpr size_t kDeviceInfoSize = 34;  // the device information block (ReadDeviceInfo)
-inline constexpr uint8_t kWiredChunkSize = 56;
-inline constexpr uint8_t kReceiverChunkSize = 24;
-inline constexpr uint32_t kTablePageSize = 512;
+// The longest key or LED table a link transfers: one page.
+inline constexpr uint16_t kMaxBlockLength = kTablePageSize;
 
 // The path a DeviceLink sends on. The values are the device protocol's mode numbers.
 enum class LinkMode : int {

@@ -17,19 +17,11 @@ void Disconnect(DeviceLink& link) {
     link.Receiver().Close();
 }
 
-bool IsReceiverKind(uint16_t kind) {
-    return kind == kKindKeyboardReceiver || kind == kKindMouseReceiver;
-}
-
-bool IsPairedCableKind(uint16_t kind) { return kind == kKindKeyboard || kind == kKindMouse; }
-
 const char* AddedMessage(uint16_t kind) {
-    switch (kind) {
-        case kKindKeyboard:
-        case kKindKeyboardReceiver:
+    switch (FamilyKindOf(kind)) {
+        case DeviceKind::Keyboard:
             return "添加一个键盘设备";
-        case kKindMouse:
-        case kKindMouseReceiver:
+        case DeviceKind::Mouse:
             return "添加一个鼠标设备";
         default:
             return "添加一个鼠标垫设备";

@@ -2,6 +2,7 @@
 
 #include "device_link/discovery_log.h"
 #include "device_link/hid_device.h"
+#include "device_link/interface_match.h"
 
 namespace rerov {
 
@@ -180,10 +181,9 @@ bool DeviceScanner::EnumeratePass() {
     retryPending_ = false;
     while (std::optional<std::string> path = probe.NextPath()) {
         if (stopRequested_.load()) break;
-        const uint16_t interfaceNumber = InterfaceFromPath(*path);
-        const uint16_t collection = CollectionFromPath(*path);
-        if (!list_.WantsInterface(VendorIdFromPath(*path), ProductIdFromPath(*path),
-                                  interfaceNumber, collection)) {
+        const InterfaceIdentity named = IdentityFromPath(*path);
+        if (!list_.WantsInterface(named.vendorId, named.productId, named.interfaceNumber,
+                                  named.collectionNumber)) {
             continue;
         }
         if (!probe.Open(*path, kProbeAccess)) {
@@ -195,9 +195,10 @@ bool DeviceScanner::EnumeratePass() {
             }
             continue;
         }
-        const int index = list_.MarkPresent(
-            probe.Attributes().vendorId, probe.Attributes().productId, interfaceNumber, collection,
-            probe.Caps().usagePage, probe.Caps().usage, *path);
+        const InterfaceIdentity opened = IdentityOfOpened(probe, *path);
+        const int index =
+            list_.MarkPresent(opened.vendorId, opened.productId, opened.interfaceNumber,
+                              opened.collectionNumber, opened.usagePage, opened.usage, *path);
         if (index >= 0) {
             qCDebug(lcDiscovery, "entry %d present: %s", index, path->c_str());
             if (onArrival_) onArrival_(static_cast<size_t>(index));

@@ -1,5 +1,7 @@
 #include "device_link/found_device_list.h"
 
+#include "device_link/interface_match.h"
+
 namespace rerov {
 
 FoundDeviceList::FoundDeviceList(std::vector<SupportedDevice> rows) : rows_(std::move(rows)) {
@@ -40,13 +42,10 @@ bool FoundDeviceList::AnyAbsent() const {
 
 bool FoundDeviceList::WantsInterface(uint16_t vendorId, uint16_t productId,
                                      uint16_t interfaceNumber, uint16_t collectionNumber) const {
+    const InterfaceIdentity identity{vendorId, productId, interfaceNumber, collectionNumber};
     std::lock_guard lock(mutex_);
     for (const SupportedDevice& row : rows_) {
-        if (row.vendorId == vendorId && row.productId == productId &&
-            row.interfaceNumber == interfaceNumber && row.collectionNumber == collectionNumber &&
-            row.present == 0 && row.path.empty()) {
-            return true;
-        }
+        if (RowNamesInterface(row, identity) && row.present == 0 && row.path.empty()) return true;
     }
     return false;
 }
@@ -55,18 +54,12 @@ int FoundDeviceList::MarkPresent(uint16_t vendorId, uint16_t productId, uint16_t
                                  uint16_t collectionNumber, uint16_t usagePage, uint16_t usage,
                                  const std::string& path) {
     if (path.empty()) return -1;  // an empty path would read as absent
+    const InterfaceIdentity identity{vendorId,         productId, interfaceNumber,
+                                     collectionNumber, usagePage, usage};
     std::lock_guard lock(mutex_);
-    const SupportedDevice* match = nullptr;
-    for (const SupportedDevice& row : rows_) {
-        if (row.vendorId == vendorId && row.productId == productId &&
-            row.collectionNumber == collectionNumber && row.interfaceNumber == interfaceNumber &&
-            row.usagePage == usagePage && row.usage == usage) {
-            match = &row;
-            break;
-        }
-    }
-    if (match == nullptr) return -1;
-    const SupportedDevice wanted = *match;
+    const int match = MatchingRow(rows_, identity);
+    if (match < 0) return -1;
+    const SupportedDevice wanted = rows_[static_cast<size_t>(match)];
     for (size_t i = 0; i < rows_.size(); ++i) {
         SupportedDevice& entry = rows_[i];
         if (SameDeviceInterface(entry, wanted) && entry.present == 0 && entry.path.empty()) {

@@ -12,9 +12,7 @@ namespace rerov {
 
 namespace {
 
-constexpr auto kEndSessionDelay = std::chrono::milliseconds(10);
 constexpr uint32_t kOffsetSpace = 0x10000;  // the data offset field is 16 bits wide
-constexpr uint8_t kReceiverInReach = 0xFF;
 
 // A transfer whose chunks would need offsets beyond 16 bits would wrap around and land
 // at the start of the device's data area, so it is refused before anything is sent.
@@ -97,7 +95,7 @@ int DeviceLink::EndSession(int /*unused*/) {
     // The command lock is held through the wait, so that no command of another thread (a
     // power status read) can land between the wait and the EndSession.
     std::lock_guard<std::mutex> command(commandLock_);
-    std::this_thread::sleep_for(kEndSessionDelay);
+    std::this_thread::sleep_for(kEndSessionSettleTime);
     return Exchange(nullptr, false, CommandReport::Build(kCmdEndSession, 0, 0), nullptr,
                     kReportPayloadOffset);
 }

@@ -113,16 +113,14 @@ std::vector<DeviceFamily> DeviceFamilies(const DeviceIds& ids) {
 std::vector<DeviceFamily> DeviceFamilies() { return DeviceFamilies(LoadDeviceIds()); }
 
 int FamilyIndexForKind(uint16_t kind) {
-    switch (kind) {
-        case kKindKeyboard:
-        case kKindKeyboardReceiver:
+    switch (FamilyKindOf(kind)) {
+        case DeviceKind::Keyboard:
             return kFamilyKeyboard;
-        case kKindMouse:
-        case kKindMouseReceiver:
+        case DeviceKind::Mouse:
             return kFamilyMouse;
-        case kKindMousePad:
+        case DeviceKind::MousePad:
             return kFamilyMousePad;
-        case kKindHeadset:
+        case DeviceKind::Headset:
             return kFamilyHeadset;
         default:
             return -1;

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "device_link/device_ids.h"
+#include "device_link/device_kind.h"
 
 namespace rerov {
 
-// Device kinds.
-inline constexpr uint16_t kKindKeyboard = 1;
-inline constexpr uint16_t kKindKeyboardReceiver = 9;
-inline constexpr uint16_t kKindMouse = 2;
-inline constexpr uint16_t kKindMouseReceiver = 6;
-inline constexpr uint16_t kKindMousePad = 3;
-inline constexpr uint16_t kKindHeadset = 7;
+// The kinds as the table's rows store them (DeviceKind numbers).
+inline constexpr uint16_t kKindKeyboard = KindNumber(DeviceKind::Keyboard);
+inline constexpr uint16_t kKindKeyboardReceiver = KindNumber(DeviceKind::KeyboardReceiver);
+inline constexpr uint16_t kKindMouse = KindNumber(DeviceKind::Mouse);
+inline constexpr uint16_t kKindMouseReceiver = KindNumber(DeviceKind::MouseReceiver);
+inline constexpr uint16_t kKindMousePad = KindNumber(DeviceKind::MousePad);
+inline constexpr uint16_t kKindHeadset = KindNumber(DeviceKind::Headset);
 
 // Interface roles.
 inline constexpr uint16_t kRoleCommand = 0;      // vendor-defined collection of the protocol

@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kMarkedPeaks = 9;
 constexpr uint8_t kPeakLevel = 255;
 
-bool IsCableKind(int kind) { return kind == kKindKeyboard || kind == kKindMouse; }
-
-bool IsReceiverKind(int kind) {
-    return kind == kKindKeyboardReceiver || kind == kKindMouseReceiver;
-}
-
 // Tabs of the two function switches chosen by a function kind; -1 leaves a switch alone.
 struct FunctionTabs {
     int function;
@@ -35,7 +29,7 @@ FunctionTabs TabsForKind(int kind, int pageKind) {
         case 8:
             return {1, -1};
         case 4:
-            if (pageKind == kKindKeyboard || pageKind == kKindMouse) return {3, -1};
+            if (IsPairedCableKind(pageKind)) return {3, -1};
             return {0, 2};
         case 7:
             return {0, 2};
@@ -79,9 +73,9 @@ void CZidiraUSBDevice::SetDeviceRecord(const SupportedDevice& record) {
 }
 
 void CZidiraUSBDevice::OpenSecondary(const std::string& path, int kind) {
-    if (!IsCableKind(kind) && !IsReceiverKind(kind)) return;
+    if (!IsPairedCableKind(kind) && !IsReceiverKind(kind)) return;
     CloseSecondary(kind);
-    if (IsCableKind(kind)) {
+    if (IsPairedCableKind(kind)) {
         std::lock_guard<std::mutex> guard(secondaryLink_.IoLock());
         // Read and write, shared: the system keeps delivering the interface's consumer keys.
         if (secondaryLink_.Wired().Open(path, kEventAccess)) {
@@ -96,7 +90,7 @@ void CZidiraUSBDevice::OpenSecondary(const std::string& path, int kind) {
 }
 
 void CZidiraUSBDevice::CloseSecondary(int kind) {
-    if (IsCableKind(kind)) {
+    if (IsPairedCableKind(kind)) {
         std::lock_guard<std::mutex> guard(secondaryLink_.IoLock());
         secondaryLink_.SetConnected(false);
         secondaryLink_.Wired().Close();
@@ -110,7 +104,7 @@ void CZidiraUSBDevice::CloseSecondary(int kind) {
 bool CZidiraUSBDevice::IsSecondaryOpen(int kind) const {
     // The link's two flags say which slot is open: connected for the cable, the receiver
     // mode for the receiver.
-    if (IsCableKind(kind)) return secondaryLink_.IsConnected();
+    if (IsPairedCableKind(kind)) return secondaryLink_.IsConnected();
     if (IsReceiverKind(kind)) return secondaryLink_.IsReceiver();
     return false;
 }

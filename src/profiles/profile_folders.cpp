@@ -15,11 +15,11 @@ namespace rerov {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, int>, 4> kFamilyKinds{{
-    {kFamilyNameKeyboard, 1},
-    {kFamilyNameMouse, 2},
-    {kFamilyNameMousePad, 3},
-    {kFamilyNameHeadset, 7},
+constexpr std::array<std::pair<const char*, DeviceKind>, 4> kFamilyKinds{{
+    {kFamilyNameKeyboard, DeviceKind::Keyboard},
+    {kFamilyNameMouse, DeviceKind::Mouse},
+    {kFamilyNameMousePad, DeviceKind::MousePad},
+    {kFamilyNameHeadset, DeviceKind::Headset},
 }};
 
 std::filesystem::path FromQString(const QString& text) {
@@ -37,7 +37,7 @@ bool EnsureFolder(const std::filesystem::path& folder) {
 
 int DeviceKindOfFamily(const std::string& family) {
     for (const auto& [name, kind] : kFamilyKinds) {
-        if (family == name) return kind;
+        if (family == name) return KindNumber(kind);
     }
     return 0;
 }
@@ -45,7 +45,7 @@ int DeviceKindOfFamily(const std::string& family) {
 std::filesystem::path ProductUserFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) return {};
-    const std::filesystem::path folder = FromQString(base) / kProductFolderName;
+    const std::filesystem::path folder = FromQString(base) / kProductName;
     // A failed creation is not fatal here: the file operation that follows reports it.
     EnsureFolder(folder);
     return folder;

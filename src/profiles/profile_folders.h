@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-namespace rerov {
+#include "device_link/device_kind.h"
+#include "device_link/product_name.h"
 
-/// The product's folder name under the user data folder.
-inline constexpr const char* kProductFolderName = "REROV ER60 EVER";
+namespace rerov {
 
 /// The device family folder names.
 inline constexpr const char* kFamilyNameKeyboard = "keyboard";
@@ -17,7 +17,8 @@ inline constexpr const char* kFamilyNameHeadset = "HD";
 /// Base name of every family's light configuration file in its profile folder.
 inline constexpr const char* kLightFileName = "zired_light";
 
-/// DeviceKind of a family name (1 keyboard, 2 mouse, 3 mouse pad, 7 headset), 0 if unknown.
+/// The DeviceKind number of a family name (1 keyboard, 2 mouse, 3 mouse pad, 7 headset), 0 if
+/// unknown.
 int DeviceKindOfFamily(const std::string& family);
 
 /// The product's user folder: the user data folder (GenericDataLocation, which follows

@@ -345,7 +345,7 @@ void CMainWnd::SetSimulated(bool simulated) {
 }
 
 void CMainWnd::ApplyTitle() {
-    QString title = QLatin1String(kProductTitle);
+    QString title = QLatin1String(kProductName);
     if (simulated_) title += QStringLiteral(" (simulated)");
     setWindowTitle(title);
     if (auto* label = qobject_cast<ui::CControlUI*>(FindControl(QStringLiteral("title")))) {

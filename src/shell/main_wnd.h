@@ -20,6 +20,7 @@
 #include "device_link/device_manager.h"
 #include "device_link/device_scanner.h"
 #include "device_link/found_device_list.h"
+#include "device_link/product_name.h"
 #include "devices/commit_outcome.h"
 #include "shell/app_control.h"
 #include "shell/page_groups.h"
@@ -71,9 +72,6 @@ inline constexpr int kAudioDaemonSlot = 1;
 /// The family whose entry is current at start when its device is plugged in: the keyboard,
 /// the product the program ships with, in whatever order the devices arrive.
 inline constexpr int kStartFamily = kFamilyKeyboard;
-
-/// The window title and tray tip.
-inline constexpr const char* kProductTitle = "REROV ER60 EVER";
 
 /// A worker thread the window starts and stops (a slot of its table).
 class WorkerSlot {

@@ -98,8 +98,8 @@ void CMainWnd::SetUpAudio() {
     int keyboardRows = 0;
     int mouseRows = 0;
     for (const SupportedDevice& row : supported_) {
-        if (row.kind == kKindKeyboard || row.kind == kKindKeyboardReceiver) ++keyboardRows;
-        if (row.kind == kKindMouse || row.kind == kKindMouseReceiver) ++mouseRows;
+        if (FamilyKindOf(row.kind) == DeviceKind::Keyboard) ++keyboardRows;
+        if (FamilyKindOf(row.kind) == DeviceKind::Mouse) ++mouseRows;
     }
     audioStyles_ = std::make_unique<audio::AudioStyleStore>(audio::AudioStyleStore::ForProgram());
     audioReceivers_ = std::make_unique<PageAudioReceivers>(*this);

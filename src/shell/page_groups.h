@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "device_link/supported_devices.h"
+#include "device_link/device_kind.h"
 
 namespace rerov::shell {
 
@@ -20,16 +20,14 @@ inline constexpr PageGroup kPowerPageGroups[] = {kKeyboardPages, kMousePages};
 // The group of a device kind (a receiver kind belongs to its device's group); -1 for a kind
 // no list takes.
 constexpr int PageGroupOfKind(int kind) {
-    switch (kind) {
-        case kKindKeyboard:
-        case kKindKeyboardReceiver:
+    switch (FamilyKindOf(kind)) {
+        case DeviceKind::Keyboard:
             return kKeyboardPages;
-        case kKindMouse:
-        case kKindMouseReceiver:
+        case DeviceKind::Mouse:
             return kMousePages;
-        case kKindMousePad:
+        case DeviceKind::MousePad:
             return kMousePadPages;
-        case kKindHeadset:
+        case DeviceKind::Headset:
             return kHeadsetPages;
         default:
             return -1;

@@ -63,7 +63,7 @@ class RerovctlProfileTest : public ::testing::Test {
         return path;
     }
     std::filesystem::path KeyboardFolder() const {
-        return std::filesystem::path(dir_.path().toStdString()) / rerov::kProductFolderName /
+        return std::filesystem::path(dir_.path().toStdString()) / rerov::kProductName /
                rerov::kFamilyNameKeyboard;
     }
     QTemporaryDir dir_;

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "device_link/protocol.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::keyboard {
 
-inline constexpr size_t kBlockSize = 42;
-using ParameterBytes = std::array<uint8_t, kBlockSize>;
+// The block's size is the protocol's (kParameterBlockSize); this name stays while
+// keyboard_device_params.cpp uses it.
+inline constexpr size_t kBlockSize = kParameterBlockSize;
+using ParameterBytes = std::array<uint8_t, kParameterBlockSize>;
 
 // Byte offsets inside the block. Bytes not named here (9 to 15, 17, 23, 24, 26 to 41) are
 // the device's own and go back to it as they were read.

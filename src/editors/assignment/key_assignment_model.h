@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device_link/device_kind.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::editors {
@@ -37,8 +38,8 @@ inline constexpr int kMacroRepeatItem = 4;
 /// Modifier options "key_ComBox_check_0" (none) to "key_ComBox_check_4" (Win).
 inline constexpr int kModifierOptionCount = 5;
 
-/// Device kinds that change what the editor offers.
-inline constexpr int kKindKeyboard = 1;
+/// The family kind that changes what the editor offers (a DeviceKind number).
+inline constexpr int kKindKeyboard = KindNumber(DeviceKind::Keyboard);
 
 /// The editor's fields. A selection of -1 means no item is selected; texts are the edit
 /// contents as typed.

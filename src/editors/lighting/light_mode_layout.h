@@ -5,14 +5,17 @@
 
 #include <optional>
 
+#include "device_link/device_kind.h"
+
 namespace rerov::lighting {
 
-/// Device kinds the mode layouts know (1 keyboard, 2 mouse, 3 mouse pad, 4 and 7 headset).
-inline constexpr int kKindKeyboard = 1;
-inline constexpr int kKindMouse = 2;
-inline constexpr int kKindMousePad = 3;
+/// Family kinds the mode layouts know (DeviceKind numbers), and kind 4, which the editor
+/// lays out as a headset.
+inline constexpr int kKindKeyboard = KindNumber(DeviceKind::Keyboard);
+inline constexpr int kKindMouse = KindNumber(DeviceKind::Mouse);
+inline constexpr int kKindMousePad = KindNumber(DeviceKind::MousePad);
 inline constexpr int kKindHeadsetAlike = 4;
-inline constexpr int kKindHeadset = 7;
+inline constexpr int kKindHeadset = KindNumber(DeviceKind::Headset);
 
 /// Language keys of the two direction options.
 struct DirectionTexts {

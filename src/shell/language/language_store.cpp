@@ -2,12 +2,12 @@
 
 #include <QSettings>
 
+#include "device_link/product_name.h"
 #include "shell/language/language_log.h"
 
 namespace rerov::shell {
 namespace {
 
-constexpr char kOrganisation[] = "REROV ER60 EVER";
 constexpr char kLanguageValue[] = "LANGUAGE";
 
 struct LocaleRow {
@@ -27,7 +27,7 @@ constexpr LocaleRow kLocaleRows[] = {
 
 LanguageStore::LanguageStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QLatin1String(kOrganisation))) {}
+                                            QLatin1String(kProductName))) {}
 
 LanguageStore::LanguageStore(const QString& iniPath)
     : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}

@@ -13,6 +13,7 @@
 #include "controls/resource_index.h"
 #include "controls/skin_setup.h"
 #include "device_link/hid_backend.h"
+#include "device_link/product_name.h"
 #include "shell/audio/audio_bridge.h"
 #include "shell/ipc/ipc_protocol.h"
 #include "shell/ipc/ipc_server.h"
@@ -155,7 +156,7 @@ int RunProgram(int argc, char** argv) {
     window->EnableAudioCompanion(AudioCompanionArguments(options));
     server.SetAudioSink(&window->Audio());
     window->Audio().SetSender(&server);
-    if (!window->Create(QLatin1String(shell::kProductTitle), QSize(kWindowWidth, kWindowHeight))) {
+    if (!window->Create(QLatin1String(kProductName), QSize(kWindowWidth, kWindowHeight))) {
         PrintError(QStringLiteral("cannot build the main window from the layout %1")
                        .arg(ui::ResourceIndex::Instance().LayoutPath(window->GetSkinFile())));
         return kExitSkin;
