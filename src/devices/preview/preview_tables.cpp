@@ -147,9 +147,9 @@ constexpr SpreadRow SpreadBand(int first, int second) {
     return row;
 }
 
-// Rows 0, 1, 24, 25 and 49 to 51 are the device's own. The rows between sweep a band two
-// key columns wide from the left edge to the right (2 to 23: columns i and i + 1) and back
-// (26 to 48: columns 22 - i and 21 - i, the last one column 0 alone); row 49 turns it into
+// Rows 0, 1, 24, 25, 50 and 51 are the device's; the rows between them sweep a band two key
+// columns wide from the left edge to the right (2 to 23: columns i and i + 1) and back (26
+// to 48: columns 22 - i and 21 - i, the last one column 0 alone), and row 49 turns it into
 // the last two rows' lines along the top of the keyboard.
 constexpr std::array<SpreadRow, 52> BuildSpreadPath() {
     std::array<SpreadRow, 52> path{{
@@ -167,6 +167,8 @@ constexpr std::array<SpreadRow, 52> BuildSpreadPath() {
     path[51] = {51, 21, 22, 23, 24, 48, 49, 50, 120, 170, 170, 170};
     return path;
 }
+
+constexpr std::array<SpreadRow, 52> kSpread = BuildSpreadPath();
 
 }  // namespace
 
@@ -217,7 +219,7 @@ const std::array<uint8_t, 104> kDropList{
     73,  32,  79,  8,   29, 72, 56, 44, 99,  13,  47,  42, 93,  108, 91, 80, 86, 89, 43, 28, 58,
     59,  109, 38,  53,  2,  62, 64, 90, 96,  74,  110, 92, 40,  25,  26, 7,  30, 50, 84, 45};
 
-const std::array<std::array<uint8_t, 12>, 52> kSpreadPath = BuildSpreadPath();
+const std::array<std::array<uint8_t, 12>, 52> kSpreadPath = kSpread;
 
 const std::array<std::array<uint8_t, 6>, 20> kOpeningSequence{{
     {0, 118, 255, 255, 255, 255}, {1, 117, 255, 255, 255, 255}, {2, 116, 255, 255, 255, 255},
