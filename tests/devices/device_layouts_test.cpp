@@ -17,6 +17,7 @@
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
 #include "devices/pages/device_page.h"
+#include "devices/preview/preview_tables.h"
 #include "tests/devices/family_page_support.h"
 
 namespace rerov {
@@ -25,19 +26,10 @@ namespace {
 using testing::BuildFamilyPage;
 using testing::LayOut;
 
-// Light index of the key in column c (left to right) and row r (top to bottom); 170: none.
-constexpr int kKeyMatrix[23][6] = {
-    {170, 120, 121, 122, 123, 124}, {170, 21, 42, 63, 84, 105},  {0, 22, 43, 64, 102, 106},
-    {1, 23, 44, 65, 85, 135},       {2, 24, 45, 66, 86, 107},    {3, 25, 46, 67, 87, 126},
-    {4, 26, 47, 68, 88, 127},       {133, 27, 48, 69, 89, 108},  {5, 28, 49, 70, 90, 128},
-    {6, 29, 50, 71, 91, 129},       {7, 30, 51, 72, 92, 109},    {8, 31, 52, 73, 93, 125},
-    {9, 32, 53, 74, 94, 110},       {10, 33, 54, 62, 100, 111},  {11, 34, 55, 75, 134, 130},
-    {12, 101, 103, 79, 95, 112},    {13, 35, 56, 82, 80, 113},   {14, 36, 57, 83, 96, 114},
-    {15, 37, 58, 132, 81, 115},     {17, 38, 59, 76, 97, 116},   {18, 39, 60, 77, 98, 104},
-    {19, 40, 61, 78, 99, 117},      {20, 41, 16, 119, 118, 131},
-};
-// Keys from this light index on have no light and no button.
-constexpr int kFirstUnlit = 126;
+// The key matrix (light index per column and row) of the keyboard's key data; lights from
+// kKeyLights on have no button.
+using preview::kKeyLights;
+using preview::kKeyMatrix;
 // The page area of the fitted main window at 96 DPI.
 constexpr QSize kPageArea(1000, 519);
 
@@ -79,7 +71,7 @@ TEST(DeviceLayoutsKeyboard, EveryMatrixKeyOnceAsKeyAndLight) {
     int matrixKeys = 0;
     for (const auto& column : kKeyMatrix) {
         for (int index : column) {
-            if (index >= kFirstUnlit) continue;
+            if (index >= kKeyLights) continue;
             ++matrixKeys;
             const QString name = QStringLiteral("key_%1").arg(index);
             EXPECT_EQ(names[name], 1) << name.toStdString();
@@ -90,7 +82,7 @@ TEST(DeviceLayoutsKeyboard, EveryMatrixKeyOnceAsKeyAndLight) {
     }
     // No button that the matrix does not hold.
     EXPECT_EQ(PanelButtons(*page).size(), static_cast<size_t>(matrixKeys));
-    EXPECT_EQ(page->KeyButton(kFirstUnlit), nullptr);
+    EXPECT_EQ(page->KeyButton(kKeyLights), nullptr);
 }
 
 TEST(DeviceLayoutsKeyboard, KeysSitInTheirMatrixColumnsAndRows) {
@@ -101,7 +93,7 @@ TEST(DeviceLayoutsKeyboard, KeysSitInTheirMatrixColumnsAndRows) {
         int previousRight = -1;
         for (int column = 0; column < 23; ++column) {
             const int index = kKeyMatrix[column][row];
-            if (index >= kFirstUnlit) continue;
+            if (index >= kKeyLights) continue;
             const QRect key = page->KeyButton(index)->geometry();
             EXPECT_GT(key.left(), previousRight) << "row " << row << " column " << column;
             previousRight = key.right();
@@ -111,7 +103,7 @@ TEST(DeviceLayoutsKeyboard, KeysSitInTheirMatrixColumnsAndRows) {
         int previousBottom = -1;
         for (int row = 0; row < 6; ++row) {
             const int index = kKeyMatrix[column][row];
-            if (index >= kFirstUnlit) continue;
+            if (index >= kKeyLights) continue;
             const QRect key = page->KeyButton(index)->geometry();
             EXPECT_GT(key.top(), previousBottom) << "row " << row << " column " << column;
             previousBottom = key.bottom();
@@ -226,7 +218,7 @@ TEST(DeviceLayoutsRender, KeyboardPageToPng) {
     for (int column = 0; column < 23; ++column) {
         for (int row = 0; row < 6; ++row) {
             const int light = kKeyMatrix[column][row];
-            if (light >= kFirstUnlit) continue;
+            if (light >= kKeyLights) continue;
             const int hue = column * 15;
             const QColor colour = QColor::fromHsv(hue, 255, 255);
             device.SetLightColor(

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <set>
-#include <tuple>
 
+#include "device_link/keyboard_keys.h"
 #include "profiles/json_access.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/mouse_profile_data.h"
@@ -18,46 +18,6 @@ namespace {
 using test::TempFolderTest;
 
 const std::filesystem::path kDefaultData = REROV_RUNTIME_DEFAULT_DATA;
-
-using Triple = std::tuple<int, int, int>;
-
-// The keyboard key table: the factory (type, value, code) of each of the 170 key indices.
-std::array<Triple, 170> KeyboardKeyTable() {
-    std::array<Triple, 170> table;
-    table.fill({0x20, 0, 0});
-    auto codes = [&table](int first, std::initializer_list<int> list) {
-        for (int code : list) table[static_cast<std::size_t>(first++)] = {0x20, 0, code};
-    };
-    table[0] = {0x20, 0, 0x29};
-    for (int i = 1; i <= 15; ++i) table[static_cast<std::size_t>(i)] = {0x20, 0, 0x3A + i - 1};
-    table[16] = {0xA0, 0x1B, 0};
-    table[17] = {0x30, 0x92, 1};
-    table[18] = {0x30, 0xE2, 0};
-    table[19] = {0x30, 0xEA, 0};
-    table[20] = {0x30, 0xE9, 0};
-    codes(21, {0x35, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27,
-               0x2D, 0x2E, 0x2A, 0x49, 0x4A, 0x4B, 0x53, 0x54, 0x55, 0x56, 0x2B});
-    codes(43, {0x14, 0x1A, 0x08, 0x15, 0x17, 0x1C, 0x18, 0x0C, 0x12, 0x13, 0x2F, 0x30, 0x31, 0x4C,
-               0x4D, 0x4E, 0x5F, 0x60, 0x61, 0x32, 0x39, 0x04, 0x16, 0x07, 0x09, 0x0A, 0x0B, 0x0D,
-               0x0E, 0x0F, 0x33, 0x34, 0x28, 0x5C, 0x5D, 0x5E, 0x8A, 0x8B, 0x90, 0x91, 0x88});
-    table[84] = {0x20, 0x02, 0};
-    codes(85, {0x1D, 0x1B, 0x06, 0x19, 0x05, 0x11, 0x10, 0x36, 0x37, 0x38});
-    table[95] = {0x20, 0x20, 0};
-    codes(96, {0x52, 0x59, 0x5A, 0x5B, 0x87, 0x89, 0x64, 0x85});
-    table[104] = {0x20, 0, 0};
-    table[105] = {0x20, 0x01, 0};
-    table[106] = {0x20, 0x08, 0};
-    table[107] = {0x20, 0x04, 0};
-    table[108] = {0x20, 0, 0x2C};
-    table[109] = {0x20, 0x40, 0};
-    table[110] = {0xA0, 0x01, 0};
-    table[111] = {0x20, 0, 0x65};
-    table[112] = {0x20, 0x10, 0};
-    codes(113, {0x50, 0x51, 0x4F, 0x62, 0x63, 0x58, 0x57});
-    for (int n = 1; n <= 5; ++n) table[static_cast<std::size_t>(119 + n)] = {0xD0, 0xA2, n};
-    table[125] = {0x20, 0x80, 0};
-    return table;
-}
 
 // The mouse's 11 buttons by their factory codes.
 constexpr std::array<std::array<int, 3>, 11> kMouseButtons{{{0x10, 0x01, 0},
@@ -106,20 +66,23 @@ class FactoryDataTest : public TempFolderTest {
     }
 };
 
+// The shipped key list starts every key at its factory code, as the keyboard's key data
+// holds it.
 TEST_F(FactoryDataTest, KeyboardKeyListIsTheFactoryKeyTable) {
     CKeyboardProfiledata data;
     LoadDefault(data, "keyboard");
     const auto keys = data.ReadKeyList();
-    const auto table = KeyboardKeyTable();
-    ASSERT_EQ(keys.size(), table.size());
+    ASSERT_EQ(keys.size(), kKeyboardKeys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto [type, value, code] = table[i];
-        const KeyAssignment expected{static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(type),
-                                     static_cast<std::uint8_t>(value),
-                                     static_cast<std::uint8_t>(code), 0};
+        const KeyCodeTriple& factory = kKeyboardKeys[i].factory;
+        const KeyAssignment expected{static_cast<std::uint16_t>(i), factory.type, factory.value,
+                                     factory.code, 0};
         EXPECT_EQ(keys[i].current, expected) << "key " << i;
         EXPECT_EQ(keys[i].defaults, expected) << "key " << i;
     }
+    // Two documented keys, so a key data file and a key list that drifted together show too.
+    EXPECT_EQ(keys[17].defaults, (KeyAssignment{17, 0x30, 0x92, 0x01, 0}));
+    EXPECT_EQ(keys[120].defaults, (KeyAssignment{120, 0xD0, 0xA2, 0x01, 0}));
 }
 
 TEST_F(FactoryDataTest, KeyboardLightingAndSystemSectionsArePresent) {

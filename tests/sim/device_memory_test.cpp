@@ -96,7 +96,7 @@ TEST_F(DeviceMemoryTest, EachKeyboardAreaHasItsSectionsAndAKnownFactoryByte) {
     EXPECT_EQ(ValueOf(Area("power"), "batteryPercent"), 100);
     // Every position with a key has an LED, and no other.
     int64_t keyed = 0;
-    for (const auto& row : kKeyMatrix) {
+    for (const auto& row : kSwitchMatrix) {
         keyed += std::count_if(row.begin(), row.end(), [](int key) { return key != kNoKey; });
     }
     EXPECT_EQ(ValueOf(Area("ledtable"), "leds"), keyed);

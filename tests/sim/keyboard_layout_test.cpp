@@ -1,4 +1,5 @@
-// The keyboard's factory data: documented key codes, the matrix geometry and the LED chain.
+// The simulated keyboard's factory data: documented key codes at the switches' positions, the
+// switch matrix and the LED chain.
 
 #include "sim/keyboard_layout.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 struct TripleCase {
     int keyIndex;
-    KeyTriple triple;
+    KeyCodeTriple triple;
 };
 
 // Values of the host's keyboard key table, as documented.
@@ -29,7 +30,7 @@ const TripleCase kDocumentedTriples[] = {
     {124, {0xD0, 0xA2, 0x05}}, {125, {0x20, 0x80, 0x00}},
 };
 
-KeyTriple TripleAt(const std::vector<uint8_t>& table, size_t position) {
+KeyCodeTriple TripleAt(const std::vector<uint8_t>& table, size_t position) {
     return {table[position * 3], table[position * 3 + 1], table[position * 3 + 2]};
 }
 
@@ -48,15 +49,15 @@ TEST(KeyboardLayoutTest, FactoryTableHoldsTheDocumentedCodesAtTheKeysPositions) 
 // key-index order.
 TEST(KeyboardLayoutTest, EveryKeyIsFoundAtItsFirstMatrixCellOutOfIndexOrder) {
     const auto table = BuildFactoryKeyTable();
-    std::set<KeyTriple, bool (*)(const KeyTriple&, const KeyTriple&)> distinct(
-        [](const KeyTriple& a, const KeyTriple& b) {
+    std::set<KeyCodeTriple, bool (*)(const KeyCodeTriple&, const KeyCodeTriple&)> distinct(
+        [](const KeyCodeTriple& a, const KeyCodeTriple& b) {
             return std::tie(a.type, a.value, a.code) < std::tie(b.type, b.value, b.code);
         });
     bool inIndexOrder = true;
     int previous = -1;
-    for (int key = 0; key < static_cast<int>(kFactoryKeyCount); ++key) {
+    for (int key = 0; key < static_cast<int>(kKeyboardSwitchKeys); ++key) {
         SCOPED_TRACE(key);
-        const KeyTriple& triple = kFactoryKeyTriples[static_cast<size_t>(key)];
+        const KeyCodeTriple& triple = kKeyboardKeys[static_cast<size_t>(key)].factory;
         EXPECT_TRUE(distinct.insert(triple).second) << "two key indices share a code";
         int found = -1;
         for (size_t position = 0; position < kMatrixPositions; ++position) {
@@ -77,8 +78,8 @@ TEST(KeyboardLayoutTest, OneCodeOccursTwiceAndTheLowerPositionIsTheKeysOwn) {
     const auto table = BuildFactoryKeyTable();
     std::map<std::tuple<uint8_t, uint8_t, uint8_t>, std::vector<size_t>> positions;
     for (size_t position = 0; position < kMatrixPositions; ++position) {
-        const KeyTriple t = TripleAt(table, position);
-        if (t == KeyTriple{}) continue;  // no switch at this cell
+        const KeyCodeTriple t = TripleAt(table, position);
+        if (t == KeyCodeTriple{}) continue;  // no switch at this cell
         positions[{t.type, t.value, t.code}].push_back(position);
     }
     int duplicates = 0;
@@ -98,7 +99,7 @@ TEST(KeyboardLayoutTest, LedChainNumbersEveryKeyOnceAndSkipsEmptyCells) {
     ASSERT_EQ(leds.size(), kMatrixPositions);
     std::set<uint8_t> seen;
     for (size_t position = 0; position < kMatrixPositions; ++position) {
-        const bool hasKey = TripleAt(keys, position) != KeyTriple{};
+        const bool hasKey = TripleAt(keys, position) != KeyCodeTriple{};
         if (!hasKey) {
             EXPECT_EQ(leds[position], kNoLed) << position;
             continue;

@@ -126,13 +126,9 @@ std::string AssignmentLabel(const KeyAssignment& a, const std::vector<std::strin
 }
 
 std::string DefaultKeyName(int key, const LanguageText& text) {
-    if (key < 0 || static_cast<size_t>(key) >= kKeyCodeTripleCount) return {};
-    const KeyCodeTriple triple = FactoryTripleOfKey(key);
-    KeyAssignment factory;
-    factory.type = triple.type;
-    factory.value = triple.value;
-    factory.code = triple.code;
-    return TextOfRow(RowWithTypeValueCode(editors::KeyCodeTable(), factory), text);
+    if (key < 0 || static_cast<size_t>(key) >= kKeyboardKeys.size()) return {};
+    const std::string nameKey = kKeyboardKeys[static_cast<size_t>(key)].nameKey;
+    return nameKey.empty() ? std::string() : text(nameKey);
 }
 
 std::string KeyToolTipText(const std::string& defaultName, const std::string& label,

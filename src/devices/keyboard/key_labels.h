@@ -24,8 +24,8 @@ inline constexpr const char* kKeySetTextKey = "Key_Set";
 std::string AssignmentLabel(const KeyAssignment& assignment,
                             const std::vector<std::string>& macroNames, const LanguageText& text);
 
-/// The key's own name: the text of the keyboard row whose Type, Value and Code equal the
-/// factory triple of key index `key`; "" when none.
+/// The key's own name: the text of the name key the keyboard's key data gives key index `key`
+/// (the keyboard row whose Type, Value and Code equal its factory triple); "" when none.
 std::string DefaultKeyName(int key, const LanguageText& text);
 
 /// The tool tip of a key button: its name, the text of "Key_Set", the label.

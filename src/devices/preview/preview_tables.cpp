@@ -1,9 +1,12 @@
 // The constant tables of the lighting preview. The curves and the wheel are built from their
-// defining ramps at compile time, so each number appears once; the keyboard's matrix and
-// paths are plain data.
+// defining ramps at compile time, so each number appears once; the key matrix comes from the
+// keyboard's key data (device_link/keyboard_keys.def) and the ring mode's band from the
+// matrix; the other paths are plain data.
 #include "devices/preview/preview_tables.h"
 
 #include <cstddef>
+
+#include "device_link/keyboard_keys.h"
 
 namespace rerov::preview {
 
@@ -112,6 +115,61 @@ constexpr uint8_t kSnakeLights[] = {
     106, 105, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170};
 static_assert(std::size(kSnakeLights) == 126);
 
+// Light index per cell, from each key index's cell in the keyboard's key data.
+constexpr std::array<std::array<uint8_t, kRows>, kColumns> BuildKeyMatrix() {
+    std::array<std::array<uint8_t, kRows>, kColumns> matrix{};
+    for (auto& column : matrix) column.fill(kNoLight);
+    for (size_t light = 0; light < kKeyboardKeys.size(); ++light) {
+        const KeyboardKey& key = kKeyboardKeys[light];
+        if (key.column == kNoCell) continue;
+        matrix[static_cast<size_t>(key.column)][static_cast<size_t>(key.row)] =
+            static_cast<uint8_t>(light);
+    }
+    return matrix;
+}
+
+constexpr std::array<std::array<uint8_t, kRows>, kColumns> kMatrix = BuildKeyMatrix();
+
+using SpreadRow = std::array<uint8_t, 12>;
+
+// The lights of key columns `first` and then `second` (a column outside the matrix adds
+// none), each top to bottom without its empty cells; kNoLight fills the rest of the row.
+constexpr SpreadRow SpreadBand(int first, int second) {
+    SpreadRow row{};
+    row.fill(kNoLight);
+    size_t next = 0;
+    for (const int column : {first, second}) {
+        if (column < 0 || column >= kColumns) continue;
+        for (const uint8_t light : kMatrix[static_cast<size_t>(column)]) {
+            if (light != kNoLight) row[next++] = light;
+        }
+    }
+    return row;
+}
+
+// Rows 0, 1, 24, 25, 50 and 51 are the device's; the rows between them sweep a band two key
+// columns wide from the left edge to the right (2 to 23: columns i and i + 1) and back (26
+// to 48: columns 22 - i and 21 - i, the last one column 0 alone), and row 49 turns it into
+// the last two rows' lines along the top of the keyboard.
+constexpr std::array<SpreadRow, 52> BuildSpreadPath() {
+    std::array<SpreadRow, 52> path{{
+        {170, 25, 26, 50, 51, 170, 170, 170, 170, 170, 170, 170},
+        {0, 26, 27, 50, 51, 170, 170, 170, 170, 170, 170, 170},
+    }};
+    for (int i = 0; i + 1 < kColumns; ++i) path[static_cast<size_t>(2 + i)] = SpreadBand(i, i + 1);
+    path[24] = {41, 40, 38, 52, 54, 53, 55, 39, 170, 170, 170, 170};
+    path[25] = {119, 61, 60, 59, 58, 57, 56, 62, 54, 53, 52, 170};
+    for (int i = 0; i < kColumns; ++i) {
+        path[static_cast<size_t>(26 + i)] = SpreadBand(kColumns - 1 - i, kColumns - 2 - i);
+    }
+    path[49] = {120, 121, 21, 42, 22, 43, 170, 170, 170, 170, 170, 170};
+    path[50] = {121, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 170};
+    path[51] = {51, 21, 22, 23, 24, 48, 49, 50, 120, 170, 170, 170};
+    return path;
+}
+
+constexpr std::array<SpreadRow, 52> kSpread = BuildSpreadPath();
+
 }  // namespace
 
 const std::array<Rgb, 256> kColourWheel = BuildColourWheel();
@@ -135,31 +193,7 @@ const std::array<std::array<uint8_t, kRows>, kColumns> kColumnPhases{{
 
 const std::array<std::array<uint8_t, 5>, 31> kStepIntervals = BuildStepIntervals();
 
-const std::array<std::array<uint8_t, kRows>, kColumns> kKeyMatrix{{
-    {170, 120, 121, 122, 123, 124},  // column 0
-    {170, 21, 42, 63, 84, 105},      // 1
-    {0, 22, 43, 64, 102, 106},       // 2
-    {1, 23, 44, 65, 85, 135},        // 3
-    {2, 24, 45, 66, 86, 107},        // 4
-    {3, 25, 46, 67, 87, 126},        // 5
-    {4, 26, 47, 68, 88, 127},        // 6
-    {133, 27, 48, 69, 89, 108},      // 7
-    {5, 28, 49, 70, 90, 128},        // 8
-    {6, 29, 50, 71, 91, 129},        // 9
-    {7, 30, 51, 72, 92, 109},        // 10
-    {8, 31, 52, 73, 93, 125},        // 11
-    {9, 32, 53, 74, 94, 110},        // 12
-    {10, 33, 54, 62, 100, 111},      // 13
-    {11, 34, 55, 75, 134, 130},      // 14
-    {12, 101, 103, 79, 95, 112},     // 15
-    {13, 35, 56, 82, 80, 113},       // 16
-    {14, 36, 57, 83, 96, 114},       // 17
-    {15, 37, 58, 132, 81, 115},      // 18
-    {17, 38, 59, 76, 97, 116},       // 19
-    {18, 39, 60, 77, 98, 104},       // 20
-    {19, 40, 61, 78, 99, 117},       // 21
-    {20, 41, 16, 119, 118, 131},     // 22
-}};
+const std::array<std::array<uint8_t, kRows>, kColumns> kKeyMatrix = kMatrix;
 
 const std::array<uint8_t, 126> kKeyOrder = Padded<126>(kKeyOrderKeys, kNoLight);
 
@@ -185,63 +219,7 @@ const std::array<uint8_t, 104> kDropList{
     73,  32,  79,  8,   29, 72, 56, 44, 99,  13,  47,  42, 93,  108, 91, 80, 86, 89, 43, 28, 58,
     59,  109, 38,  53,  2,  62, 64, 90, 96,  74,  110, 92, 40,  25,  26, 7,  30, 50, 84, 45};
 
-// Rows 0, 1, 24, 25, 50 and 51 are the device's; the rows between them sweep a band two
-// key columns wide from the left edge to the right (2 to 23) and back (26 to 48), and row
-// 49 turns it into the last two rows' lines along the top of the keyboard.
-const std::array<std::array<uint8_t, 12>, 52> kSpreadPath{{
-    {170, 25, 26, 50, 51, 170, 170, 170, 170, 170, 170, 170},
-    {0, 26, 27, 50, 51, 170, 170, 170, 170, 170, 170, 170},
-    {120, 121, 122, 123, 124, 21, 42, 63, 84, 105, 170, 170},
-    {21, 42, 63, 84, 105, 0, 22, 43, 64, 102, 106, 170},
-    {0, 22, 43, 64, 102, 106, 1, 23, 44, 65, 85, 135},
-    {1, 23, 44, 65, 85, 135, 2, 24, 45, 66, 86, 107},
-    {2, 24, 45, 66, 86, 107, 3, 25, 46, 67, 87, 126},
-    {3, 25, 46, 67, 87, 126, 4, 26, 47, 68, 88, 127},
-    {4, 26, 47, 68, 88, 127, 133, 27, 48, 69, 89, 108},
-    {133, 27, 48, 69, 89, 108, 5, 28, 49, 70, 90, 128},
-    {5, 28, 49, 70, 90, 128, 6, 29, 50, 71, 91, 129},
-    {6, 29, 50, 71, 91, 129, 7, 30, 51, 72, 92, 109},
-    {7, 30, 51, 72, 92, 109, 8, 31, 52, 73, 93, 125},
-    {8, 31, 52, 73, 93, 125, 9, 32, 53, 74, 94, 110},
-    {9, 32, 53, 74, 94, 110, 10, 33, 54, 62, 100, 111},
-    {10, 33, 54, 62, 100, 111, 11, 34, 55, 75, 134, 130},
-    {11, 34, 55, 75, 134, 130, 12, 101, 103, 79, 95, 112},
-    {12, 101, 103, 79, 95, 112, 13, 35, 56, 82, 80, 113},
-    {13, 35, 56, 82, 80, 113, 14, 36, 57, 83, 96, 114},
-    {14, 36, 57, 83, 96, 114, 15, 37, 58, 132, 81, 115},
-    {15, 37, 58, 132, 81, 115, 17, 38, 59, 76, 97, 116},
-    {17, 38, 59, 76, 97, 116, 18, 39, 60, 77, 98, 104},
-    {18, 39, 60, 77, 98, 104, 19, 40, 61, 78, 99, 117},
-    {19, 40, 61, 78, 99, 117, 20, 41, 16, 119, 118, 131},
-    {41, 40, 38, 52, 54, 53, 55, 39, 170, 170, 170, 170},
-    {119, 61, 60, 59, 58, 57, 56, 62, 54, 53, 52, 170},
-    {20, 41, 16, 119, 118, 131, 19, 40, 61, 78, 99, 117},
-    {19, 40, 61, 78, 99, 117, 18, 39, 60, 77, 98, 104},
-    {18, 39, 60, 77, 98, 104, 17, 38, 59, 76, 97, 116},
-    {17, 38, 59, 76, 97, 116, 15, 37, 58, 132, 81, 115},
-    {15, 37, 58, 132, 81, 115, 14, 36, 57, 83, 96, 114},
-    {14, 36, 57, 83, 96, 114, 13, 35, 56, 82, 80, 113},
-    {13, 35, 56, 82, 80, 113, 12, 101, 103, 79, 95, 112},
-    {12, 101, 103, 79, 95, 112, 11, 34, 55, 75, 134, 130},
-    {11, 34, 55, 75, 134, 130, 10, 33, 54, 62, 100, 111},
-    {10, 33, 54, 62, 100, 111, 9, 32, 53, 74, 94, 110},
-    {9, 32, 53, 74, 94, 110, 8, 31, 52, 73, 93, 125},
-    {8, 31, 52, 73, 93, 125, 7, 30, 51, 72, 92, 109},
-    {7, 30, 51, 72, 92, 109, 6, 29, 50, 71, 91, 129},
-    {6, 29, 50, 71, 91, 129, 5, 28, 49, 70, 90, 128},
-    {5, 28, 49, 70, 90, 128, 133, 27, 48, 69, 89, 108},
-    {133, 27, 48, 69, 89, 108, 4, 26, 47, 68, 88, 127},
-    {4, 26, 47, 68, 88, 127, 3, 25, 46, 67, 87, 126},
-    {3, 25, 46, 67, 87, 126, 2, 24, 45, 66, 86, 107},
-    {2, 24, 45, 66, 86, 107, 1, 23, 44, 65, 85, 135},
-    {1, 23, 44, 65, 85, 135, 0, 22, 43, 64, 102, 106},
-    {0, 22, 43, 64, 102, 106, 21, 42, 63, 84, 105, 170},
-    {21, 42, 63, 84, 105, 120, 121, 122, 123, 124, 170, 170},
-    {120, 121, 122, 123, 124, 170, 170, 170, 170, 170, 170, 170},
-    {120, 121, 21, 42, 22, 43, 170, 170, 170, 170, 170, 170},
-    {121, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 170},
-    {51, 21, 22, 23, 24, 48, 49, 50, 120, 170, 170, 170},
-}};
+const std::array<std::array<uint8_t, 12>, 52> kSpreadPath = kSpread;
 
 const std::array<std::array<uint8_t, 6>, 20> kOpeningSequence{{
     {0, 118, 255, 255, 255, 255}, {1, 117, 255, 255, 255, 255}, {2, 116, 255, 255, 255, 255},

@@ -1,10 +1,12 @@
 #pragma once
 // The constant tables of the lighting preview: colour wheel, curves, the keyboard's key
-// matrix and the paths the modes walk over it. Light index 170 means "no light"; lights
-// 126 and above have no key.
+// matrix (from its key data) and the paths the modes walk over it. Light index 170 means "no
+// light"; lights 126 and above have no key.
 
 #include <array>
 #include <cstdint>
+
+#include "device_link/keyboard_keys.h"
 
 namespace rerov::preview {
 
@@ -15,13 +17,13 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-inline constexpr int kLightSlots = 170;   // light indices 0..169
+inline constexpr int kLightSlots = static_cast<int>(kKeyboardKeyIndices);  // lights 0..169
 inline constexpr uint8_t kNoLight = 170;  // an empty cell or path entry
-inline constexpr int kKeyLights = 126;    // lights below this have a key
-inline constexpr int kColumns = 23;       // key matrix columns, left to right
-inline constexpr int kRows = 6;           // key matrix rows, top to bottom
-inline constexpr int kWheelHues = 192;    // the hue circle inside the 256-entry wheel
-inline constexpr int kAudioBands = 25;    // spectrum bands a step takes
+inline constexpr int kKeyLights = static_cast<int>(kKeyboardSwitchKeys);  // lights with a key
+inline constexpr int kColumns = kKeyMatrixColumns;  // key matrix columns, left to right
+inline constexpr int kRows = kKeyMatrixRows;        // key matrix rows, top to bottom
+inline constexpr int kWheelHues = 192;              // the hue circle inside the 256-entry wheel
+inline constexpr int kAudioBands = 25;              // spectrum bands a step takes
 inline constexpr int kAudioLevelWords = 6;
 
 /// Brightness level b (0..4) to the full brightness L[b].

@@ -4,6 +4,7 @@
 #include "devices/keyboard/key_marks.h"
 #include "devices/keyboard/key_table_builder.h"
 #include "devices/keyboard/keyboard_key_table.h"
+#include "editors/assignment/code_tables.h"
 #include "profiles/keyboard_profile_data.h"
 #include "tests/devices/keyboard/keyboard_files.h"
 #include "tests/devices/keyboard/keyboard_test_support.h"
@@ -144,6 +145,24 @@ TEST(KeyLabels, NameEachKindOfAssignment) {
                   Assign(0, 0x20, 0x01, 0x04), macros,
                   [](const std::string& k) { return k == "keyboard_key_LCtrl" ? "Ctrl" : "A"; }),
               "Ctrl+A");
+}
+
+// A key's name key is the keyboard code table's name for its factory code: the first row of
+// equal Type, Value and Code, none for a code that no row names.
+TEST(KeyLabels, EveryKeysNameIsTheCodeTablesNameOfItsFactoryCode) {
+    for (int key = 0; key < static_cast<int>(kKeyCodeTripleCount); ++key) {
+        const KeyCodeTriple t = FactoryTripleOfKey(key);
+        std::string expected;
+        for (const editors::CodeRow& row : editors::KeyCodeTable()) {
+            if (row.type == t.type && row.value == t.value && row.code == t.code) {
+                expected = row.nameKey;
+                break;
+            }
+        }
+        EXPECT_EQ(DefaultKeyName(key, Key), expected) << "key index " << key;
+    }
+    EXPECT_EQ(DefaultKeyName(17, Key), "keyboard_key_Launch App2");
+    EXPECT_EQ(DefaultKeyName(104, Key), "") << "its code names no key";
 }
 
 TEST(KeyLabels, ToolTipJoinsTheKeysNameAndItsLabel) {

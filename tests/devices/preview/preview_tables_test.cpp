@@ -112,6 +112,18 @@ TEST(PreviewTables, SpreadPathKeepsTheGivenRowsAndStaysOnTheKeyboard) {
     EXPECT_EQ(Lights(kSpreadPath[50]),
               (std::vector<int>{121, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}));
     EXPECT_EQ(Lights(kSpreadPath[51]), (std::vector<int>{51, 21, 22, 23, 24, 48, 49, 50, 120}));
+    // The band two key columns wide, out to the right and back.
+    EXPECT_EQ(Lights(kSpreadPath[2]),
+              (std::vector<int>{120, 121, 122, 123, 124, 21, 42, 63, 84, 105}));
+    EXPECT_EQ(Lights(kSpreadPath[4]),
+              (std::vector<int>{0, 22, 43, 64, 102, 106, 1, 23, 44, 65, 85, 135}));
+    EXPECT_EQ(Lights(kSpreadPath[23]),
+              (std::vector<int>{19, 40, 61, 78, 99, 117, 20, 41, 16, 119, 118, 131}));
+    EXPECT_EQ(Lights(kSpreadPath[26]),
+              (std::vector<int>{20, 41, 16, 119, 118, 131, 19, 40, 61, 78, 99, 117}));
+    EXPECT_EQ(Lights(kSpreadPath[47]),
+              (std::vector<int>{21, 42, 63, 84, 105, 120, 121, 122, 123, 124}));
+    EXPECT_EQ(Lights(kSpreadPath[48]), (std::vector<int>{120, 121, 122, 123, 124}));
     std::set<int> matrixLights;
     for (const auto& column : kKeyMatrix) matrixLights.insert(column.begin(), column.end());
     std::set<int> visited;
