@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <utility>
 
+#include "shell/ipc/ipc_client.h"
+#include "shell/ipc/ipc_protocol.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace rerov::e2e {
@@ -134,7 +137,26 @@ TEST_F(SimFaultE2e, WhatCannotBeArmedIsRefusedAndTheProgramGoesOn) {
         const std::string name = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.exitCode, 1) << name;
         EXPECT_TRUE(run.err.contains(QLatin1String(c.errorPart))) << name << ": " << Text(run);
+        EXPECT_EQ(run.err.count('\n'), 1) << "one line: " << Text(run);
         EXPECT_TRUE(run.out.isEmpty()) << name << ": " << Text(run);
+    }
+    // The program reads the fault text itself too: a client other than rerovctl gets the
+    // same reason.
+    const std::pair<QJsonObject, const char*> raw[] = {
+        {{{"type", "sim.fault"}, {"device", "keyboard"}, {"fault", "status-fd"}},
+         "unknown kind \"status-fd\""},
+        {{{"type", "sim.fault"}, {"device", "keyboard,mouse"}, {"fault", "status-fe"}},
+         "keyboard,mouse"},
+    };
+    for (const auto& [request, errorPart] : raw) {
+        ipc::IpcClient client;
+        QString error;
+        ASSERT_TRUE(client.Connect(ipc::ServerName(), kStartMs, &error)) << error.toStdString();
+        QJsonObject reply;
+        ASSERT_TRUE(client.Request(request, kRunMs, &reply, &error)) << error.toStdString();
+        EXPECT_FALSE(reply.value("ok").toBool(true));
+        EXPECT_TRUE(reply.value("error").toString().contains(QLatin1String(errorPart)))
+            << reply.value("error").toString().toStdString();
     }
     EXPECT_TRUE(program_->IsRunning());
     // Nothing was armed on the keyboard meanwhile.
