@@ -62,6 +62,19 @@ QJsonArray UiControls(const Sandbox& sandbox) {
     return QJsonDocument::fromJson(run.out.toUtf8()).array();
 }
 
+QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title) {
+    const RunOutcome run = Rerovctl(sandbox, {"sim", "memory", "keyboard", area, "--json"});
+    EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
+    const QJsonObject memory = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    for (const QJsonValue& section : memory.value("sections").toArray()) {
+        const QJsonObject o = section.toObject();
+        if (o.value("title").toString() == title)
+            return QByteArray::fromHex(o.value("hex").toString().toLatin1());
+    }
+    ADD_FAILURE() << "no section " << title.toStdString() << " in " << area.toStdString();
+    return {};
+}
+
 QStringList TraceLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};

@@ -69,6 +69,10 @@ void UiStep(const Sandbox& sandbox, const QStringList& arguments);
 // The rows of "rerovctl app ui list --json" (a test failure and none when it fails).
 QJsonArray UiControls(const Sandbox& sandbox);
 
+// The bytes of section `title` of the simulated keyboard's memory area `area` ("rerovctl
+// sim memory keyboard AREA --json"); a test failure and none when it is not there.
+QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title);
+
 // --- Trace files of "rerovctl sim trace start" ---
 
 // The lines of a trace file (none when it cannot be read).

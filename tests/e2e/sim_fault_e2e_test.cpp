@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <utility>
 
@@ -39,15 +38,8 @@ class SimFaultE2e : public ::testing::Test {
 
     // The polling byte of profile 0 as the simulated keyboard holds it.
     int PollingOnDevice() {
-        const RunOutcome run = Ctl({"sim", "memory", "keyboard", "params", "--json"});
-        const QJsonObject memory = QJsonDocument::fromJson(run.out.toUtf8()).object();
-        for (const QJsonValue& section : memory.value("sections").toArray()) {
-            const QJsonObject o = section.toObject();
-            if (o.value("title").toString() != "profile 0") continue;
-            return QByteArray::fromHex(o.value("hex").toString().toLatin1()).at(kPollingByte);
-        }
-        ADD_FAILURE() << "no profile 0 in " << run.out.toStdString();
-        return -1;
+        const QByteArray block = KeyboardMemory(sandbox_, "params", "profile 0");
+        return block.size() > kPollingByte ? block.at(kPollingByte) : -1;
     }
 
     // The text of the open message box, empty when none is open.
