@@ -45,6 +45,26 @@ std::string SimFaultKindNames() {
     return names;
 }
 
+std::string SimFaultText(const SimFault& fault) {
+    std::string text = "?";
+    for (const KindName& kind : kKinds) {
+        if (kind.kind == fault.kind) text = kind.name;
+    }
+    text += "@" + std::to_string(fault.atReport);
+    if (fault.command >= 0) {
+        // Two hex digits, as command bytes are written everywhere else.
+        constexpr char kDigits[] = "0123456789abcdef";
+        const auto command = static_cast<unsigned>(fault.command) & kMaxCommand;
+        text += ":0x";
+        text += kDigits[command >> 4];
+        text += kDigits[command & 0xF];
+    }
+    if (fault.kind == SimFault::Kind::LateReply) {
+        text += "+" + std::to_string(fault.delay.count()) + "ms";
+    }
+    return text;
+}
+
 bool ParseSimFault(const std::string& text, SimFault* fault, std::string* error) {
     // Split from the right: KIND @N :COMMAND +DELAYms, each part after KIND optional.
     std::string rest = text;

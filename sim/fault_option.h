@@ -31,4 +31,8 @@ bool ParseNumberText(const std::string& text, uint32_t min, uint32_t max, uint32
 // The kind names of the text form, in SimFault::Kind order, comma-separated.
 std::string SimFaultKindNames();
 
+// The text form of `fault` with every part spelled out (KIND@N, :0xCC when it waits for one
+// command, +DELAYms for a late reply), which ParseSimFault reads back as the same fault.
+std::string SimFaultText(const SimFault& fault);
+
 }  // namespace rerov::sim

@@ -290,6 +290,15 @@ void SimulatedBus::ClearFaults() {
     for (SimPath path : kAllSimPaths) shared.Path(path).faults.clear();
 }
 
+size_t SimulatedBus::ClearFaults(SimPath path) {
+    detail::State& shared = *state_->shared;
+    std::lock_guard lock(shared.mutex);
+    std::vector<detail::ArmedFault>& faults = shared.Path(path).faults;
+    const size_t armed = faults.size();
+    faults.clear();
+    return armed;
+}
+
 unsigned SimulatedBus::TimingViolations() const {
     detail::State& shared = *state_->shared;
     std::lock_guard lock(shared.mutex);

@@ -124,6 +124,9 @@ class SimulatedBus : public HidBackend {
     void InjectFault(SimPath path, const SimFault& fault);
     // Disarms every fault of every path.
     void ClearFaults();
+    // Disarms the faults of one path; returns how many were still armed (a fault that has
+    // fired is no longer armed).
+    size_t ClearFaults(SimPath path);
 
     // The keyboard's device memory, for tests that assert on what was written.
     KeyboardModel& Keyboard();

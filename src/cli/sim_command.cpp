@@ -1,7 +1,7 @@
 // rerovctl sim plug|unplug DEVICE | sim reach keyboard on|off | sim memory ... |
 // sim trace start FILE | sim trace stop | sim timing | sim key keyboard POSITION down|up |
 // sim onboard keyboard N [--field M] | sim changed keyboard |
-// sim set keyboard param OFFSET VALUE
+// sim set keyboard param OFFSET VALUE | sim fault DEVICE FAULT|clear
 
 #include "cli/sim_command.h"
 
@@ -14,6 +14,7 @@
 #include "cli/cli_session.h"
 #include "cli/sim_memory_command.h"
 #include "shell/ipc/ipc_protocol.h"
+#include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
 #include "sim/simulated_bus.h"
 
@@ -27,7 +28,8 @@ int Usage() {
         "headset | sim reach keyboard on|off | sim memory DEVICE [AREA] [--json] | "
         "sim trace start FILE | sim trace stop | sim timing | "
         "sim key keyboard POSITION down|up | sim onboard keyboard N [--field M] | "
-        "sim changed keyboard | sim set keyboard param OFFSET VALUE");
+        "sim changed keyboard | sim set keyboard param OFFSET VALUE | "
+        "sim fault DEVICE FAULT|clear");
     return kExitUsage;
 }
 
@@ -74,6 +76,40 @@ int RunTiming(const std::vector<std::string>& args) {
     if (code != kExitOk) return code;
     std::cout << "timing violations: " << reply.value(QStringLiteral("violations")).toInteger()
               << '\n';
+    return kExitOk;
+}
+
+// sim fault DEVICE FAULT | sim fault DEVICE clear. FAULT is read by the parser of
+// --sim-fault here, so a typo is a usage error, and again by the program, which arms it.
+int RunFault(const std::vector<std::string>& args) {
+    if (args.size() != 3) return Usage();
+    const std::string& device = args[1];
+    if (!KnownDevice(device)) {
+        PrintError("sim fault: unknown device \"" + device + "\"");
+        return kExitUsage;
+    }
+    const bool clear = args[2] == "clear";
+    sim::SimFault fault;
+    std::string reason;
+    if (!clear && !sim::ParseSimFault(args[2], &fault, &reason)) {
+        PrintError("sim fault: " + reason);
+        return kExitUsage;
+    }
+    QJsonObject request = {
+        {QStringLiteral("type"), QLatin1String(clear ? ipc::kSimFaultClear : ipc::kSimFault)},
+        {QStringLiteral("device"), QString::fromStdString(device)}};
+    if (!clear) request.insert(QStringLiteral("fault"), QString::fromStdString(args[2]));
+    QJsonObject reply;
+    const int code = AskProgram(request, &reply);
+    if (code != kExitOk) return code;
+    if (clear) {
+        const qint64 cleared = reply.value(QStringLiteral("cleared")).toInteger();
+        std::cout << "cleared " << cleared << (cleared == 1 ? " armed fault" : " armed faults")
+                  << " of " << device << '\n';
+    } else {
+        std::cout << "armed " << reply.value(QStringLiteral("armed")).toString().toStdString()
+                  << " on " << device << '\n';
+    }
     return kExitOk;
 }
 
@@ -147,6 +183,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         return RunSimMemoryCommand({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "trace") return RunTrace(args);
     if (!args.empty() && args[0] == "timing") return RunTiming(args);
+    if (!args.empty() && args[0] == "fault") return RunFault(args);
     if (!args.empty() && IsKeyboardVerb(args[0])) {
         QJsonObject request;
         if (!KeyboardRequest(args, &request)) return Usage();

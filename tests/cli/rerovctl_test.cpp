@@ -260,6 +260,40 @@ TEST(RerovctlTest, SimOptionsShapeTheSimulatedKeyboard) {
     }
 }
 
+// sim fault checks its arguments with --sim-fault's parser before it looks for the program:
+// with none running, a usage error still comes first (exit 2, not 1 "not running").
+TEST(RerovctlTest, SimFaultRefusesABadFaultOrDeviceAsAUsageError) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const ExitCase cases[] = {
+        {{"sim", "fault", "keyboard", "status-fd"}, 2, "unknown kind"},
+        {{"sim", "fault", "keyboard", "status-fe@0"}, 2, "report number"},
+        {{"sim", "fault", "keyboard", "status-fe:0x100"}, 2, "command"},
+        {{"sim", "fault", "keyboard", "status-fe+5ms"}, 2, "only late-reply"},
+        {{"sim", "fault", "keyboard", "late-reply+5"}, 2, "milliseconds"},
+        {{"sim", "fault", "keyboard", ""}, 2, "unknown kind"},
+        {{"sim", "fault", "toaster", "status-fe"}, 2, "toaster"},
+        {{"sim", "fault", "keyboard,mouse", "status-fe"}, 2, "keyboard,mouse"},
+        {{"sim", "fault", "keyboard"}, 2, "sim fault DEVICE FAULT|clear"},
+        {{"sim", "fault", "keyboard", "status-fe", "status-ff"}, 2, "sim fault DEVICE FAULT|clear"},
+        {{"sim", "fault"}, 2, "sim fault DEVICE FAULT|clear"},
+        // Well formed: only then is the program asked.
+        {{"sim", "fault", "keyboard", "status-fe@2:6"}, 1, "not running"},
+        {{"sim", "fault", "keyboard-receiver", "clear"}, 1, "not running"},
+    };
+    for (const ExitCase& c : cases) {
+        const RunOutcome run = RunRerovctl(c.args, environment);
+        const std::string label = c.args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.err.toStdString();
+        EXPECT_EQ(Lines(run.err).size(), 1) << label << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errorText)))
+            << label << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << label << ": " << run.out.toStdString();
+    }
+}
+
 TEST(RerovctlTest, ProfileCommandsReachTheProfileStore) {
     QTemporaryDir dataHome;
     ASSERT_TRUE(dataHome.isValid());

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 namespace rerov::e2e {
 
@@ -58,6 +60,53 @@ QJsonArray UiControls(const Sandbox& sandbox) {
     const RunOutcome run = Rerovctl(sandbox, {"app", "ui", "list", "--json"});
     EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
     return QJsonDocument::fromJson(run.out.toUtf8()).array();
+}
+
+QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title) {
+    const RunOutcome run = Rerovctl(sandbox, {"sim", "memory", "keyboard", area, "--json"});
+    EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
+    const QJsonObject memory = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    for (const QJsonValue& section : memory.value("sections").toArray()) {
+        const QJsonObject o = section.toObject();
+        if (o.value("title").toString() == title)
+            return QByteArray::fromHex(o.value("hex").toString().toLatin1());
+    }
+    ADD_FAILURE() << "no section " << title.toStdString() << " in " << area.toStdString();
+    return {};
+}
+
+QStringList TraceLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool WellFormed(const QStringList& lines) {
+    static const QRegularExpression kLine(QStringLiteral("^[<>] ([0-9a-f]{2} ){63}[0-9a-f]{2}$"));
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return kLine.match(line).hasMatch(); });
+}
+
+QString ByteOf(const QString& line, int index) { return line.mid(2 + 3 * index, 2); }
+
+QString CommandOf(const QString& line) { return ByteOf(line, 3); }
+
+bool HasReport(const QStringList& lines, const char* direction, const char* command) {
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.startsWith(QLatin1String(direction)) &&
+               CommandOf(line) == QLatin1String(command);
+    });
+}
+
+QStringList WaitForTrace(const QString& path,
+                         const std::function<bool(const QStringList&)>& accept) {
+    QDeadlineTimer deadline(kStateMs);
+    QStringList lines = TraceLines(path);
+    while (!accept(lines) && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        lines = TraceLines(path);
+    }
+    return lines;
 }
 
 RunningProgram::RunningProgram(const Sandbox& sandbox, const QStringList& arguments,

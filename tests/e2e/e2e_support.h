@@ -69,6 +69,27 @@ void UiStep(const Sandbox& sandbox, const QStringList& arguments);
 // The rows of "rerovctl app ui list --json" (a test failure and none when it fails).
 QJsonArray UiControls(const Sandbox& sandbox);
 
+// The bytes of section `title` of the simulated keyboard's memory area `area` ("rerovctl
+// sim memory keyboard AREA --json"); a test failure and none when it is not there.
+QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title);
+
+// --- Trace files of "rerovctl sim trace start" ---
+
+// The lines of a trace file (none when it cannot be read).
+QStringList TraceLines(const QString& path);
+// True when every line is "> " or "< " and 64 hex bytes.
+bool WellFormed(const QStringList& lines);
+// Byte `index` of a trace line's report as two hex digits; CommandOf is byte 3.
+QString ByteOf(const QString& line, int index);
+QString CommandOf(const QString& line);
+// True when the trace holds a line that starts with `direction` ("> " or "< ") and carries
+// `command`.
+bool HasReport(const QStringList& lines, const char* direction, const char* command);
+// Polls the trace file until `accept` holds for its lines, up to kStateMs (the program goes
+// on talking after a step has answered); returns the last lines read.
+QStringList WaitForTrace(const QString& path,
+                         const std::function<bool(const QStringList&)>& accept);
+
 // rerov-ever running in the background; killed when the object goes if still running. A
 // simulated one is asked first whether its devices refused any report for its timing: a
 // test fails when they did.

@@ -40,18 +40,8 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
     }
     void Ui(const QStringList& arguments) { Ctl(QStringList{"app", "ui"} + arguments); }
 
-    // A section of "sim memory keyboard AREA --json" as bytes.
     QByteArray Memory(const QString& area, const QString& title) {
-        const RunOutcome run = Rerovctl(sandbox_, {"sim", "memory", "keyboard", area, "--json"});
-        EXPECT_EQ(run.exitCode, 0) << Text(run);
-        const QJsonObject memory = QJsonDocument::fromJson(run.out.toUtf8()).object();
-        for (const QJsonValue& section : memory.value("sections").toArray()) {
-            const QJsonObject o = section.toObject();
-            if (o.value("title").toString() == title)
-                return QByteArray::fromHex(o.value("hex").toString().toLatin1());
-        }
-        ADD_FAILURE() << "no section " << title.toStdString() << " in " << area.toStdString();
-        return {};
+        return KeyboardMemory(sandbox_, area, title);
     }
     QByteArray Block() { return Memory("params", "profile 0"); }
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -473,44 +472,6 @@ TEST_F(ProgramTest, BadMemoryAndTraceRequestsSayWhatIsValidAndTheProgramGoesOn) 
     Expect(*program, true, false, "after the bad requests");
 }
 
-// Every line of a trace file: "> " or "< " and 64 hex bytes.
-QStringList TraceLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-bool WellFormed(const QStringList& lines) {
-    static const QRegularExpression kLine(QStringLiteral("^[<>] ([0-9a-f]{2} ){63}[0-9a-f]{2}$"));
-    return std::all_of(lines.begin(), lines.end(),
-                       [](const QString& line) { return kLine.match(line).hasMatch(); });
-}
-
-// The command byte of a trace line's report (byte 3).
-QString CommandOf(const QString& line) { return line.mid(2 + 3 * 3, 2); }
-
-// True when the trace holds a line that starts with `direction` ("> " or "< ") and carries
-// `command`.
-bool HasReport(const QStringList& lines, const char* direction, const char* command) {
-    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-        return line.startsWith(QLatin1String(direction)) &&
-               CommandOf(line) == QLatin1String(command);
-    });
-}
-
-// Polls the trace file until `accept` holds for its lines (the entry shows as connected
-// before the program has finished talking to the device); returns the last lines read.
-QStringList WaitForTrace(const QString& path,
-                         const std::function<bool(const QStringList&)>& accept) {
-    QDeadlineTimer deadline(kStateMs);
-    QStringList lines = TraceLines(path);
-    while (!accept(lines) && !deadline.hasExpired()) {
-        QThread::msleep(50);
-        lines = TraceLines(path);
-    }
-    return lines;
-}
-
 TEST_F(ProgramTest, ATraceStartedWhileTheProgramRunsHoldsTheReportsOfARePlug) {
     // With the keyboard's cable out the receiver takes over: the program asks the receiver
     // for its link and opens a session; with the cable back the cable takes over again.
@@ -538,7 +499,7 @@ TEST_F(ProgramTest, ATraceStartedWhileTheProgramRunsHoldsTheReportsOfARePlug) {
     ASSERT_NE(query + 1, lines.end());
     EXPECT_TRUE((query + 1)->startsWith("< 04 ")) << (query + 1)->toStdString();
     EXPECT_EQ(CommandOf(*(query + 1)), "aa");
-    EXPECT_EQ((query + 1)->mid(2 + 3 * 8, 2), "ff") << (query + 1)->toStdString();
+    EXPECT_EQ(ByteOf(*(query + 1), 8), "ff") << (query + 1)->toStdString();
     EXPECT_TRUE(HasReport(lines, "> ", "01")) << lines.join('\n').toStdString();
     Sim({"plug", "keyboard"});
     Expect(*program, true, false, "cable back while tracing");

@@ -43,6 +43,37 @@ TEST(FaultOptionTest, EveryKindAndItsOptionalParts) {
     }
 }
 
+TEST(FaultOptionTest, TheSpelledOutTextReadsBackAsTheSameFault) {
+    const std::pair<const char*, const char*> spelled[] = {
+        {"no-reply", "no-reply@1"},
+        {"status-fe:9", "status-fe@1:0x09"},
+        {"status-ff@12:255", "status-ff@12:0xff"},
+        {"write-fails@10:0X15", "write-fails@10:0x15"},
+        {"wrong-command:0", "wrong-command@1:0x00"},
+        {"late-reply", "late-reply@1+3000ms"},
+        {"late-reply@2:0xA0+0ms", "late-reply@2:0xa0+0ms"},
+    };
+    for (const auto& [text, expected] : spelled) {
+        SCOPED_TRACE(text);
+        SimFault fault;
+        std::string error;
+        ASSERT_TRUE(ParseSimFault(text, &fault, &error)) << error;
+        EXPECT_EQ(SimFaultText(fault), expected);
+    }
+    for (const GoodCase& c : kGood) {
+        SCOPED_TRACE(c.text);
+        SimFault fault;
+        SimFault again;
+        std::string error;
+        ASSERT_TRUE(ParseSimFault(c.text, &fault, &error)) << error;
+        ASSERT_TRUE(ParseSimFault(SimFaultText(fault), &again, &error)) << error;
+        EXPECT_EQ(again.kind, fault.kind);
+        EXPECT_EQ(again.atReport, fault.atReport);
+        EXPECT_EQ(again.command, fault.command);
+        EXPECT_EQ(again.delay, fault.delay);
+    }
+}
+
 TEST(FaultOptionTest, BadFaultsAreRefusedWithTheReason) {
     const std::pair<const char*, const char*> bad[] = {
         {"", "unknown kind"},

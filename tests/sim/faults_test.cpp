@@ -128,5 +128,19 @@ TEST_F(FaultTest, FaultsStayOnTheirPathAndClearFaultsDisarms) {
     EXPECT_EQ(Transact(*receiver, kFaulted)[7], 0);
 }
 
+TEST_F(FaultTest, ClearingOnePathLeavesTheOthersAndCountsWhatWasStillArmed) {
+    bus_.Plug(SimPath::KeyboardReceiver);
+    auto receiver = OpenCommand(SimPath::KeyboardReceiver);
+    ASSERT_NE(receiver, nullptr);
+    bus_.InjectFault(SimPath::KeyboardCable, {SimFault::Kind::StatusFE, 1, -1, 0ms});
+    bus_.InjectFault(SimPath::KeyboardCable, {SimFault::Kind::StatusFF, 5, -1, 0ms});
+    bus_.InjectFault(SimPath::KeyboardReceiver, {SimFault::Kind::StatusFE, 1, -1, 0ms});
+    EXPECT_EQ(Transact(*connection_, kFaulted)[7], 0xFE) << "the first fired";
+    EXPECT_EQ(bus_.ClearFaults(SimPath::KeyboardCable), 1u) << "a fired fault is not armed";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Transact(*connection_, kFaulted)[7], 0) << i;
+    EXPECT_EQ(bus_.ClearFaults(SimPath::KeyboardCable), 0u);
+    EXPECT_EQ(Transact(*receiver, kFaulted)[7], 0xFE) << "the receiver's fault stayed armed";
+}
+
 }  // namespace
 }  // namespace rerov::sim::testing

@@ -60,6 +60,12 @@ inline constexpr char kSimKey[] = "sim.key";
 inline constexpr char kSimOnboard[] = "sim.onboard";
 inline constexpr char kSimChanged[] = "sim.changed";
 inline constexpr char kSimParam[] = "sim.param";
+// A one-shot fault armed on one plugged device {"device": name, "fault": the text form of
+// rerovctl --sim-fault} -> {"armed": the fault with every part spelled out}; its reports
+// are counted from then on. "sim.fault.clear" {"device": name} -> {"cleared": how many of
+// its faults were still armed}, which are then disarmed.
+inline constexpr char kSimFault[] = "sim.fault";
+inline constexpr char kSimFaultClear[] = "sim.fault.clear";
 
 // The name of the single instance; the lock file and the channel derive from it.
 inline constexpr char kInstanceName[] = "ZIRAV OD800 OVAV";

@@ -253,6 +253,36 @@ RequestOutcome Param(const QJsonObject& request, const RequestTargets& targets) 
     return Done(targets.sim->SetParameterByte(device, offset, value, &reason), reason);
 }
 
+RequestOutcome Fault(const QJsonObject& request, const RequestTargets& targets) {
+    if (!targets.sim) return Refuse(kNotSimulated);
+    std::string device;
+    std::string fault;
+    QString error;
+    if (!DeviceArgument(request, &device, &error) ||
+        !StringArgument(request, "fault", &fault, &error)) {
+        return Refuse(error);
+    }
+    std::string armed;
+    std::string reason;
+    if (!targets.sim->ArmFault(device, fault, &armed, &reason)) {
+        return Refuse(QString::fromStdString(reason));
+    }
+    return Reply(OkReply({{QStringLiteral("armed"), QString::fromStdString(armed)}}));
+}
+
+RequestOutcome FaultClear(const QJsonObject& request, const RequestTargets& targets) {
+    if (!targets.sim) return Refuse(kNotSimulated);
+    std::string device;
+    QString error;
+    if (!DeviceArgument(request, &device, &error)) return Refuse(error);
+    int cleared = 0;
+    std::string reason;
+    if (!targets.sim->ClearFaults(device, &cleared, &reason)) {
+        return Refuse(QString::fromStdString(reason));
+    }
+    return Reply(OkReply({{QStringLiteral("cleared"), cleared}}));
+}
+
 // A whole number that fits an int; false with a reason otherwise.
 bool IntInRange(const QJsonObject& request, const char* name, int* value, QString* error) {
     const QJsonValue field = request.value(QLatin1String(name));
@@ -322,6 +352,8 @@ constexpr RequestRow kRequests[] = {
     {kSimOnboard, &Onboard},
     {kSimChanged, &Changed},
     {kSimParam, &Param},
+    {kSimFault, &Fault},
+    {kSimFaultClear, &FaultClear},
     {kSettingsRelay, &SettingsRelay},
     {kSettingsOpen, &SettingsOpen},
 };

@@ -57,6 +57,14 @@ class SimulatorControl {
     // How many command reports the simulated firmware refused because they came sooner than
     // the protocol allows (an EndSession right after a transfer).
     virtual unsigned TimingViolations() const = 0;
+    // Arms `fault` (the text form of rerovctl --sim-fault) on a plugged device by --simulate
+    // name; *armed is the fault as taken, every part spelled out. False with a reason for an
+    // unknown or unplugged device or a bad fault text.
+    virtual bool ArmFault(const std::string& device, const std::string& fault, std::string* armed,
+                          std::string* error) = 0;
+    // Disarms the device's faults; *cleared is how many were still armed. False with a
+    // reason for an unknown device.
+    virtual bool ClearFaults(const std::string& device, int* cleared, std::string* error) = 0;
     // The simulated keyboard's own events and changes, by --simulate device name (only
     // "keyboard" has them). Each is false with a reason when the device has no such thing,
     // an argument is out of range or no path carries the keyboard's events; a simulator

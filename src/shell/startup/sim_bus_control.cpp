@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/device_memory.h"
+#include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
 
 namespace rerov::startup {
@@ -177,6 +178,29 @@ bool SimBusControl::SetParameterByte(const std::string& device, int offset, int 
                  std::to_string(sim::KeyboardModel::kProfileCount - 1);
         return false;
     }
+    return true;
+}
+
+bool SimBusControl::ArmFault(const std::string& device, const std::string& fault,
+                             std::string* armed, std::string* error) {
+    sim::SimPath path{};
+    if (!Path(device, &path, error)) return false;
+    sim::SimFault parsed;
+    if (!sim::ParseSimFault(fault, &parsed, error)) return false;
+    // A fault on an absent device would wait unseen for a plug nobody asked for.
+    if (!bus_->IsPlugged(path)) {
+        *error = device + " is not plugged in: no fault armed";
+        return false;
+    }
+    bus_->InjectFault(path, parsed);
+    *armed = sim::SimFaultText(parsed);
+    return true;
+}
+
+bool SimBusControl::ClearFaults(const std::string& device, int* cleared, std::string* error) {
+    sim::SimPath path{};
+    if (!Path(device, &path, error)) return false;
+    *cleared = static_cast<int>(bus_->ClearFaults(path));
     return true;
 }
 

@@ -36,6 +36,10 @@ class SimBusControl : public ipc::SimulatorControl {
     bool ReportChanged(const std::string& device, std::string* error) override;
     bool SetParameterByte(const std::string& device, int offset, int value,
                           std::string* error) override;
+    // The fault text goes through the parser of --sim-fault, so the two never differ.
+    bool ArmFault(const std::string& device, const std::string& fault, std::string* armed,
+                  std::string* error) override;
+    bool ClearFaults(const std::string& device, int* cleared, std::string* error) override;
 
   private:
     // Only the keyboard's firmware is modelled far enough to have keys, profiles and

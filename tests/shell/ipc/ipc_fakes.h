@@ -97,8 +97,22 @@ class FakeSim : public SimulatorControl {
             error);
     }
 
+    bool ArmFault(const std::string& device, const std::string& fault, std::string* armed,
+                  std::string* error) override {
+        if (!Record("fault " + device + " " + fault, device, error)) return false;
+        *armed = armedAs;
+        return true;
+    }
+    bool ClearFaults(const std::string& device, int* cleared, std::string* error) override {
+        if (!Record("clear faults " + device, device, error)) return false;
+        *cleared = stillArmed;
+        return true;
+    }
+
     std::vector<std::string> calls;
     unsigned timingViolations = 0;  // what TimingViolations reports
+    std::string armedAs;            // what ArmFault says it armed
+    int stillArmed = 0;             // what ClearFaults says it disarmed
     SimMemoryArea memory;           // what ReadMemory hands out
     std::string traceFile;          // the running trace, empty when none
 

@@ -114,6 +114,11 @@ TEST_F(RequestsTest, EachRequestActsOnItsTarget) {
          0,
          {"param keyboard 44 3"},
          false},
+        {{{"type", "sim.fault"}, {"device", "keyboard"}, {"fault", "status-fe:6"}},
+         0,
+         {"fault keyboard status-fe:6"},
+         false},
+        {{{"type", "sim.fault.clear"}, {"device", "mouse"}}, 0, {"clear faults mouse"}, false},
     };
     for (const Case& c : cases) {
         app = FakeApp();
@@ -227,6 +232,31 @@ TEST_F(RequestsTest, RefusedRequestsHaveNoEffect) {
          true,
          "cannot write"},
         {"trace stop with no trace running", {{"type", "sim.trace.stop"}}, true, "no trace"},
+        {"fault without --simulate",
+         {{"type", "sim.fault"}, {"device", "keyboard"}, {"fault", "status-fe"}},
+         false,
+         "--simulate"},
+        {"fault clear without --simulate",
+         {{"type", "sim.fault.clear"}, {"device", "keyboard"}},
+         false,
+         "--simulate"},
+        {"fault without a device",
+         {{"type", "sim.fault"}, {"fault", "status-fe"}},
+         true,
+         "no device"},
+        {"fault without a fault",
+         {{"type", "sim.fault"}, {"device", "keyboard"}},
+         true,
+         "no fault"},
+        {"fault not a string",
+         {{"type", "sim.fault"}, {"device", "keyboard"}, {"fault", 3}},
+         true,
+         "no fault"},
+        {"fault on an unknown device",
+         {{"type", "sim.fault"}, {"device", "toaster"}, {"fault", "status-fe"}},
+         true,
+         "toaster"},
+        {"fault clear without a device", {{"type", "sim.fault.clear"}}, true, "no device"},
     };
     for (const Case& c : cases) {
         app = FakeApp();
@@ -290,6 +320,21 @@ TEST_F(RequestsTest, TraceStopReportsTheFileAndItsLines) {
     EXPECT_EQ(stop.reply.value("file").toString(), "/tmp/a.trace");
     EXPECT_EQ(stop.reply.value("lines").toInteger(), 4);
     EXPECT_EQ(sim.calls, (std::vector<std::string>{"trace start /tmp/a.trace", "trace stop"}));
+}
+
+TEST_F(RequestsTest, FaultRepliesSayWhatWasArmedAndHowManyWereCleared) {
+    sim.armedAs = "status-fe@1:0x06";
+    const RequestOutcome armed =
+        Handle({{"type", "sim.fault"}, {"device", "keyboard"}, {"fault", "status-fe:6"}});
+    ASSERT_TRUE(armed.reply.value("ok").toBool());
+    EXPECT_EQ(armed.reply.value("armed").toString(), "status-fe@1:0x06");
+    for (const int count : {0, 2}) {
+        sim.stillArmed = count;
+        const RequestOutcome cleared =
+            Handle({{"type", "sim.fault.clear"}, {"device", "keyboard"}});
+        ASSERT_TRUE(cleared.reply.value("ok").toBool());
+        EXPECT_EQ(cleared.reply.value("cleared").toInteger(-1), count);
+    }
 }
 
 TEST_F(RequestsTest, TimingReportsTheSimulatorsViolations) {
