@@ -27,6 +27,9 @@ class SimConnection;
 struct NodeState {
     NodeSpec description;
     std::vector<SimConnection*> connections;  // open connections of this node
+    // Reads of this node waiting for a report; while there is one, the reports due for the
+    // node are handed out by a waiting reader, not by the delivery thread.
+    int waitingReaders = 0;
 };
 
 struct ArmedFault {
@@ -74,6 +77,10 @@ struct State {
     std::shared_ptr<const TraceSink> traceSink;
     std::multimap<Clock::time_point, PendingReport> pending;
     std::condition_variable pendingChanged;
+    // When the delivery thread is to wake for its next report; empty while it waits for
+    // news (or is not waiting).
+    std::optional<Clock::time_point> deliveryWakeAt;
+    unsigned threadDeliveries = 0;  // pending reports the delivery thread handed out
     unsigned timingViolations = 0;  // EndSession reports that came too soon
 
     KeyboardModel keyboard;
@@ -101,7 +108,20 @@ void SendToHost(State& state, SimPath path, uint64_t generation, size_t node,
 int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t node,
                       const uint8_t* data, size_t length, Clock::time_point writeStarted);
 
-// Body of the delivery thread: hands out pending reports when due, until shutDown.
+// The earliest due time of the pending reports for the node in the given generation.
+// Caller holds State::mutex.
+std::optional<Clock::time_point> NextDueLocked(const State& state, SimPath path,
+                                               uint64_t generation, size_t node);
+
+// Hands out every pending report that is due, in order, and returns how many. `lock` holds
+// State::mutex and the caller holds not deviceMutex: both are taken in their order, and
+// `lock` holds the mutex again on return.
+unsigned HandOutDue(State& state, std::unique_lock<std::mutex>& lock);
+
+// Body of the delivery thread: hands out pending reports when due, until shutDown, except
+// those of a node that a reader waits on (that reader hands them out itself: one wake-up
+// per report, as an interrupt-driven read has, instead of the thread's and then the
+// reader's).
 void RunDeliveries(State& state);
 
 // Calls the trace sink, if any.

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
-
+#include "sim/precise_timers.h"
 #include "sim/sim_connection.h"
 
 namespace rerov::sim::detail {
@@ -175,7 +172,14 @@ void SendToHost(State& state, SimPath path, uint64_t generation, size_t node,
     if (delay.count() > 0) {
         state.pending.emplace(Clock::now() + delay,
                               PendingReport{path, generation, node, std::move(report), traced});
-        state.pendingChanged.notify_all();
+        // Readers already waiting on the node take the report at its time; otherwise the
+        // delivery thread does.
+        NodeState& target = state.Path(path).nodes[node];
+        if (target.waitingReaders > 0) {
+            for (SimConnection* connection : target.connections) connection->WakeLocked();
+        } else {
+            state.pendingChanged.notify_all();
+        }
         return;
     }
     if (traced) {
@@ -231,40 +235,72 @@ int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t no
     return written;
 }
 
-void RunDeliveries(State& state) {
-#ifdef __linux__
-    // Replies are due at exact times that model the bus; the default 50 us timer slack
-    // would add itself to every simulated report. Failing only costs precision.
-    if (prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) != 0) {
-        // keep the default slack
+std::optional<Clock::time_point> NextDueLocked(const State& state, SimPath path,
+                                               uint64_t generation, size_t node) {
+    for (const auto& [due, item] : state.pending) {
+        if (item.path == path && item.generation == generation && item.node == node) return due;
     }
-#endif
+    return std::nullopt;
+}
+
+namespace {
+
+void HandOutLocked(State& state, const PendingReport& item) {
+    if (item.traced) {
+        HandOverReplyLocked(state, item.path, item.generation, item.node, item.report);
+    } else {
+        DeliverLocked(state, item.path, item.generation, item.node, item.report.data(),
+                      item.report.size());
+    }
+}
+
+bool ClaimedLocked(const State& state, const PendingReport& item) {
+    return state.paths[static_cast<size_t>(item.path)].nodes[item.node].waitingReaders > 0;
+}
+
+// The earliest pending report that no waiting reader will hand out.
+std::optional<Clock::time_point> NextUnclaimedDueLocked(const State& state) {
+    for (const auto& [due, item] : state.pending) {
+        if (!ClaimedLocked(state, item)) return due;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+unsigned HandOutDue(State& state, std::unique_lock<std::mutex>& lock) {
+    // Lock order: deviceMutex before mutex, as on the write path.
+    lock.unlock();
+    std::lock_guard device(state.deviceMutex);
+    lock.lock();
+    unsigned handedOut = 0;
+    const auto now = Clock::now();
+    while (!state.pending.empty() && state.pending.begin()->first <= now) {
+        const PendingReport item = std::move(state.pending.begin()->second);
+        state.pending.erase(state.pending.begin());
+        HandOutLocked(state, item);
+        ++handedOut;
+    }
+    return handedOut;
+}
+
+void RunDeliveries(State& state) {
+    // Held for the thread's life: it waits for nothing but due times.
+    const PreciseTimers precise;
     std::unique_lock lock(state.mutex);
     while (!state.shutDown) {
-        if (state.pending.empty()) {
+        const std::optional<Clock::time_point> due = NextUnclaimedDueLocked(state);
+        if (!due) {
             state.pendingChanged.wait(lock);
             continue;
         }
-        const auto due = state.pending.begin()->first;
-        if (Clock::now() < due) {
-            state.pendingChanged.wait_until(lock, due);
+        if (Clock::now() < *due) {
+            state.deliveryWakeAt = due;
+            state.pendingChanged.wait_until(lock, *due);
+            state.deliveryWakeAt.reset();
             continue;
         }
-        PendingReport item = std::move(state.pending.begin()->second);
-        state.pending.erase(state.pending.begin());
-        lock.unlock();
-        {
-            // Lock order: deviceMutex before mutex, as on the write path.
-            std::lock_guard device(state.deviceMutex);
-            std::unique_lock deliver(state.mutex);
-            if (item.traced) {
-                HandOverReplyLocked(state, item.path, item.generation, item.node, item.report);
-            } else {
-                DeliverLocked(state, item.path, item.generation, item.node, item.report.data(),
-                              item.report.size());
-            }
-        }
-        lock.lock();
+        state.threadDeliveries += HandOutDue(state, lock);
     }
 }
 

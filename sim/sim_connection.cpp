@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "sim/precise_timers.h"
 
 namespace rerov::sim::detail {
 
@@ -51,16 +54,77 @@ int SimConnection::Write(const uint8_t* data, size_t length, int timeoutMs) {
     return ReceiveHostReport(*state_, path_, generation_, node_, data, length, now);
 }
 
+namespace {
+
+// A read's hold on the reports due for its node while it waits (NodeState::waitingReaders);
+// released when the read returns, with the mutex held. A report still pending then goes back
+// to the delivery thread.
+class WaitingReader {
+  public:
+    WaitingReader(State& state, SimPath path, uint64_t generation, size_t node)
+        : state_(state), path_(path), generation_(generation), node_(node) {}
+    ~WaitingReader() {
+        if (!held_) return;
+        if (--Node().waitingReaders == 0 &&
+            NextDueLocked(state_, path_, generation_, node_).has_value()) {
+            state_.pendingChanged.notify_all();
+        }
+    }
+    WaitingReader(const WaitingReader&) = delete;
+    WaitingReader& operator=(const WaitingReader&) = delete;
+
+    // The delivery thread, if it waits for this node's next report, looks again and leaves
+    // it to the reader.
+    void Hold(std::optional<Clock::time_point> due) {
+        if (held_) return;
+        held_ = true;
+        ++Node().waitingReaders;
+        if (due && state_.deliveryWakeAt && *state_.deliveryWakeAt >= *due) {
+            state_.pendingChanged.notify_all();
+        }
+    }
+
+  private:
+    NodeState& Node() { return state_.Path(path_).nodes[node_]; }
+
+    State& state_;
+    const SimPath path_;
+    const uint64_t generation_;
+    const size_t node_;
+    bool held_ = false;
+};
+
+}  // namespace
+
 int SimConnection::Read(uint8_t* buffer, size_t length, int timeoutMs) {
     std::unique_lock lock(state_->mutex);
     if (!mode_.read || buffer == nullptr) return -1;
-    const auto ready = [&] { return !AliveLocked() || !queue_.empty(); };
-    if (timeoutMs < 0) {
-        wake_.wait(lock, ready);
-    } else if (!wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
-        return 0;
+    const bool infinite = timeoutMs < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : timeoutMs);
+    WaitingReader waiting(*state_, path_, generation_, node_);
+    std::optional<PreciseTimers> precise;
+    for (;;) {
+        if (!AliveLocked()) return -1;
+        if (!queue_.empty()) break;
+        // A report due for this node is handed out here, in this read's own wake-up.
+        const std::optional<Clock::time_point> due =
+            NextDueLocked(*state_, path_, generation_, node_);
+        const auto now = Clock::now();
+        if (due && *due <= now) {
+            HandOutDue(*state_, lock);
+            continue;
+        }
+        if (!infinite && now >= deadline) return 0;
+        waiting.Hold(due);
+        if (due) {
+            if (!precise) precise.emplace();
+            wake_.wait_until(lock, infinite ? *due : std::min(*due, deadline));
+        } else if (infinite) {
+            wake_.wait(lock);
+        } else {
+            wake_.wait_until(lock, deadline);
+        }
     }
-    if (!AliveLocked()) return -1;
     const std::vector<uint8_t> report = std::move(queue_.front());
     queue_.pop_front();
     const size_t copied = std::min(length, report.size());

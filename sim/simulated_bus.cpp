@@ -305,6 +305,12 @@ unsigned SimulatedBus::TimingViolations() const {
     return shared.timingViolations;
 }
 
+unsigned SimulatedBus::DeliveryThreadHandOuts() const {
+    detail::State& shared = *state_->shared;
+    std::lock_guard lock(shared.mutex);
+    return shared.threadDeliveries;
+}
+
 KeyboardModel& SimulatedBus::Keyboard() { return state_->shared->keyboard; }
 
 void SimulatedBus::SetTraceSink(

@@ -120,6 +120,11 @@ class SimulatedBus : public HidBackend {
     // made, every path together).
     unsigned TimingViolations() const;
 
+    // Delayed reports (with a latency set) that the bus's delivery thread handed out. A
+    // report that a read is already waiting for is handed out by that read when it is due,
+    // in the read's own wake-up, and is not counted here.
+    unsigned DeliveryThreadHandOuts() const;
+
     // Arms a one-shot fault on the path (see SimFault); several may be armed at once.
     void InjectFault(SimPath path, const SimFault& fault);
     // Disarms every fault of every path.

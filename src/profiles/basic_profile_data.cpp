@@ -96,12 +96,21 @@ const Json::Value& CBasicProfiledata::SlotOf(const Json::Value& root) const {
     return slot.isObject() ? slot : kNull;
 }
 
-Json::Value CBasicProfiledata::LoadInto(const std::filesystem::path& path, Json::Value* target) {
-    const JsonReadResult read = JsonFileIO::ReadJson(path);
+Json::Value CBasicProfiledata::TakeSlot(Json::Value& root) const {
+    Json::Value taken;
+    if (SlotOf(root).isNull()) return taken;
+    taken.swap(root["Device"][static_cast<Json::ArrayIndex>(deviceSlot_)]);
+    return taken;
+}
+
+const Json::Value& CBasicProfiledata::LoadInto(const std::filesystem::path& path,
+                                               Json::Value* target) {
+    JsonReadResult read = JsonFileIO::ReadJson(path);
     const Json::Value& root = read.document;
-    Json::Value document = SlotOf(root);
+    Json::Value document = TakeSlot(read.document);
     if (document.isNull()) {
-        document = SlotOf(JsonFileIO::ReadJsonFile(defaultPath_));
+        Json::Value factory = JsonFileIO::ReadJsonFile(defaultPath_);
+        document = TakeSlot(factory);
         // Repair the profile file from the factory default, keeping its other members. The
         // default file itself is never rewritten: the factory folder is read only, and a file
         // that is there but could not be read is left alone.
@@ -113,15 +122,15 @@ Json::Value CBasicProfiledata::LoadInto(const std::filesystem::path& path, Json:
             JsonFileIO::WriteJsonFile(path, repaired);
         }
     }
-    *target = document;
-    return document;
+    *target = std::move(document);
+    return *target;
 }
 
-Json::Value CBasicProfiledata::LoadProfile(const std::filesystem::path& path) {
+const Json::Value& CBasicProfiledata::LoadProfile(const std::filesystem::path& path) {
     return LoadInto(path, &document_);
 }
 
-Json::Value CBasicProfiledata::LoadSecondaryProfile(const std::filesystem::path& path) {
+const Json::Value& CBasicProfiledata::LoadSecondaryProfile(const std::filesystem::path& path) {
     return LoadInto(path, &secondaryDocument_);
 }
 

@@ -55,10 +55,11 @@ class CBasicProfiledata {
 
     /// Loads the profile document from the file. When the file is missing, malformed or has
     /// no usable device element, the default file's element is taken and the profile file is
-    /// rewritten with it (other top-level members kept). Returns a copy of the document.
-    Json::Value LoadProfile(const std::filesystem::path& path);
+    /// rewritten with it (other top-level members kept). Returns the document loaded (a
+    /// reference, not a copy: a keyboard's document is large and every apply loads it).
+    const Json::Value& LoadProfile(const std::filesystem::path& path);
     /// The same for the secondary document.
-    Json::Value LoadSecondaryProfile(const std::filesystem::path& path);
+    const Json::Value& LoadSecondaryProfile(const std::filesystem::path& path);
     /// Reads the light configuration file; returns a copy (null when unreadable).
     Json::Value LoadLightConfig(const std::filesystem::path& path);
 
@@ -110,10 +111,13 @@ class CBasicProfiledata {
     const Json::Value& Section(const char* key) const;
 
   private:
-    Json::Value LoadInto(const std::filesystem::path& path, Json::Value* target);
+    const Json::Value& LoadInto(const std::filesystem::path& path, Json::Value* target);
     static std::vector<KeyEntry> KeysFrom(const Json::Value& document);
     static void KeysInto(const std::vector<KeyEntry>& keys, Json::Value* document);
     const Json::Value& SlotOf(const Json::Value& root) const;
+    // Moves the selected device element out of `root` (null, and `root` untouched, when
+    // SlotOf finds none).
+    Json::Value TakeSlot(Json::Value& root) const;
 
     std::filesystem::path profilePath_;
     std::filesystem::path defaultPath_;

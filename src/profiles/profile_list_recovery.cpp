@@ -62,13 +62,17 @@ bool IsSaveTemporaryName(const std::string& fileName) {
            (target.size() > extension.size() && EndsWith(target, extension));
 }
 
-std::vector<ProfileEntry> ProfilesInFolder(const std::filesystem::path& folder) {
+std::vector<ProfileEntry> ProfilesInFolder(const std::filesystem::path& folder,
+                                           const ProfileList& listed) {
+    std::set<std::string> known;
+    for (const ProfileEntry& entry : listed.entries) known.insert(entry.uuid);
     std::vector<ProfileEntry> found;
     const std::string extension = kProfileFileExtension;
     for (const std::filesystem::directory_entry& entry : FolderEntries(folder)) {
         const std::string fileName = PathToUtf8(entry.path().filename());
         if (!EndsWith(fileName, extension) || !IsRegularFile(entry)) continue;
         const std::string title = fileName.substr(0, fileName.size() - extension.size());
+        if (known.count(title) > 0) continue;
         if (!IsPlainFileName(title) || !IsValidUtf8(title)) continue;
         const Json::Value document = JsonFileIO::ReadJsonFile(entry.path());
         if (!document.isObject()) continue;

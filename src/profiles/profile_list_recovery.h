@@ -20,8 +20,11 @@ bool IsSaveTemporaryName(const std::string& fileName);
 /// The profiles whose files lie in the folder: every "<uuid>.Json" that is a regular file
 /// (links are not followed) and holds an object whose "profileUUID" equals that file title,
 /// which must be a plain file name. Each is named by its "profilename" (the UUID when that is
-/// blank). Sorted by name without regard to case, then by UUID.
-std::vector<ProfileEntry> ProfilesInFolder(const std::filesystem::path& folder);
+/// blank). Sorted by name without regard to case, then by UUID. The files of the UUIDs that
+/// `listed` holds are left out unread: adopting them would change nothing, and a profile file
+/// is large enough that reading it again costs every build of the store.
+std::vector<ProfileEntry> ProfilesInFolder(const std::filesystem::path& folder,
+                                           const ProfileList& listed);
 
 /// Appends the profiles of `found` whose UUID the list does not hold yet, in their order, each
 /// name made unique against the names before it with the import suffix rule. Returns how many

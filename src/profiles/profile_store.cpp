@@ -149,7 +149,7 @@ StoreResult ProfileStore::LoadList(ProfileList* list, bool atBuild) {
     }
     bool tidy = parsed->corrected;
     // An add interrupted between its profile file and the list leaves a file in no list.
-    if (atBuild && AdoptProfiles(*parsed, ProfilesInFolder(folder_)) > 0) tidy = true;
+    if (atBuild && AdoptProfiles(*parsed, ProfilesInFolder(folder_, *parsed)) > 0) tidy = true;
     // Writing the tidied list is not needed for using it, so a read-only folder still shows
     // its profiles; the next change writes it anyway.
     if (tidy) WriteList(*parsed);
@@ -159,7 +159,7 @@ StoreResult ProfileStore::LoadList(ProfileList* list, bool atBuild) {
 
 StoreResult ProfileStore::RebuildList(ProfileList* list, bool damagedFileExists) {
     ProfileList rebuilt;
-    AdoptProfiles(rebuilt, ProfilesInFolder(folder_));
+    AdoptProfiles(rebuilt, ProfilesInFolder(folder_, rebuilt));
     if (damagedFileExists) {
         // Kept for whoever wants to look at it; the rebuilt list must not overwrite it.
         std::error_code error;

@@ -125,6 +125,50 @@ TEST_F(TransportTest, LatencyDelaysTheWriteAndThenTheReply) {
     EXPECT_EQ(reply[3], kCmdReadDeviceInfo);
 }
 
+// Who hands out a delayed reply: a read already waiting for it does, in its own wake-up
+// (no second thread wakes in between); without one, or once the read has given up, the
+// bus's delivery thread does, and the reply waits in the queue.
+TEST_F(TransportTest, AWaitingReadHandsOutItsOwnReply) {
+    struct Case {
+        const char* name;
+        int readTimeoutMs;  // -1: no read before the reply is due
+        int readResult;
+        unsigned threadHandOuts;
+    };
+    constexpr auto kLatency = 100ms;
+    const Case cases[] = {
+        {"read waits for the reply", kReplyTimeoutMs, 64, 0},
+        {"no read", -1, 0, 1},
+        {"read gives up before the reply is due", 10, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedBus bus(TestIds());
+        bus.Plug(SimPath::KeyboardCable);
+        std::promise<void> replyTraced;
+        bus.SetTraceSink([&](TraceDirection direction, const uint8_t*, size_t) {
+            if (direction == TraceDirection::DeviceToHost) replyTraced.set_value();
+        });
+        bus.SetLatency(kLatency);
+        std::string error;
+        auto connection = bus.Open(CommandPath(SimPath::KeyboardCable), kCommandAccess, &error);
+        ASSERT_NE(connection, nullptr) << error;
+        const Report request = Request(kCmdReadDeviceInfo, 1, 5);
+        ASSERT_EQ(connection->Write(request.data(), request.size(), kReplyTimeoutMs), 64);
+        Report reply{};
+        if (c.readTimeoutMs >= 0) {
+            EXPECT_EQ(connection->Read(reply.data(), reply.size(), c.readTimeoutMs), c.readResult);
+        }
+        ASSERT_EQ(replyTraced.get_future().wait_for(kPrompt), std::future_status::ready);
+        EXPECT_EQ(bus.DeliveryThreadHandOuts(), c.threadHandOuts);
+        if (c.readResult == 0) {
+            ASSERT_EQ(connection->Read(reply.data(), reply.size(), 0), 64);
+        }
+        EXPECT_EQ(reply[3], kCmdReadDeviceInfo);
+        EXPECT_EQ(connection->Read(reply.data(), reply.size(), 0), 0) << "one reply only";
+    }
+}
+
 TEST_F(TransportTest, WriteShorterThanTheLatencyTimesOutAndSendsNothing) {
     bus_.SetLatency(2s);
     auto connection = OpenCommand(SimPath::KeyboardCable);
