@@ -144,9 +144,12 @@ void CDeviceOptionUI::SetVisible(bool visible) {
     const bool cameBack = visible && !shown_;
     shown_ = visible;
     setVisible(visible);
-    // The device behind the receiver is in reach again: its frames go on.
+    // The device behind the receiver is in reach again: its frames go on; gone out of
+    // reach, it takes none.
     if (cameBack && arrivalRead_ && page_ != nullptr && Connected()) {
         StartTimer(kTimerLightFrame, kLightFrameAfterLinkCheckMs);
+    } else if (page_ != nullptr && !TakesFrames()) {
+        ui::KillControlTimer(this, kTimerLightFrame);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "device_link/protocol.h"
 #include "devices/commit_outcome.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/input_report_reader.h"
@@ -38,18 +39,17 @@ namespace rerov {
 inline constexpr int kKeyboardKeyCount = 170;
 inline constexpr int kDownloadKeyCount = 126;
 /// Size of the keyboard's tables as the device object keeps them (factory, LED, Fn base).
-inline constexpr size_t kKeyboardTableSize = 512;
-/// The parameter block of one onboard profile.
-inline constexpr size_t kParameterBlockSize = 42;
-/// The power status block (ReadStatus at address 0).
-inline constexpr size_t kPowerStatusSize = 6;
+inline constexpr size_t kKeyboardTableSize = kTablePageSize;
+/// The keyboard's memory layout (device_link/protocol.h): the parameter block of one
+/// onboard profile, the power status block, the information block's key-position count
+/// and macro memory (in units of kMacroUnitBytes).
+using keyboard::kInfoKeyPositionCount;
+using keyboard::kInfoMacroUnits;
+using keyboard::kMacroUnitBytes;
+using keyboard::kParameterBlockSize;
+using keyboard::kPowerStatusSize;
 /// "No such position / LED" in the position and LED maps.
 inline constexpr uint8_t kNoPosition = 255;
-/// Bytes of the information block the keyboard uses: its key-position count and its
-/// macro memory in units of kMacroUnitBytes.
-inline constexpr size_t kInfoKeyPositionCount = 5;
-inline constexpr size_t kInfoMacroUnits = 6;
-inline constexpr int kMacroUnitBytes = 128;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
 inline constexpr uint16_t kProfileReloadMarker = 0x402;
 

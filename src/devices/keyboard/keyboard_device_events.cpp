@@ -15,10 +15,8 @@ constexpr int kSyncDelayMs = 50;
 // The lighting modes whose preview reacts to key presses.
 constexpr std::array<int, 4> kReactiveModes{25, 8, 7, 9};
 
-bool IsCableSlot(int kind) { return kind == kKindKeyboard || kind == kKindMouse; }
-bool IsReceiverSlot(int kind) {
-    return kind == kKindKeyboardReceiver || kind == kKindMouseReceiver;
-}
+bool IsCableSlot(int kind) { return IsPairedCableKind(kind); }
+bool IsReceiverSlot(int kind) { return IsReceiverKind(kind); }
 
 }  // namespace
 

@@ -8,8 +8,6 @@
 
 namespace rerov {
 
-static_assert(kParameterBlockSize == keyboard::kBlockSize);
-
 namespace {
 
 bool IsHostModeIndex(int mode) {

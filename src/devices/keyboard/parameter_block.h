@@ -13,9 +13,6 @@
 
 namespace rerov::keyboard {
 
-// The block's size is the protocol's (kParameterBlockSize); this name stays while
-// keyboard_device_params.cpp uses it.
-inline constexpr size_t kBlockSize = kParameterBlockSize;
 using ParameterBytes = std::array<uint8_t, kParameterBlockSize>;
 
 // Byte offsets inside the block. Bytes not named here (9 to 15, 17, 23, 24, 26 to 41) are

@@ -5,6 +5,7 @@
 
 #include "controls/control_base.h"
 #include "controls/control_lookup.h"
+#include "device_link/device_kind.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "editors/lighting/light_control_ui.h"
@@ -16,18 +17,6 @@ namespace rerov {
 Q_LOGGING_CATEGORY(lcPageEditors, "rerov.devices.editors", QtWarningMsg)
 
 namespace {
-
-// The kind a page and its editors know: the receiver kinds count as their family's.
-int PageKind(int recordKind) {
-    switch (recordKind) {
-        case 9:
-            return 1;
-        case 6:
-            return 2;
-        default:
-            return recordKind;
-    }
-}
 
 // The tab pages show first: the lighting.
 constexpr int kFirstFeatureTab = 1;
@@ -76,7 +65,7 @@ void PageEditors::BuildProfileBar(QWidget* place) {
                      [this](bool currentChanged) {
                          if (currentChanged) LoadSelectedProfile();
                      });
-    bar->SetDeviceKind(PageKind(device_.Kind()));
+    bar->SetDeviceKind(FamilyKindNumberOf(device_.Kind()));
     bar->SetFolders(device_.ProfileFolder(), device_.DefaultProfilePath());
     const StoreResult built = bar->BuildProfileBar();
     if (built != StoreResult::Ok) {
@@ -100,7 +89,7 @@ void PageEditors::BuildLightEditor(QWidget* place) {
         editor->setParent(place);
     }
     editor_ = editor;
-    editor->SetDeviceKind(PageKind(device_.Kind()));
+    editor->SetDeviceKind(FamilyKindNumberOf(device_.Kind()));
     const lighting::LightModeList modes = lighting::ReadLightModeList(
         device_.DefaultDataFolder() / lighting::kDefaultLightFileName, device_.DefaultDataIndex());
     DeviceNameLists& lists = device_.NameLists();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "controls/control_lookup.h"
+#include "device_link/device_kind.h"
 #include "devices/pages/device_page.h"
 #include "devices/pages/page_editors.h"
 #include "editors/lighting/light_control_ui.h"
@@ -15,7 +16,7 @@ namespace {
 using lighting::Channel;
 using lighting::CLightControlUI;
 
-constexpr int kKeyboardKind = 1;
+constexpr int kKeyboardKind = KindNumber(DeviceKind::Keyboard);
 
 // The lighting editor of the current page, with the page's editors; null when none.
 struct CurrentEditor {

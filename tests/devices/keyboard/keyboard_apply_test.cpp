@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "devices/keyboard/keyboard_key_table.h"
 #include "profiles/json_access.h"
 #include "profiles/keyboard_profile_data.h"
@@ -162,6 +164,87 @@ TEST_F(KeyboardApply, TheDefaultProfileReplacesTheCurrentOneUnderItsName) {
     factory.LoadProfile(device_->DefaultProfilePath());
     EXPECT_EQ(saved.ReadKeyList(), factory.ReadKeyList());
     EXPECT_EQ(device_->ProfileName(), json::ToString(before["profilename"]));
+}
+
+TEST_F(KeyboardApply, NothingIsWrittenUntilAWholeReadOut) {
+    Connect();
+    ASSERT_EQ(device_->ApplyProfile(), 1);
+    bus_->InjectFault(sim::SimPath::KeyboardCable,
+                      {sim::SimFault::Kind::StatusFE, 1, 0x1B, std::chrono::milliseconds(0)});
+    EXPECT_FALSE(device_->ReadGeometry()) << "the LED table was refused";
+    EXPECT_FALSE(device_->IsReadOut());
+    EXPECT_EQ(device_->ReadOutResult(), kResultStatusFE);
+    ClearTrace();
+    LightSetting custom = device_->GetLightSetting();
+    custom.bytes[LightSetting::kMode] = 19;
+    const std::function<CommitOutcome()> commits[] = {
+        [&] { return device_->CommitProfile(ProfileCommit::Load); },
+        [&] { return device_->CommitProfile(ProfileCommit::Reapply); },
+        [&] { return device_->CommitAll(); },
+        [&] { return device_->CommitKeys(device_->KeyList()); },
+        [&] { return device_->CommitMacros(); },
+        [&] { return device_->CommitSystemSettings(device_->SystemSettings()); },
+        [&] {
+            const CommitOutcome outcome = device_->CommitLighting(custom);
+            EXPECT_NE(device_->GetLightSetting().bytes[LightSetting::kMode], 19)
+                << "a refused lighting is not kept";
+            return outcome;
+        },
+        [&] {
+            device_->SetLightSetting(custom);  // painting needs the custom mode
+            const uint32_t before = device_->GetLightColor(0);
+            const CommitOutcome outcome = device_->CommitCustomColours({0, 1}, 3, 0);
+            EXPECT_EQ(device_->GetLightColor(0), before) << "a refused colour is not kept";
+            return outcome;
+        },
+    };
+    for (size_t i = 0; i < std::size(commits); ++i) {
+        SCOPED_TRACE(::testing::Message() << "commit " << i);
+        const CommitOutcome outcome = commits[i]();
+        EXPECT_EQ(outcome.download.link, kDownloadNotReadOut);
+        EXPECT_TRUE(outcome.Failed());
+        EXPECT_TRUE(Sent().empty()) << "a keyboard not read out was written to";
+    }
+
+    ASSERT_TRUE(device_->ReadGeometry());
+    EXPECT_TRUE(device_->CommitProfile(ProfileCommit::Load).ReachedDevice());
+}
+
+TEST_F(KeyboardApply, TheReApplyKeepsTheOnboardProfileWhileALoadTakesSlotZero) {
+    SetUpProfile();
+    ASSERT_TRUE(Firmware().SetCurrentProfile(2));
+    ASSERT_EQ(device_->ReadParameterBlock(), kResultSuccess);
+    EXPECT_TRUE(device_->CommitProfile(ProfileCommit::Reapply).ReachedDevice());
+    EXPECT_EQ(Firmware().CurrentProfile(), 2);
+    EXPECT_TRUE(device_->CommitProfile(ProfileCommit::Load).ReachedDevice());
+    EXPECT_EQ(Firmware().CurrentProfile(), 0) << "the profile shown goes to slot 0";
+}
+
+TEST_F(KeyboardApply, AResetWritesTheCustomSlotAgain) {
+    struct Case {
+        ProfileCommit how;
+        bool slotWritten;
+    };
+    const Case cases[] = {{ProfileCommit::Defaults, true},
+                          {ProfileCommit::LoadReset, true},
+                          {ProfileCommit::Load, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "commit " << int(c.how));
+        TearDown();
+        SetUp();
+        SetUpProfile();
+        LightSetting light = device_->GetLightSetting();
+        light.bytes[LightSetting::kMode] = 19;
+        ASSERT_TRUE(device_->CommitLighting(light).ReachedDevice());
+        ASSERT_TRUE(device_->CommitCustomColours({0, 1, 2}, 4, 0).ReachedDevice());
+        const int slot = device_->GetLightSetting().bytes[LightSetting::kCustomGroup];
+        const std::vector<uint8_t> painted = Firmware().CustomColorSlot(slot);
+        ClearTrace();
+        EXPECT_TRUE(device_->CommitProfile(c.how).ReachedDevice());
+        EXPECT_EQ(!Sent(0x0B).empty(), c.slotWritten);
+        EXPECT_EQ(Firmware().CustomColorSlot(slot) != painted, c.slotWritten)
+            << "the keyboard keeps the old per-key colours";
+    }
 }
 
 TEST_F(KeyboardApply, NameListsComeFromTheirFilesAndEmptyWhenTheFilesGo) {
