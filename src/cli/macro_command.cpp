@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "cli/cli_text.h"
-#include "editors/assignment/code_tables.h"
-#include "editors/macro/macro_assignments.h"
-#include "editors/macro/macro_library.h"
+#include "model/assignment/code_tables.h"
+#include "model/macro/macro_assignments.h"
+#include "model/macro/macro_library.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
 

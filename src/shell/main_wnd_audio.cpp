@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 
 #include "devices/czidira_usb_device.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/audio/audio_bridge.h"
 #include "shell/audio/audio_style_store.h"
 #include "shell/dialogs/msg_wnd.h"

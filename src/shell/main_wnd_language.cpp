@@ -3,7 +3,7 @@
 
 #include "controls/language_texts.h"
 #include "devices/keyboard/keyboard_device.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/language/language_config.h"
 #include "shell/language/language_log.h"
 #include "shell/language/language_store.h"

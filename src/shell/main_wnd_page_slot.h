@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/device_option_ui.h"
 #include "shell/main_wnd.h"
 #include "shell/mp_device_power_ui.h"

@@ -1,8 +1,8 @@
 #include "shell/page_entry_adapter.h"
 
 #include "controls/select_panel.h"
-#include "devices/pages/device_page.h"
-#include "devices/pages/keyboard_page.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_page.h"
 
 namespace rerov::shell {
 

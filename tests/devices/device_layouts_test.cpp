@@ -16,7 +16,7 @@
 #include "controls/device_key_button.h"
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "devices/preview/preview_tables.h"
 #include "tests/devices/family_page_support.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "devices/family_devices.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 
 namespace rerov::testing {
 

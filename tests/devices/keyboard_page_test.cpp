@@ -14,7 +14,7 @@
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "tests/devices/family_page_support.h"
 
 namespace rerov {

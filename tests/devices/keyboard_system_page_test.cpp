@@ -15,8 +15,8 @@
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
-#include "devices/pages/keyboard_page.h"
-#include "devices/pages/keyboard_system_panel.h"
+#include "pages/keyboard_page.h"
+#include "pages/keyboard_system_panel.h"
 #include "tests/devices/family_page_support.h"
 #include "tests/support/scoped_environment.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 
 namespace rerov {
 namespace {

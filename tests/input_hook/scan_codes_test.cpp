@@ -5,7 +5,7 @@
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
-#include "editors/assignment/code_tables.h"
+#include "model/assignment/code_tables.h"
 
 namespace rerov::input_hook {
 namespace {

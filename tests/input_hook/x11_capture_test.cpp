@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "editors/macro/macro_recorder.h"
+#include "model/macro/macro_recorder.h"
 #include "input_hook/scan_codes.h"
 
 // Xlib's macros (None, Status, Bool) clash with names of the headers above: it comes last.

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "controls/language_texts.h"
-#include "devices/pages/device_page.h"
-#include "devices/pages/keyboard_page.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_page.h"
 #include "shell/routes/download_report.h"
 #include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"

@@ -11,8 +11,8 @@
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
-#include "devices/pages/keyboard_page.h"
-#include "devices/pages/keyboard_system_panel.h"
+#include "pages/keyboard_page.h"
+#include "pages/keyboard_system_panel.h"
 #include "profiles/json_file_io.h"
 #include "shell/routes/download_report.h"
 #include "tests/shell/page_editors_fixture.h"

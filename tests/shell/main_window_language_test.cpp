@@ -16,7 +16,7 @@
 #include "controls/language_texts.h"
 #include "controls/resource_index.h"
 #include "controls/skin_setup.h"
-#include "devices/pages/keyboard_key_editing.h"
+#include "pages/keyboard_key_editing.h"
 #include "editors/widgets/key_set_control.h"
 #include "shell/dialogs/about_wnd.h"
 #include "shell/language/language_config.h"

@@ -21,7 +21,7 @@
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
 #include "controls/tray_icon.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/device_option_ui.h"
 #include "shell/monitor_fit.h"
 #include "shell/page_entry_adapter.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "devices/pages/device_page.h"
-#include "devices/pages/page_editors.h"
+#include "pages/device_page.h"
+#include "pages/page_editors.h"
 #include "editors/lighting/light_control_ui.h"
 #include "editors/profile_bar/device_profile_ui.h"
 #include "profiles/json_file_io.h"

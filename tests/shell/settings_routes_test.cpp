@@ -13,7 +13,7 @@
 
 #include "controls/control_base.h"
 #include "controls/language_texts.h"
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/settings/set_wnd.h"
 #include "shell/settings/software_version.h"
 #include "shell/settings/update_info_list_item.h"

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "devices/keyboard/keyboard_key_table.h"
-#include "editors/assignment/code_tables.h"
+#include "model/assignment/code_tables.h"
 
 namespace rerov {
 

@@ -14,7 +14,7 @@
 #include "devices/keyboard/keyboard_position_maps.h"
 #include "devices/keyboard/macro_blob.h"
 #include "devices/keyboard/preview_inputs.h"
-#include "editors/macro/macro_library.h"
+#include "model/macro/macro_library.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"

@@ -5,7 +5,7 @@
 
 #include "devices/keyboard/light_tables.h"
 #include "devices/keyboard/parameter_block.h"
-#include "editors/macro/macro_library.h"
+#include "model/macro/macro_library.h"
 
 namespace rerov {
 

@@ -16,7 +16,7 @@
 #include "controls/language_texts.h"
 #include "controls/layout_builder.h"
 #include "controls/notify_bridge.h"
-#include "editors/assignment/code_tables.h"
+#include "model/assignment/code_tables.h"
 
 namespace rerov::editors {
 

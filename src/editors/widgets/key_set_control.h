@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "controls/option_ui.h"
-#include "editors/assignment/key_assignment_model.h"
+#include "model/assignment/key_assignment_model.h"
 #include "input_hook/scan_codes.h"
 
 class QComboBox;

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "controls/option_ui.h"
-#include "editors/macro/macro_library.h"
-#include "editors/macro/macro_recorder.h"
+#include "model/macro/macro_library.h"
+#include "model/macro/macro_recorder.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,8 +4,8 @@
 
 #include "controls/control_lookup.h"
 #include "device_link/device_kind.h"
-#include "devices/pages/device_page.h"
-#include "devices/pages/page_editors.h"
+#include "pages/device_page.h"
+#include "pages/page_editors.h"
 #include "editors/lighting/light_control_ui.h"
 #include "shell/main_wnd.h"
 #include "shell/routes/download_report.h"

@@ -5,9 +5,9 @@
 
 #include "controls/control_timers.h"
 #include "devices/czidira_usb_device.h"
-#include "devices/pages/device_page.h"
-#include "devices/pages/keyboard_page.h"
-#include "devices/pages/page_editors.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_page.h"
+#include "pages/page_editors.h"
 #include "editors/profile_bar/device_profile_ui.h"
 #include "profiles/store_result.h"
 #include "shell/dialogs/msg_wnd.h"

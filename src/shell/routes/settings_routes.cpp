@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "devices/pages/device_page.h"
+#include "pages/device_page.h"
 #include "shell/dialogs/msg_wnd.h"
 #include "shell/main_wnd.h"
 #include "shell/settings/version_list.h"

@@ -4,7 +4,7 @@
 #include "devices/keyboard/key_marks.h"
 #include "devices/keyboard/key_table_builder.h"
 #include "devices/keyboard/keyboard_key_table.h"
-#include "editors/assignment/code_tables.h"
+#include "model/assignment/code_tables.h"
 #include "profiles/keyboard_profile_data.h"
 #include "tests/devices/keyboard/keyboard_files.h"
 #include "tests/devices/keyboard/keyboard_test_support.h"
