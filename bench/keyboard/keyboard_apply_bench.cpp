@@ -3,6 +3,9 @@
 // direction), on the cable and through the receiver. The floor is what the bus and the
 // protocol cannot avoid: two latencies per report plus the 10 ms each EndSession waits.
 // The reports and sessions are counted from the simulator's own trace, not assumed.
+// prep_ms is the device object's work before its first report leaves (reading the profile
+// store and the profile); bus_vs_floor is the rest of the apply against the floor, so the
+// link's own cost is not mistaken for the profile layer's.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -91,6 +94,8 @@ struct Setup {
     std::unique_ptr<rerov::CZidiraKeyboardDevice> keyboard;
     std::atomic<int> reports{0};
     std::atomic<int> endSessions{0};
+    // When the iteration's first report reached the device; zero until it has.
+    std::atomic<std::chrono::steady_clock::rep> firstArrival{0};
 
     bool Make(bool receiver, std::string* error) {
         const int row =
@@ -143,6 +148,9 @@ struct Setup {
         bus->SetTraceSink(
             [this](rerov::sim::TraceDirection direction, const uint8_t* report, size_t length) {
                 if (direction != rerov::sim::TraceDirection::HostToDevice) return;
+                std::chrono::steady_clock::rep unset = 0;
+                firstArrival.compare_exchange_strong(
+                    unset, std::chrono::steady_clock::now().time_since_epoch().count());
                 ++reports;
                 if (length > rerov::kReportCommandOffset &&
                     report[rerov::kReportCommandOffset] == kCmdEndSession) {
@@ -164,13 +172,20 @@ void BM_ProfileApply(benchmark::State& state) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration prep{};
     for (auto _ : state) {
+        const auto iterationStart = std::chrono::steady_clock::now();
+        setup.firstArrival = 0;
         const rerov::DownloadReport report =
             setup.keyboard->CommitProfile(rerov::ProfileCommit::Load).download;
         if (report.Failed() || report.report != 0) {
             state.SkipWithError("the apply failed");
             break;
         }
+        // The first report arrives one latency after it left the host.
+        const std::chrono::steady_clock::time_point arrived{
+            std::chrono::steady_clock::duration{setup.firstArrival.load()}};
+        if (arrived > iterationStart + kLatency) prep += arrived - kLatency - iterationStart;
     }
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -185,8 +200,13 @@ void BM_ProfileApply(benchmark::State& state) {
     state.counters["reports"] = reports;
     state.counters["sessions"] = sessions;
     state.counters["floor_ms"] = floorMs;
+    const double prepMs = std::chrono::duration<double, std::milli>(prep).count() / iterations;
     state.counters["apply_ms"] = elapsedMs / iterations;
-    if (floorMs > 0) state.counters["vs_floor"] = elapsedMs / iterations / floorMs;
+    state.counters["prep_ms"] = prepMs;
+    if (floorMs > 0) {
+        state.counters["vs_floor"] = elapsedMs / iterations / floorMs;
+        state.counters["bus_vs_floor"] = (elapsedMs / iterations - prepMs) / floorMs;
+    }
     state.SetLabel(receiver ? "receiver" : "cable");
 }
 BENCHMARK(BM_ProfileApply)
