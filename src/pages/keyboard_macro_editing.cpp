@@ -147,8 +147,8 @@ void KeyboardMacroEditing::SetUpRoutes() {
     click("macro_btn_name_sub", [this] { DeleteSelectedMacro(); });
     click("macro_btn_import", [this] {
         const QString path =
-            QFileDialog::getOpenFileName(&page_, ui::Tr(QStringLiteral("macro_import")), QString(),
-                                         QString::fromLatin1(kMacroFileFilter));
+            QFileDialog::getOpenFileName(page_.window(), ui::Tr(QStringLiteral("macro_import")),
+                                         QString(), QString::fromLatin1(kMacroFileFilter));
         if (path.isEmpty()) return;
         const editors::MacroResult result = editor_->ImportMacro(path);
         if (result == editors::MacroResult::NotAMacroFile) page_.Notice("macro_import_refused");
@@ -157,7 +157,7 @@ void KeyboardMacroEditing::SetUpRoutes() {
     click("macro_btn_export", [this] {
         if (editor_->SelectedIndex() < 0) return;
         const QString path = QFileDialog::getSaveFileName(
-            &page_, ui::Tr(QStringLiteral("macro_export")),
+            page_.window(), ui::Tr(QStringLiteral("macro_export")),
             editor_->Names().value(editor_->SelectedIndex()) + QStringLiteral(".mac"),
             QString::fromLatin1(kMacroFileFilter));
         if (path.isEmpty()) return;

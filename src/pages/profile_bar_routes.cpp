@@ -63,6 +63,8 @@ void LoadShownProfile(CDevicePageUI& page, bool reset) {
 
 // The page is held by a guard in what follows a question or a dialog: the device may have
 // gone meanwhile (unplugged: the page is no longer shown; the program ended: no page).
+// File dialogs belong to the page's window, not to the page: the page hears the named
+// controls below it, and a dialog's own widgets notify even while it is taken apart.
 bool StillShown(const QPointer<CDevicePageUI>& page) { return page && page->IsShownInWindow(); }
 
 void RunConfirmed(QPointer<CDevicePageUI> page, const ConfirmedCommand& command) {
@@ -83,8 +85,8 @@ void RunConfirmed(QPointer<CDevicePageUI> page, const ConfirmedCommand& command)
 void ImportProfile(QPointer<CDevicePageUI> page) {
     CDeviceProfileUI* bar = BarOf(*page);
     if (bar == nullptr || bar->GetSelectedProfile() < 0) return;
-    const QString path =
-        QFileDialog::getOpenFileName(page, QString(), QString(), QLatin1String(kProfileFileFilter));
+    const QString path = QFileDialog::getOpenFileName(page->window(), QString(), QString(),
+                                                      QLatin1String(kProfileFileFilter));
     if (path.isEmpty() || !StillShown(page)) return;
     // A file that is not a profile is refused by the store and named as such here: a user
     // who picked a file deserves an answer.
@@ -94,7 +96,7 @@ void ImportProfile(QPointer<CDevicePageUI> page) {
 void ExportProfile(QPointer<CDevicePageUI> page) {
     CDeviceProfileUI* bar = BarOf(*page);
     if (bar == nullptr || bar->GetSelectedProfile() < 0) return;
-    QFileDialog dialog(page, QString(), QString(), QLatin1String(kProfileFileFilter));
+    QFileDialog dialog(page->window(), QString(), QString(), QLatin1String(kProfileFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
     dialog.selectFile(bar->GetNameEditText() + QStringLiteral(".json"));

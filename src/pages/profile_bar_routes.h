@@ -1,9 +1,10 @@
 #pragma once
 // ProfileBarRoutes: the profile bar's routing on its page. Its commands ask first (through
 // the page's host) and show what the store refused; import and export go through file
-// dialogs over the page; a run of selections in the profile combo becomes one switch, by
-// the page's timer 1055; the feature tabs switch the page. A profile the bar now shows is
-// loaded by the page and downloaded (CommitProfile) with the report. UI thread only.
+// dialogs over the page's window; a run of selections in the profile combo becomes one
+// switch, by timer 1055 of these routes; the feature tabs switch the page. A profile the
+// bar now shows is loaded by the page and downloaded (CommitProfile) with the report. UI
+// thread only.
 
 #include <QObject>
 

@@ -156,7 +156,7 @@ TEST_F(DevicePageRoutes, TheBarsCommandsWaitForTheHostsYes) {
     ASSERT_NE(bar, nullptr);
     bar->SetMenuVisible(true);
     QCoreApplication::processEvents();
-    auto* add = Control<QAbstractButton>("device_add_btn");
+    QWidget* add = Control("device_add_btn");
     ASSERT_NE(add, nullptr);
     const int count = bar->GetProfileCount();
 
