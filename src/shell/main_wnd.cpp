@@ -373,7 +373,7 @@ void CMainWnd::OnControlTimer(int id) {
             ShowTrayMenu();
             break;
         default:
-            break;
+            break;  // a timer of no use any more: killed above
     }
 }
 
