@@ -10,6 +10,9 @@
 #include "pages/keyboard_key_editing.h"
 #include "pages/keyboard_macro_editing.h"
 #include "pages/keyboard_page.h"
+#include "pages/keyboard_settings_routes.h"
+#include "pages/light_editor_routes.h"
+#include "pages/profile_bar_routes.h"
 
 namespace rerov {
 
@@ -88,11 +91,15 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     editors_ = std::make_unique<PageEditors>(*device_, content_);
     editors_->Build();
     AddSettingsPanel(editors_.get());
+    // The editors' notifications are routed here, to this page's device object.
+    RouteLightEditor(*this);
+    ProfileBarRoutes::Attach(*this);
     // The keyboard's editors sit in places of its layout.
     if (device_->FamilyIndex() == kFamilyKeyboard && content_ != nullptr) {
         KeyboardKeyEditing::Attach(*this);
         KeyboardMacroEditing::Attach(*this);
         WireKeyboardPage(*this);
+        RouteKeyboardSettings(*this);
     }
     // The power control was handed over before the page existed: show its state now.
     if (device_->PowerControl() != nullptr) ShowPowerLayout(device_->HasPowerDisplay());
@@ -113,6 +120,19 @@ CDevicePageUI* CreateFamilyPage(int familyIndex, const SupportedDevice& record, 
     auto page = std::make_unique<CDevicePageUI>(std::move(device), parent);
     if (!page->BuildContent(callback, error)) return nullptr;
     return page.release();
+}
+
+bool CDevicePageUI::Confirm(const char* key) {
+    // Without a window to ask in, nothing is changed that the user did not see.
+    return host_ != nullptr && host_->Confirm(QLatin1String(key));
+}
+
+void CDevicePageUI::Notice(const char* key) {
+    if (host_ == nullptr) {
+        qCWarning(lcDevicePage) << "no window to show" << key;
+        return;
+    }
+    host_->Notice(QLatin1String(key));
 }
 
 bool CDevicePageUI::RegisterNotifier() {

@@ -2,7 +2,8 @@
 // CDevicePageUI: the widget of one device page. It is built from the family's layout,
 // maps its key buttons and lights for the device object (InitPage), shows what the object
 // tells it through DevicePageView, and hands the notifications of its own controls to its
-// pump. It owns its device object.
+// pump, where the editors it hosts have their routes. It owns its device object; what it
+// needs of its window comes through its PageHost.
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include "devices/device_page_view.h"
 #include "pages/device_settings_panel.h"
 #include "pages/page_editors.h"
+#include "pages/page_host.h"
 
 namespace rerov::ui {
 class NotifyBridge;
@@ -54,6 +56,19 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     CZidiraUSBDevice& Device() { return *device_; }
     /// The routing table of the page's own notifications.
     ui::NotifyPump& Pump() { return pump_; }
+
+    /// The window services of the page's editors (not owned; it outlives the page), or null:
+    /// then nothing is confirmed and notices are only logged. UI thread.
+    void SetHost(PageHost* host) { host_ = host; }
+    PageHost* Host() const { return host_; }
+    /// The host's question of language key `key`; false without a host. Runs a modal loop:
+    /// the page may be gone on return (hold it in a QPointer across the call).
+    bool Confirm(const char* key);
+    /// The host's notice of language key `key`; logged only without a host. Modal as Confirm.
+    void Notice(const char* key);
+    /// True when the page is the one its window's page area shows (not hidden below its
+    /// window). A handler that asked a question checks it again: the device may have gone.
+    bool IsShownInWindow() const { return isVisibleTo(window()); }
     /// The profile bar and lighting editor of the page (built with its content), or null
     /// before BuildContent.
     PageEditors* Editors() const { return editors_.get(); }
@@ -98,6 +113,9 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
   signals:
     /// The device read its power status (UI thread); the power display shows it.
     void powerStatusRead(const std::array<uint8_t, 6>& status);
+    /// The user reset the shown profile to its factory state (UI thread): what the window
+    /// keeps beside the profile follows (the audio styles).
+    void profileReset();
 
   protected:
     bool event(QEvent* event) override;
@@ -115,6 +133,7 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     std::unique_ptr<CZidiraUSBDevice> device_;
     std::unique_ptr<PageEditors> editors_;
     ui::NotifyPump pump_;
+    PageHost* host_ = nullptr;
     QPointer<ui::NotifyBridge> bridge_;
     QPointer<QWidget> watchedWindow_;  // the window whose state changes the page follows
     QWidget* content_ = nullptr;

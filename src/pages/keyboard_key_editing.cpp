@@ -9,12 +9,13 @@
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
-#include "pages/device_page.h"
-#include "pages/keyboard_page.h"
+#include "editors/widgets/key_set_control.h"
 #include "model/assignment/code_tables.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_library.h"
-#include "editors/widgets/key_set_control.h"
+#include "pages/commit_report.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_page.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -144,7 +145,7 @@ void KeyboardKeyEditing::SetUpRoutes() {
         // In the custom lighting mode a click on the lighting tab paints the key.
         CommitOutcome painted;
         if (PaintCustomKeys(page_, {key}, &painted)) {
-            emit committed(painted);
+            ShowCommitOutcome(page_.Host(), painted);
             return;
         }
         SelectKey(key);
@@ -212,7 +213,7 @@ std::vector<KeyEntry> KeyboardKeyEditing::Keys() const { return keyboard_.KeyLis
 
 void KeyboardKeyEditing::Report(const CommitOutcome& outcome) {
     if (outcome.ReachedDevice() && !outcome.SaveFailed()) keyboard_.RefreshKeyMarks();
-    emit committed(outcome);
+    ShowCommitOutcome(page_.Host(), outcome);
 }
 
 void KeyboardKeyEditing::ReloadMacroNames() {

@@ -3,9 +3,9 @@
 // into the page's "key_editor_place", routes the picture's keys and the editor's controls
 // through the page's pump and edits the keyboard object's key list: selecting a key shows
 // its entry (and the object marks it), applying stores the composed entry in the object,
-// saves it in the profile file and downloads the keys; every download is reported through
-// `downloaded`, for the window to show. Keys are captured while the key text has the focus, by the
-// capture source the window provides (or inside the window when it provides none). UI thread only.
+// saves it in the profile file and downloads the keys; every outcome is shown through the
+// page's host. Keys are captured while the key text has the focus, by the capture source
+// the window provides (or inside the window when it provides none). UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -78,10 +78,6 @@ class KeyboardKeyEditing : public QObject {
     /// device again, with the report.
     void DownloadIfMacroUsed(int index);
 
-  signals:
-    /// A commit of the editor came to `outcome`, for the window to report.
-    void committed(const rerov::CommitOutcome& outcome);
-
   protected:
     bool event(QEvent* event) override;
 
@@ -90,7 +86,7 @@ class KeyboardKeyEditing : public QObject {
                        editors::CKeySetControlUI* editor);
     void SetUpRoutes();
     void ShowSelectedKeyAgain();
-    // Marks follow a download that went through; then `committed`.
+    // Marks follow a download that went through; then the outcome is shown.
     void Report(const CommitOutcome& outcome);
     void StartCapture();
     void StopCapture();

@@ -10,11 +10,11 @@
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
-#include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
+#include "editors/widgets/macro_control.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_event.h"
-#include "editors/widgets/macro_control.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_key_editing.h"
 #include "profiles/profile_folders.h"
 
 namespace rerov {
@@ -122,15 +122,6 @@ KeyboardMacroEditing* KeyboardMacroEditing::Of(CDevicePageUI& page) {
     return qobject_cast<KeyboardMacroEditing*>(page.property(kEditingProperty).value<QObject*>());
 }
 
-bool KeyboardMacroEditing::Confirm(const char* key) {
-    // Without a window to ask in, nothing is changed that the user did not see.
-    return prompts_.confirm && prompts_.confirm(QString::fromLatin1(key));
-}
-
-void KeyboardMacroEditing::Notice(const char* key) {
-    if (prompts_.notice) prompts_.notice(QString::fromLatin1(key));
-}
-
 void KeyboardMacroEditing::NamesChanged() {
     if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->ReloadMacroNames();
 }
@@ -143,12 +134,12 @@ void KeyboardMacroEditing::SetUpRoutes() {
                 [action](const Notification&) { action(); });
     };
     click("macro_btn_name_add", [this] {
-        if (!Confirm("message_text_28")) return;
-        if (editor_->AddMacro() == editors::MacroResult::ListFull) Notice("macro_list_full");
+        if (!page_.Confirm("message_text_28")) return;
+        if (editor_->AddMacro() == editors::MacroResult::ListFull) page_.Notice("macro_list_full");
     });
     click("macro_btn_name_edit", [this] {
         const editors::MacroResult result = editor_->RenameMacro();
-        if (result == editors::MacroResult::NameTaken) Notice("macro_name_taken");
+        if (result == editors::MacroResult::NameTaken) page_.Notice("macro_name_taken");
         if (result == editors::MacroResult::Ok) {
             if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->RefreshKeyLabels();
         }
@@ -156,21 +147,22 @@ void KeyboardMacroEditing::SetUpRoutes() {
     click("macro_btn_name_sub", [this] { DeleteSelectedMacro(); });
     click("macro_btn_import", [this] {
         const QString path =
-            QFileDialog::getOpenFileName(&page_, ui::Tr(QStringLiteral("macro_import")), QString(),
-                                         QString::fromLatin1(kMacroFileFilter));
+            QFileDialog::getOpenFileName(page_.window(), ui::Tr(QStringLiteral("macro_import")),
+                                         QString(), QString::fromLatin1(kMacroFileFilter));
         if (path.isEmpty()) return;
         const editors::MacroResult result = editor_->ImportMacro(path);
-        if (result == editors::MacroResult::NotAMacroFile) Notice("macro_import_refused");
-        if (result == editors::MacroResult::ListFull) Notice("macro_list_full");
+        if (result == editors::MacroResult::NotAMacroFile) page_.Notice("macro_import_refused");
+        if (result == editors::MacroResult::ListFull) page_.Notice("macro_list_full");
     });
     click("macro_btn_export", [this] {
         if (editor_->SelectedIndex() < 0) return;
         const QString path = QFileDialog::getSaveFileName(
-            &page_, ui::Tr(QStringLiteral("macro_export")),
+            page_.window(), ui::Tr(QStringLiteral("macro_export")),
             editor_->Names().value(editor_->SelectedIndex()) + QStringLiteral(".mac"),
             QString::fromLatin1(kMacroFileFilter));
         if (path.isEmpty()) return;
-        if (editor_->ExportMacro(path) != editors::MacroResult::Ok) Notice("macro_export_failed");
+        if (editor_->ExportMacro(path) != editors::MacroResult::Ok)
+            page_.Notice("macro_export_failed");
     });
     pump.On(ui::notify_type::kItemSelect, QStringLiteral("macro_name_list"),
             [this](const Notification&) { editor_->LoadMacro(); });
@@ -303,9 +295,10 @@ bool KeyboardMacroEditing::eventFilter(QObject* watched, QEvent* event) {
 
 void KeyboardMacroEditing::DeleteSelectedMacro() {
     const int index = editor_->SelectedIndex();
-    if (index < 0 || !Confirm("message_text_4")) return;
+    if (index < 0 || !page_.Confirm("message_text_4")) return;
     auto* keys = KeyboardKeyEditing::Of(page_);
-    if (keys != nullptr && keys->ProfileUsesMacro(index) && !Confirm("message_text_2")) return;
+    if (keys != nullptr && keys->ProfileUsesMacro(index) && !page_.Confirm("message_text_2"))
+        return;
     int deleted = -1;
     if (editor_->DeleteMacro(&deleted) != editors::MacroResult::Ok) return;
     const std::string family = page_.Device().FamilyName();
@@ -313,7 +306,7 @@ void KeyboardMacroEditing::DeleteSelectedMacro() {
     editors::RenumberProfilesAfterMacroRemoval(
         {DeviceKindOfFamily(family), ProfileFolder(family), DefaultProfilePath(family)}, deleted,
         &failed);
-    if (failed > 0) Notice("macro_renumber_failed");
+    if (failed > 0) page_.Notice("macro_renumber_failed");
     // The key editor shows the renumbered list of the profile shown.
     if (keys != nullptr) keys->ReloadKeys();
 }

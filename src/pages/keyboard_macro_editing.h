@@ -2,15 +2,16 @@
 // KeyboardMacroEditing: the macro editor on the keyboard page. It builds the editor into
 // the page's "macro_editor_place", routes its buttons and menu through the page's pump,
 // keeps the key editor's macro list in step, renumbers the key assignments of every
-// profile when a macro is deleted, and records from the capture source the window provides
-// (or from the program's own window when it provides none). UI thread only.
+// profile when a macro is deleted (after the questions the page's host asks), and records
+// from the capture source the window provides (or from the program's own window when it
+// provides none). UI thread only.
 
 #include <QObject>
 #include <functional>
 #include <optional>
 
-#include "model/macro/macro_recorder.h"
 #include "input_hook/scan_codes.h"
+#include "model/macro/macro_recorder.h"
 
 namespace rerov::editors {
 class CMacroControlUI;
@@ -33,12 +34,6 @@ class MacroCaptureSource {
     virtual void StopRecordCapture() = 0;
 };
 
-/// The window's prompts (the message box), by language key.
-struct PagePrompts {
-    std::function<bool(const QString& key)> confirm;
-    std::function<void(const QString& key)> notice;
-};
-
 class KeyboardMacroEditing : public QObject {
     Q_OBJECT
   public:
@@ -49,7 +44,6 @@ class KeyboardMacroEditing : public QObject {
 
     editors::CMacroControlUI* Editor() const { return editor_; }
     void SetCaptureSource(MacroCaptureSource* source) { source_ = source; }
-    void SetPrompts(PagePrompts prompts) { prompts_ = std::move(prompts); }
 
     /// Starts a recording (the timing mode from "macro_check_time" unless given).
     void StartRecording(editors::InsertMode insert, std::optional<editors::RecordMode> mode = {});
@@ -67,13 +61,10 @@ class KeyboardMacroEditing : public QObject {
     void NamesChanged();
     // The selected macro was saved: downloaded again when a key runs it.
     void MacroChanged();
-    bool Confirm(const char* key);
-    void Notice(const char* key);
 
     CDevicePageUI& page_;
     editors::CMacroControlUI* editor_;
     MacroCaptureSource* source_ = nullptr;
-    PagePrompts prompts_;
     bool sourceRecording_ = false;
     bool windowRecording_ = false;
     editors::InsertMode insert_ = editors::InsertMode::Append;

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "controls/language_texts.h"
-#include "shell/dialogs/msg_wnd.h"
+#include "pages/device_page.h"
 #include "shell/main_wnd.h"
 
 namespace rerov::shell {
@@ -68,11 +68,13 @@ KeyCaptureSource* CMainWnd::KeyCapture() {
     return keyCapture_.get();
 }
 
-void CMainWnd::ConnectMacroEditing(KeyboardMacroEditing& editing) {
+void CMainWnd::ConnectCapture(CDevicePageUI& page) {
+    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(page);
+    KeyboardMacroEditing* macros = KeyboardMacroEditing::Of(page);
+    if (keys == nullptr && macros == nullptr) return;
     KeyCapture();  // makes the hook
-    editing.SetCaptureSource(keyCapture_.get());
-    editing.SetPrompts({[this](const QString& key) { return ConfirmMessage(this, key, Dpi()); },
-                        [this](const QString& key) { ShowMessage(this, key, Dpi()); }});
+    if (keys != nullptr) keys->SetCaptureSource(keyCapture_.get());
+    if (macros != nullptr) macros->SetCaptureSource(keyCapture_.get());
 }
 
 }  // namespace rerov::shell

@@ -18,6 +18,7 @@
 #include "controls/skin_setup.h"
 #include "controls/tray_icon.h"
 #include "device_link/device_manager.h"
+#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
 #include "shell/audio/audio_bridge.h"
@@ -30,15 +31,12 @@
 #include "shell/mp_device_power_ui.h"
 #include "shell/routes/audio_routes.h"
 #include "shell/routes/dialog_routes.h"
-#include "shell/routes/download_report.h"
-#include "shell/routes/keyboard_settings_routes.h"
-#include "shell/routes/light_editor_routes.h"
-#include "shell/routes/profile_bar_routes.h"
 #include "shell/routes/settings_routes.h"
 #include "shell/routes/skin_routes.h"
 #include "shell/settings/set_wnd.h"
 #include "shell/shell_controls.h"
 #include "shell/sleep_watch.h"
+#include "shell/window_page_host.h"
 
 Q_LOGGING_CATEGORY(lcMainWnd, "rerov.mainwnd", QtWarningMsg)
 
@@ -111,6 +109,7 @@ CMainWnd::CMainWnd(std::shared_ptr<HidBackend> backend)
       found_(supported_) {
     RegisterShellControls();
     manager_ = std::make_unique<DeviceManager>(found_, *this);
+    pageHost_ = std::make_unique<WindowPageHost>(*this);
     SetUpAudio();
     SetUpRouting();
 }
@@ -182,10 +181,8 @@ void CMainWnd::SetUpRouting() {
             [this](const ui::Notification& msg) {
                 if (msg.wParam != 0) OnDeviceEntrySelected();
             });
-    AddProfileBarRoutes(*this);
-    AddLightEditorRoutes(*this);
+    // The editors of a page are routed by their page; here only what is the window's.
     AddDialogRoutes(*this);
-    AddKeyboardSettingsRoutes(*this);
     AddAudioRoutes(*this);
     AddSkinRoutes(*this);
     AddSettingsRoutes(*this);
@@ -376,15 +373,8 @@ void CMainWnd::OnControlTimer(int id) {
             ShowTrayMenu();
             break;
         default:
-            if (const auto it = timerHandlers_.constFind(id); it != timerHandlers_.cend() && *it) {
-                (*it)();
-            }
-            break;
+            break;  // a timer of no use any more: killed above
     }
-}
-
-void CMainWnd::AddTimerHandler(int id, std::function<void()> handler) {
-    timerHandlers_.insert(id, std::move(handler));
 }
 
 void CMainWnd::enterEvent(QEnterEvent* event) {
@@ -602,7 +592,8 @@ void CMainWnd::ReapplyKeyboardProfiles() {
 
 void CMainWnd::ReportCommitLater(const CommitOutcome& outcome) {
     QMetaObject::invokeMethod(
-        this, [this, outcome] { ShowCommitOutcome(this, outcome, Dpi()); }, Qt::QueuedConnection);
+        this, [this, outcome] { ShowCommitOutcome(pageHost_.get(), outcome); },
+        Qt::QueuedConnection);
 }
 
 void CMainWnd::SetWindowActiveFlags(bool active) {

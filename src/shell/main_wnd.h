@@ -1,8 +1,10 @@
 #pragma once
 // CMainWnd: the program's main window. It hosts the device list, the device pages and
 // their power displays, owns the tray icon and its menu, runs the scan thread, follows the
-// system's suspend and resume, and routes the notifications of its controls by type to
-// handler tables. It is the device manager's host and the running program's AppControl.
+// system's suspend and resume, and routes the notifications of its own controls (caption,
+// device bar, tray menu, its dialogs) by type to handler tables; the pages route their
+// editors themselves. It is the device manager's host, the pages' host (through
+// WindowPageHost) and the running program's AppControl.
 
 #include <QPointer>
 #include <QRect>
@@ -25,11 +27,11 @@
 #include "shell/app_control.h"
 #include "shell/page_groups.h"
 #include "shell/skin/skin_observer.h"
+#include "shell/window_page_host.h"
 
 namespace rerov {
 class CDevicePageUI;
 class KeyCaptureSource;
-class KeyboardMacroEditing;
 namespace input_hook {
 class CDeviceHook;
 }
@@ -60,9 +62,7 @@ class PageEntryAdapter;
 
 /// The window's own timers (each fires once per arming).
 inline constexpr int kTimerMonitorFit = 1011;      // 100 ms after start-up: monitor fit
-inline constexpr int kTimerTrayMenu = 1032;        // 10 ms after a tray right click: the menu
-inline constexpr int kTimerProfileSwitch = 1055;   // after a profile combo selection: the switch
-inline constexpr int kProfileSwitchDelayMs = 400;  // rapid selections become one switch
+inline constexpr int kTimerTrayMenu = 1032;   // 10 ms after a tray right click: the menu
 
 /// Number of worker slots; slot 0 is the scan thread, slot 1 the audio daemon.
 inline constexpr int kWorkerSlotCount = 20;
@@ -189,12 +189,9 @@ class CMainWnd : public ui::CWindowBase,
     void OnMenuCommand(const QString& name);
     /// Adds (or replaces) the command of a menu item name ("about_menu", "setwnd_menu").
     void AddMenuCommand(const QString& name, std::function<void()> command);
-    /// The routing table of one notification type ("click", "selectchanged", ...); later
-    /// features add their handlers here.
+    /// The routing table of one notification type ("click", "selectchanged", ...) of the
+    /// window's own controls; the window's features (shell/routes) add their handlers here.
     ui::NotifyPump& Routes(const QString& type);
-    /// Adds (or replaces) what timer `id` of the window runs when it fires (the timer is
-    /// killed first, so it fires once per arming).
-    void AddTimerHandler(int id, std::function<void()> handler);
     /// Keeps a secondary window (about, settings, ...) to close with the others.
     void TrackSecondaryWindow(QWidget* window);
 
@@ -218,10 +215,14 @@ class CMainWnd : public ui::CWindowBase,
     /// Puts `worker` into slot `slot` (a thread the window stops at shutdown); false for a
     /// slot out of range or taken.
     bool SetWorker(int slot, std::unique_ptr<WorkerSlot> worker);
-    /// The key capture of the key editors over the window's input hook (made on first use).
+    /// The key capture of the key and macro editors over the window's input hook (made on
+    /// first use).
     KeyCaptureSource* KeyCapture();
-    /// Gives a page's macro editor the input hook and the window's message box.
-    void ConnectMacroEditing(KeyboardMacroEditing& editing);
+    /// Gives `page`'s key and macro editors (when it has them) the window's input hook.
+    void ConnectCapture(CDevicePageUI& page);
+    /// What the window offers its pages (its message box); the window reports its own
+    /// commits through it too.
+    PageHost& PageServices() const { return *pageHost_; }
 
     /// A page list by group (positions are what CurrentKeyboardIndex and
     /// CurrentMouseIndex count in).
@@ -252,7 +253,8 @@ class CMainWnd : public ui::CWindowBase,
     /// "music_setting_btn": the audio style window; on OK the style colour goes to the
     /// companion and the styles are saved. A request while it is open does nothing.
     void OpenMusicWindow();
-    /// "device_reset_btn" (after the profile reset): the factory styles replace the user's.
+    /// A page's profile was reset (CDevicePageUI::profileReset): the factory styles replace
+    /// the user's.
     void ResetAudioStyles();
 
     // --- Background (main_wnd_skin.cpp) ---
@@ -338,6 +340,7 @@ class CMainWnd : public ui::CWindowBase,
     std::vector<SupportedDevice> supported_;
     FoundDeviceList found_;
     std::unique_ptr<DeviceManager> manager_;
+    std::unique_ptr<WindowPageHost> pageHost_;
     std::unique_ptr<DeviceScanner> scanner_;
     DeviceScannerOptions scanOptions_;
     std::array<std::unique_ptr<WorkerSlot>, kWorkerSlotCount> workers_;
@@ -347,7 +350,6 @@ class CMainWnd : public ui::CWindowBase,
     std::vector<std::unique_ptr<ui::NotifyPump>> routeTables_;
     QHash<QString, QPointer<QWidget>> captionButtons_;
     QHash<QString, std::function<void()>> menuCommands_;
-    QHash<int, std::function<void()>> timerHandlers_;
     std::vector<QPointer<QWidget>> secondaryWindows_;
     ui::TrayIcon* tray_ = nullptr;
     ui::PopupMenu* trayMenu_ = nullptr;

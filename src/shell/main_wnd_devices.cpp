@@ -11,14 +11,11 @@
 #include "controls/option_ui.h"
 #include "devices/family_devices.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
 #include "shell/device_option_ui.h"
 #include "shell/main_wnd.h"
 #include "shell/main_wnd_page_slot.h"
 #include "shell/mp_device_power_ui.h"
 #include "shell/page_entry_adapter.h"
-#include "shell/routes/download_report.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainWnd)
 
@@ -86,18 +83,16 @@ bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
         return false;
     }
     pageSwitch->Add(page);
-    if (auto* keyEditing = KeyboardKeyEditing::Of(*page)) {
-        keyEditing->SetCaptureSource(KeyCapture());
-        // The key editor's commits are reported like every other commit.
-        connect(keyEditing, &KeyboardKeyEditing::committed, this,
-                [this](const CommitOutcome& outcome) { ShowCommitOutcome(this, outcome, Dpi()); });
-    }
+    // The page's editors ask and report through the window's message box; the key and
+    // macro editors capture through the window's input hook.
+    page->SetHost(pageHost_.get());
+    ConnectCapture(*page);
+    connect(page, &CDevicePageUI::profileReset, this, &CMainWnd::ResetAudioStyles);
     // What the device reads of its battery shows in its power display.
     connect(page, &CDevicePageUI::powerStatusRead, power,
             [power](const std::array<uint8_t, 6>& status) {
                 power->ShowPowerStatus(status.data(), status.size());
             });
-    if (auto* macroEditing = KeyboardMacroEditing::Of(*page)) ConnectMacroEditing(*macroEditing);
     const int group = PageGroupOfKind(record.kind);
     if (group >= 0) pageLists_[size_t(group)].push_back(page);
 

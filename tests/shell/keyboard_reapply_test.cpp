@@ -8,7 +8,7 @@
 #include "controls/language_texts.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
-#include "shell/routes/download_report.h"
+#include "pages/commit_report.h"
 #include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"
 

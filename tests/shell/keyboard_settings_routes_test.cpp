@@ -14,7 +14,7 @@
 #include "pages/keyboard_page.h"
 #include "pages/keyboard_system_panel.h"
 #include "profiles/json_file_io.h"
-#include "shell/routes/download_report.h"
+#include "pages/commit_report.h"
 #include "tests/shell/page_editors_fixture.h"
 
 namespace rerov::shell {
@@ -107,17 +107,23 @@ TEST_F(KeyboardSettingsRoutes, ARefusedDownloadIsNamedAndOtherReportsKeepTheirTe
         {{-1, 1}, ui::Tr(QStringLiteral("message_text_7"))},
         {{12, 1}, ui::Tr(QStringLiteral("message_text_16")).replace(QStringLiteral("%d"), "12")},
     };
+    // A download of a whole profile, reported in the window's box as the pages report it.
+    const auto report = [this](DownloadReport download) {
+        CommitOutcome outcome;
+        outcome.download = download;
+        ShowCommitOutcome(&wnd->PageServices(), outcome);
+    };
     for (const Case& c : cases) {
         QString text;
         bool answered = false;
         test::AnswerNextModal(QStringLiteral("confirm_btn"), &text, &answered);
-        ShowKeyboardDownloadReport(wnd, c.report, wnd->Dpi());
+        report(c.report);
         EXPECT_TRUE(answered) << c.report.report << " " << c.report.link;
         EXPECT_EQ(text, c.text) << c.report.report << " " << c.report.link;
     }
     // Nothing to report: no box at all (the box would block here).
-    ShowKeyboardDownloadReport(wnd, DownloadReport{0, 1}, wnd->Dpi());
-    ShowKeyboardDownloadReport(wnd, DownloadReport{0, 0}, wnd->Dpi());
+    report(DownloadReport{0, 1});
+    report(DownloadReport{0, 0});
 }
 
 }  // namespace

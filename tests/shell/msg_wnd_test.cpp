@@ -138,39 +138,6 @@ TEST_F(MessageBox, TakesOnlyTheSupportedDpis) {
     }
 }
 
-TEST_F(MessageBox, TheDownloadReportSaysWhatWentWrong) {
-    // 0: nothing to say, no box.
-    bool opened = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            opened = true;
-            if (auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirm_btn"))) {
-                confirm->click();
-            }
-        }
-    });
-    probe.start(0);
-    ShowDownloadReport(nullptr, 0, kDesignDpi);
-    QTest::qWait(20);
-    probe.stop();
-    EXPECT_FALSE(opened);
-
-    SeenBox seen;
-    AnswerBox(QStringLiteral("confirm_btn"), &seen);
-    ShowDownloadReport(nullptr, -1, kDesignDpi);
-    EXPECT_EQ(seen.text, ui::Tr(QStringLiteral("message_text_7")));
-    EXPECT_FALSE(seen.cancelVisible);
-
-    seen = {};
-    AnswerBox(QStringLiteral("confirm_btn"), &seen);
-    ShowDownloadReport(nullptr, -103, kDesignDpi);
-    QString expected = ui::Tr(QStringLiteral("message_text_16"));
-    ASSERT_TRUE(expected.contains("%d"));
-    expected.replace(QStringLiteral("%d"), QStringLiteral("-103"));
-    EXPECT_EQ(seen.text, expected);
-}
-
 TEST_F(MessageBox, ConfirmAndNoticeAnswerAsTheirButtons) {
     SeenBox seen;
     AnswerBox(QStringLiteral("cancel_btn"), &seen);

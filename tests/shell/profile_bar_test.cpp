@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <fstream>
 #include <map>
@@ -15,6 +14,7 @@
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
 #include "controls/option_ui.h"
+#include "pages/profile_bar_routes.h"
 #include "tests/shell/page_editors_fixture.h"
 
 namespace rerov::shell {
@@ -145,18 +145,16 @@ TEST_F(ProfileBar, SelectionsBecomeOneSwitchAfterTheLast) {
     combo->setCurrentIndex(1);
     combo->setCurrentIndex(2);
     combo->setCurrentIndex(1);
-    ASSERT_TRUE(ui::IsControlTimerArmed(wnd, kTimerProfileSwitch));
-    // The timer of the switch runs with the coalescing period.
-    bool periodSeen = false;
-    for (const QTimer* timer : wnd->findChildren<QTimer*>()) {
-        if (timer->isActive() && timer->interval() == kProfileSwitchDelayMs) periodSeen = true;
-    }
-    EXPECT_TRUE(periodSeen);
-    EXPECT_EQ(kProfileSwitchDelayMs, 400);
+    // The page's routes of the bar own the timer of the switch, armed with the coalescing
+    // period.
+    ProfileBarRoutes* routes = ProfileBarRoutes::Of(*page);
+    ASSERT_NE(routes, nullptr);
+    ASSERT_TRUE(ui::IsControlTimerArmed(routes, kTimerProfileSwitch));
+    EXPECT_EQ(ui::ControlTimerPeriod(routes, kTimerProfileSwitch), 400);
     EXPECT_EQ(page->Editors()->ProfilePath(), first) << "nothing switched before the timer";
     EXPECT_EQ(bar->Store()->Selected(), 0);
 
-    ASSERT_SOON(!ui::IsControlTimerArmed(wnd, kTimerProfileSwitch));
+    ASSERT_SOON(!ui::IsControlTimerArmed(routes, kTimerProfileSwitch));
     EXPECT_EQ(bar->Store()->Selected(), 1) << "the last selection";
     EXPECT_EQ(page->Editors()->ProfilePath(), bar->GetProfileFilePath(1));
     const Json::Value list = JsonFileIO::ReadJsonFile(Folder() / "ProfileList.ini");

@@ -23,11 +23,6 @@ constexpr const char* kConfirmName = "confirm_btn";
 constexpr const char* kCancelName = "cancel_btn";
 constexpr const char* kCloseName = "closebtn";
 
-// Keys of the download report.
-constexpr const char* kDownloadFailedKey = "message_text_7";
-constexpr const char* kDownloadResultKey = "message_text_16";
-constexpr int kDownloadNotWritten = -1;
-
 // Sets the text of a label of the layout: a toolkit label or a Qt one.
 void SetLabelText(QWidget* label, const QString& text) {
     if (auto* control = qobject_cast<ui::CControlUI*>(label)) {
@@ -130,23 +125,6 @@ bool ConfirmMessage(QWidget* owner, const QString& key, int dpi) {
 
 void ShowMessage(QWidget* owner, const QString& key, int dpi) {
     ShowMessageBox(owner, QString(), key, dpi, MsgText::LanguageKey, MsgButtons::ConfirmOnly);
-}
-
-void ShowDownloadReport(QWidget* owner, int result, int dpi) {
-    if (result == 0) return;
-    if (result == kDownloadNotWritten) {
-        ShowMessage(owner, QLatin1String(kDownloadFailedKey), dpi);
-        return;
-    }
-    // The language text is a format with one number; only "%d" is replaced, so a text that
-    // holds other '%' signs cannot go wrong.
-    QString text = ui::Tr(QLatin1String(kDownloadResultKey));
-    if (text.contains(QLatin1String("%d"))) {
-        text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(result));
-    } else {
-        text += QLatin1Char(' ') + QString::number(result);
-    }
-    ShowMessageBox(owner, QString(), text, dpi, MsgText::Literal, MsgButtons::ConfirmOnly);
 }
 
 }  // namespace rerov::shell

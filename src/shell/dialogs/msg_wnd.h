@@ -77,8 +77,4 @@ bool ConfirmMessage(QWidget* owner, const QString& key, int dpi);
 /// A notice with the text of language key `key` and only the confirm button.
 void ShowMessage(QWidget* owner, const QString& key, int dpi);
 
-/// The report after a download to a device: nothing for 0, "message_text_7" for -1, any
-/// other result as "message_text_16" formatted with the number.
-void ShowDownloadReport(QWidget* owner, int result, int dpi);
-
 }  // namespace rerov::shell

@@ -1,16 +1,15 @@
-#include "shell/routes/light_editor_routes.h"
+#include "pages/light_editor_routes.h"
 
 #include <functional>
 
 #include "controls/control_lookup.h"
 #include "device_link/device_kind.h"
+#include "editors/lighting/light_control_ui.h"
+#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/page_editors.h"
-#include "editors/lighting/light_control_ui.h"
-#include "shell/main_wnd.h"
-#include "shell/routes/download_report.h"
 
-namespace rerov::shell {
+namespace rerov {
 namespace {
 
 using lighting::Channel;
@@ -18,37 +17,37 @@ using lighting::CLightControlUI;
 
 constexpr int kKeyboardKind = KindNumber(DeviceKind::Keyboard);
 
-// The lighting editor of the current page, with the page's editors; null when none.
-struct CurrentEditor {
+// The lighting editor of the page, with the page's editors; null when none.
+struct PageEditor {
     PageEditors* editors = nullptr;
     CLightControlUI* editor = nullptr;
 };
 
-CurrentEditor FindCurrentEditor(const CMainWnd& window) {
-    CDevicePageUI* page = window.CurrentDevicePage();
-    if (page == nullptr || page->Editors() == nullptr) return {};
-    CLightControlUI* editor = page->Editors()->LightEditor();
+PageEditor EditorOf(const CDevicePageUI& page) {
+    if (page.Editors() == nullptr) return {};
+    CLightControlUI* editor = page.Editors()->LightEditor();
     if (editor == nullptr) return {};
-    return {page->Editors(), editor};
+    return {page.Editors(), editor};
 }
 
 // One field change: the record of the page with `change` applied goes back to the page.
-void ChangeLighting(CMainWnd& window,
+void ChangeLighting(CDevicePageUI& page,
                     const std::function<void(CLightControlUI&, LightSetting&)>& change) {
-    const CurrentEditor current = FindCurrentEditor(window);
+    const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     LightSetting setting = current.editors->Lighting();
     change(*current.editor, setting);
-    ShowCommitOutcome(&window, current.editors->StoreLighting(setting), window.Dpi());
+    ShowCommitOutcome(page.Host(), current.editors->StoreLighting(setting));
 }
 
 // The same for the audio-light record, read from the editor's controls first.
-void ChangeAudioLighting(CMainWnd& window, const std::function<void(AudioLightSetting&)>& change) {
-    const CurrentEditor current = FindCurrentEditor(window);
+void ChangeAudioLighting(CDevicePageUI& page,
+                         const std::function<void(AudioLightSetting&)>& change) {
+    const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     AudioLightSetting setting = current.editor->ReadAudioLightSetting(false);
     change(setting);
-    ShowCommitOutcome(&window, current.editors->StoreAudioLighting(setting), window.Dpi());
+    ShowCommitOutcome(page.Host(), current.editors->StoreAudioLighting(setting));
 }
 
 int ChannelByte(Channel channel) { return LightSetting::kRed + int(channel); }
@@ -86,8 +85,8 @@ void SetAudioColour(AudioLightSetting& setting, quint32 argb) {
 
 // An RGB edit was left (or Enter pressed in it): its number, clamped, becomes the channel.
 // Text that is no number changes nothing: the edit shows the stored colour again.
-void CommitColourEdit(CMainWnd& window, Channel channel) {
-    const CurrentEditor current = FindCurrentEditor(window);
+void CommitColourEdit(CDevicePageUI& page, Channel channel) {
+    const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     int value = 0;
     if (!lighting::ParseChannelText(current.editor->EditText(channel), &value)) {
@@ -96,7 +95,7 @@ void CommitColourEdit(CMainWnd& window, Channel channel) {
                                    b[LightSetting::kBlue]);
         return;
     }
-    ChangeLighting(window, [channel, value](CLightControlUI& editor, LightSetting& setting) {
+    ChangeLighting(page, [channel, value](CLightControlUI& editor, LightSetting& setting) {
         auto& b = setting.bytes;
         b[std::size_t(ChannelByte(channel))] = uint8_t(value);
         SetColour(
@@ -105,15 +104,15 @@ void CommitColourEdit(CMainWnd& window, Channel channel) {
     });
 }
 
-void CommitAudioEdit(CMainWnd& window, Channel channel) {
-    const CurrentEditor current = FindCurrentEditor(window);
+void CommitAudioEdit(CDevicePageUI& page, Channel channel) {
+    const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     int value = 0;
     if (!lighting::ParseChannelText(current.editor->AudioEditText(channel), &value)) {
         current.editor->ShowAudioLightSetting(current.editors->AudioLighting());
         return;
     }
-    ChangeAudioLighting(window, [channel, value](AudioLightSetting& setting) {
+    ChangeAudioLighting(page, [channel, value](AudioLightSetting& setting) {
         uint8_t& byte = setting.bytes[std::size_t(EditedAudioColour(setting) + int(channel))];
         const bool changed = byte != uint8_t(value);
         byte = uint8_t(value);
@@ -135,138 +134,130 @@ int IndexOf(const ui::Notification& msg) {
 constexpr const char* kEdits[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
 constexpr const char* kAudioEdits[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
 
-void AddComboRows(CMainWnd& window) {
-    ui::NotifyPump& combos = window.Routes(ui::notify_type::kItemSelect);
+void AddComboRows(CDevicePageUI& page) {
+    ui::NotifyPump& combos = page.Pump();
     const QString type = ui::notify_type::kItemSelect;
-    combos.On(type, QStringLiteral("light_combo_modeSelect"),
-              [&window](const ui::Notification& msg) {
-                  ChangeLighting(window, [&msg](CLightControlUI& editor, LightSetting& s) {
-                      if (msg.wParam < 0) return;
-                      editor.ApplyModeLayout(editor.DeviceKind(), int(msg.wParam));
-                      s.bytes[LightSetting::kMode] = uint8_t(msg.wParam);
-                  });
-              });
+    combos.On(type, QStringLiteral("light_combo_modeSelect"), [&page](const ui::Notification& msg) {
+        ChangeLighting(page, [&msg](CLightControlUI& editor, LightSetting& s) {
+            if (msg.wParam < 0) return;
+            editor.ApplyModeLayout(editor.DeviceKind(), int(msg.wParam));
+            s.bytes[LightSetting::kMode] = uint8_t(msg.wParam);
+        });
+    });
     combos.On(type, QStringLiteral("light_combo_custommodeSelect"),
-              [&window](const ui::Notification& msg) {
-                  const CurrentEditor current = FindCurrentEditor(window);
+              [&page](const ui::Notification& msg) {
+                  const PageEditor current = EditorOf(page);
                   if (current.editor == nullptr || msg.wParam < 0 ||
                       current.editor->DeviceKind() != kKeyboardKind) {
                       return;
                   }
                   current.editors->StoreCustomGroup(int(msg.wParam));
-                  ChangeLighting(window, [&msg](CLightControlUI&, LightSetting& s) {
+                  ChangeLighting(page, [&msg](CLightControlUI&, LightSetting& s) {
                       s.bytes[LightSetting::kCustomGroup] = uint8_t(msg.wParam);
                   });
               });
     combos.On(type, QStringLiteral("light_combo_ZZCCmodeSelect"),
-              [&window](const ui::Notification& msg) {
-                  ChangeLighting(window, [&msg](CLightControlUI& editor, LightSetting& s) {
+              [&page](const ui::Notification& msg) {
+                  ChangeLighting(page, [&msg](CLightControlUI& editor, LightSetting& s) {
                       if (msg.wParam < 0 || editor.DeviceKind() != kKeyboardKind) return;
                       s.bytes[LightSetting::kZzccLedMode] = uint8_t(msg.wParam);
                   });
               });
-    combos.On(type, QStringLiteral("light_combo_audiomodeSelect"),
-              [&window](const ui::Notification&) {
-                  ChangeAudioLighting(window, [](AudioLightSetting&) {});
-              });
+    combos.On(
+        type, QStringLiteral("light_combo_audiomodeSelect"),
+        [&page](const ui::Notification&) { ChangeAudioLighting(page, [](AudioLightSetting&) {}); });
 }
 
-void AddSliderAndOptionRows(CMainWnd& window) {
-    ui::NotifyPump& sliders = window.Routes(ui::notify_type::kValueChanged);
+void AddSliderAndOptionRows(CDevicePageUI& page) {
+    ui::NotifyPump& sliders = page.Pump();
     const QString valueChanged = ui::notify_type::kValueChanged;
-    sliders.On(valueChanged, QStringLiteral("deng_light_slider"),
-               [&window](const ui::Notification&) {
-                   ChangeLighting(window, [](CLightControlUI& editor, LightSetting& s) {
-                       s.bytes[LightSetting::kBrightness] = uint8_t(editor.Brightness());
-                   });
-               });
-    sliders.On(valueChanged, QStringLiteral("deng_speed_slider"),
-               [&window](const ui::Notification&) {
-                   ChangeLighting(window, [](CLightControlUI& editor, LightSetting& s) {
-                       s.bytes[LightSetting::kSpeed] = uint8_t(editor.Speed());
-                   });
-               });
+    sliders.On(valueChanged, QStringLiteral("deng_light_slider"), [&page](const ui::Notification&) {
+        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
+            s.bytes[LightSetting::kBrightness] = uint8_t(editor.Brightness());
+        });
+    });
+    sliders.On(valueChanged, QStringLiteral("deng_speed_slider"), [&page](const ui::Notification&) {
+        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
+            s.bytes[LightSetting::kSpeed] = uint8_t(editor.Speed());
+        });
+    });
 
-    ui::NotifyPump& options = window.Routes(ui::notify_type::kSelectChanged);
+    ui::NotifyPump& options = page.Pump();
     const QString selectChanged = ui::notify_type::kSelectChanged;
     for (const auto& [name, flag] :
          {std::pair{"deng_FXL_check", 1}, std::pair{"deng_FXR_check", 0}}) {
-        options.On(selectChanged, QLatin1String(name),
-                   [&window, flag](const ui::Notification& msg) {
-                       if (msg.wParam == 0) return;
-                       ChangeLighting(window, [flag](CLightControlUI&, LightSetting& s) {
-                           s.bytes[LightSetting::kDirection] = uint8_t(flag);
-                       });
-                   });
+        options.On(selectChanged, QLatin1String(name), [&page, flag](const ui::Notification& msg) {
+            if (msg.wParam == 0) return;
+            ChangeLighting(page, [flag](CLightControlUI&, LightSetting& s) {
+                s.bytes[LightSetting::kDirection] = uint8_t(flag);
+            });
+        });
     }
     options.On(selectChanged, QStringLiteral("deng_7color_check"),
-               [&window](const ui::Notification& msg) {
-                   ChangeLighting(window, [&msg](CLightControlUI&, LightSetting& s) {
+               [&page](const ui::Notification& msg) {
+                   ChangeLighting(page, [&msg](CLightControlUI&, LightSetting& s) {
                        s.bytes[LightSetting::kMultiColor] = msg.wParam != 0 ? 1 : 0;
                    });
                });
-    options.On(selectChanged, QStringLiteral("deng_7audiocolor_check"),
-               [&window](const ui::Notification&) {
-                   ChangeAudioLighting(window, [](AudioLightSetting&) {});
-               });
+    options.On(
+        selectChanged, QStringLiteral("deng_7audiocolor_check"),
+        [&page](const ui::Notification&) { ChangeAudioLighting(page, [](AudioLightSetting&) {}); });
     // Choosing which audio colour to edit shows that colour.
     for (const char* name : {"audio_BkColor_check", "audio_FgColor_check"}) {
-        options.On(selectChanged, QLatin1String(name), [&window](const ui::Notification& msg) {
-            if (msg.wParam != 0) ChangeAudioLighting(window, [](AudioLightSetting&) {});
+        options.On(selectChanged, QLatin1String(name), [&page](const ui::Notification& msg) {
+            if (msg.wParam != 0) ChangeAudioLighting(page, [](AudioLightSetting&) {});
         });
     }
 }
 
-void AddColourRows(CMainWnd& window) {
+void AddColourRows(CDevicePageUI& page) {
     for (const QString& type : {ui::notify_type::kKillFocus, ui::notify_type::kReturn}) {
-        ui::NotifyPump& edits = window.Routes(type);
+        ui::NotifyPump& edits = page.Pump();
         for (int i = 0; i < 3; ++i) {
             const auto channel = Channel(i);
-            edits.On(type, QLatin1String(kEdits[i]), [&window, channel](const ui::Notification&) {
-                CommitColourEdit(window, channel);
+            edits.On(type, QLatin1String(kEdits[i]), [&page, channel](const ui::Notification&) {
+                CommitColourEdit(page, channel);
             });
-            edits.On(
-                type, QLatin1String(kAudioEdits[i]),
-                [&window, channel](const ui::Notification&) { CommitAudioEdit(window, channel); });
+            edits.On(type, QLatin1String(kAudioEdits[i]),
+                     [&page, channel](const ui::Notification&) { CommitAudioEdit(page, channel); });
         }
     }
-    ui::NotifyPump& colours = window.Routes(ui::notify_type::kColorChanged);
+    ui::NotifyPump& colours = page.Pump();
     const QString colorChanged = ui::notify_type::kColorChanged;
-    colours.On(colorChanged, QStringLiteral("deng_Color_Pallet"),
-               [&window](const ui::Notification&) {
-                   ChangeLighting(window, [](CLightControlUI& editor, LightSetting& s) {
-                       SetColour(editor, s, editor.PaletteColor());
-                   });
-               });
+    colours.On(colorChanged, QStringLiteral("deng_Color_Pallet"), [&page](const ui::Notification&) {
+        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
+            SetColour(editor, s, editor.PaletteColor());
+        });
+    });
     colours.On(colorChanged, QStringLiteral("deng_audioColor_Pallet"),
-               [&window](const ui::Notification&) {
-                   const CurrentEditor current = FindCurrentEditor(window);
+               [&page](const ui::Notification&) {
+                   const PageEditor current = EditorOf(page);
                    if (current.editor == nullptr) return;
                    const quint32 colour = current.editor->AudioPaletteColor();
                    ChangeAudioLighting(
-                       window, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
+                       page, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
                });
 
-    ui::NotifyPump& clicks = window.Routes(ui::notify_type::kClick);
+    ui::NotifyPump& clicks = page.Pump();
     const QString click = ui::notify_type::kClick;
-    clicks.OnPrefix(click, QStringLiteral("color_option_"), [&window](const ui::Notification& msg) {
+    clicks.OnPrefix(click, QStringLiteral("color_option_"), [&page](const ui::Notification& msg) {
         const int n = IndexOf(msg);
-        ChangeLighting(window, [n](CLightControlUI& editor, LightSetting& s) {
+        ChangeLighting(page, [n](CLightControlUI& editor, LightSetting& s) {
             if (n < 0 || n >= lighting::kSwatchCount) return;
             SetColour(editor, s, editor.SwatchColor(n));
         });
     });
     clicks.OnPrefix(click, QStringLiteral("audiocolor_option_"),
-                    [&window](const ui::Notification& msg) {
-                        const CurrentEditor current = FindCurrentEditor(window);
+                    [&page](const ui::Notification& msg) {
+                        const PageEditor current = EditorOf(page);
                         const int n = IndexOf(msg);
                         if (current.editor == nullptr || n < 0) return;
                         const quint32 colour = current.editor->AudioSwatchColor(n);
                         ChangeAudioLighting(
-                            window, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
+                            page, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
                     });
-    clicks.On(click, QStringLiteral("Close_bkColor_btn"), [&window](const ui::Notification&) {
-        ChangeAudioLighting(window, [](AudioLightSetting& s) {
+    clicks.On(click, QStringLiteral("Close_bkColor_btn"), [&page](const ui::Notification&) {
+        ChangeAudioLighting(page, [](AudioLightSetting& s) {
             for (int i = 0; i < 3; ++i)
                 s.bytes[std::size_t(AudioLightSetting::kBackground + i)] = 0;
         });
@@ -275,10 +266,11 @@ void AddColourRows(CMainWnd& window) {
 
 }  // namespace
 
-void AddLightEditorRoutes(CMainWnd& window) {
-    AddComboRows(window);
-    AddSliderAndOptionRows(window);
-    AddColourRows(window);
+void RouteLightEditor(CDevicePageUI& page) {
+    if (page.Editors() == nullptr || page.Editors()->LightEditor() == nullptr) return;
+    AddComboRows(page);
+    AddSliderAndOptionRows(page);
+    AddColourRows(page);
 }
 
-}  // namespace rerov::shell
+}  // namespace rerov
