@@ -8,6 +8,10 @@
 //   PreviewCpuMinimised the same with the window minimised (goal: under 0.3 %)
 //   HostFramesReceiver  mode 29 through the receiver at 1 ms per report: lighting frames
 //                       sent per second and those the busy-skip dropped over 10 s
+//   AppStateOutOfReach  mode 29 through the receiver, the keyboard out of reach for a minute:
+//                       how long "app state" takes to answer, polled every 200 ms (goal:
+//                       every answer under 100 ms; nothing may wait on the keyboard on the
+//                       UI thread)
 // They read what the program reports over its IPC channel ("app state") and drive the
 // window as rerovctl app ui does. The first two run on the offscreen platform; the others
 // on the X display of the session when there is one (run them under xvfb-run).
@@ -22,9 +26,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bench/support/process_cpu.h"
 #include "shell/ipc/ipc_client.h"
@@ -288,6 +294,44 @@ void HostFramesReceiver(benchmark::State& state) {
     state.counters["frames_skipped"] = skipped;
 }
 BENCHMARK(HostFramesReceiver)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// Mode 29 through the receiver, then the keyboard leaves the receiver's reach: the window's
+// answers to "app state" over a minute, slowest and median.
+void AppStateOutOfReach(benchmark::State& state) {
+    constexpr auto kAwaySpan = std::chrono::seconds(60);
+    constexpr auto kPollEvery = std::chrono::milliseconds(200);
+    std::vector<double> answersMs;
+    for (auto _ : state) {
+        Program program({QStringLiteral("--simulate=keyboard-receiver")}, true);
+        QJsonObject reported;
+        if (!program.WaitForState(KeyboardReady, &reported)) {
+            state.SkipWithError("the simulated keyboard did not connect");
+            return;
+        }
+        if (!SetKeyboardLighting(program, 29, -1) ||
+            !program.Request({{"type", ipc::kSimReach}, {"device", "keyboard"}, {"on", false}})) {
+            state.SkipWithError("mode 29 or the keyboard's leaving could not be set");
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + kAwaySpan;
+        while (std::chrono::steady_clock::now() < end) {
+            const qint64 startUs = SteadyNowUs();
+            if (!program.Request({{"type", ipc::kAppState}})) {
+                state.SkipWithError("no app state");
+                return;
+            }
+            answersMs.push_back(static_cast<double>(SteadyNowUs() - startUs) / 1000.0);
+            std::this_thread::sleep_for(kPollEvery);
+        }
+        state.SetIterationTime(static_cast<double>(kAwaySpan.count()));
+    }
+    if (answersMs.empty()) return;
+    std::sort(answersMs.begin(), answersMs.end());
+    state.counters["answers"] = static_cast<double>(answersMs.size());
+    state.counters["median_ms"] = answersMs[answersMs.size() / 2];
+    state.counters["slowest_ms"] = answersMs.back();
+}
+BENCHMARK(AppStateOutOfReach)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
