@@ -62,17 +62,17 @@ TEST(DeviceBase, StartsEmpty) {
     CZidiraUSBDevice device;
     EXPECT_EQ(device.GetClass(), "ZidiraUSBDevice");
     EXPECT_EQ(device.Kind(), 0);
-    EXPECT_EQ(device.KeyButtonCount(), 0);
+    EXPECT_EQ(device.Config().keyButtonCount, 0);
     EXPECT_EQ(device.LightCount(), 0);
     EXPECT_EQ(device.FamilyIndex(), -1);
     EXPECT_EQ(device.SelectedKey(), -1);
     EXPECT_EQ(device.FnKey(), -1);
-    EXPECT_EQ(device.FunctionTab(), 1);
+    EXPECT_EQ(device.FunctionKind(), 1);
     EXPECT_FALSE(device.HasPowerDisplay());
-    EXPECT_EQ(device.DefaultDataIndex(), 0);
+    EXPECT_EQ(device.Config().defaultDataIndex, 0);
     EXPECT_EQ(device.HostLighting(), 1);
     EXPECT_TRUE(device.WindowActive());
-    EXPECT_EQ(device.GetLightingState(), LightingState{});
+    EXPECT_EQ(device.Lighting().State(), LightingState{});
     EXPECT_FALSE(device.MainLink().IsConnected());
     EXPECT_EQ(device.IsReceiverLinkAlive(), 1);
     EXPECT_TRUE(device.UsedMacros().empty());
@@ -126,7 +126,7 @@ TEST(DeviceBase, InitPageWithoutLayoutHasNoKeysOrLights) {
     device.SetKeyButtonCount(170);
     device.SetLightCount(170);
     device.InitPage();
-    EXPECT_EQ(device.KeyButtonCount(), 0);
+    EXPECT_EQ(device.Config().keyButtonCount, 0);
     EXPECT_EQ(device.LightCount(), 0);
     EXPECT_EQ(view.mappedKeys, -1);  // the page was not asked to map anything
     EXPECT_EQ(device.GetLightColor(0), 0u);
@@ -174,7 +174,7 @@ TEST(DeviceBase, SelectFunctionTabTable) {
         device.SetDeviceRecord(record);
         device.SelectFunctionTab(c.kind);
         EXPECT_EQ(view.tabs, c.expected) << "kind " << c.kind << " page kind " << c.pageKind;
-        EXPECT_EQ(device.FunctionTab(), c.kind);
+        EXPECT_EQ(device.FunctionKind(), c.kind);
     }
 }
 
@@ -199,14 +199,14 @@ TEST(DeviceBase, SetLightSettingKeepsTheExtraFields) {
     LightingState state;
     state.word0 = 7;
     state.half = 3;
-    device.SetLightingState(state);
+    device.Lighting().SetState(state);
     LightSetting setting;
     setting.bytes[LightSetting::kMode] = 12;
     setting.bytes[LightSetting::kRed] = 200;
     device.SetLightSetting(setting);
-    EXPECT_EQ(device.GetLightSetting(), setting);
-    EXPECT_EQ(device.GetLightingState().word0, 7u);
-    EXPECT_EQ(device.GetLightingState().half, 3);
+    EXPECT_EQ(device.Lighting().Setting(), setting);
+    EXPECT_EQ(device.Lighting().State().word0, 7u);
+    EXPECT_EQ(device.Lighting().State().half, 3);
 }
 
 TEST(DeviceBase, ProfileFolderCreatedOnFirstUse) {
@@ -258,14 +258,14 @@ TEST(DeviceBase, FactoryMakesEachFamily) {
         std::unique_ptr<CZidiraUSBDevice> device = CreateFamilyDevice(c.family, rows[0]);
         ASSERT_NE(device, nullptr) << c.family;
         EXPECT_EQ(device->GetClass(), c.className);
-        EXPECT_EQ(device->FamilyName(), c.familyName);
+        EXPECT_EQ(device->Config().familyName, c.familyName);
         EXPECT_EQ(device->FamilyIndex(), c.family);
-        EXPECT_EQ(device->KeyButtonCount(), c.keys);
+        EXPECT_EQ(device->Config().keyButtonCount, c.keys);
         EXPECT_EQ(device->LightCount(), c.lights);
         EXPECT_EQ(device->HasPowerDisplay(), c.power);
-        EXPECT_EQ(device->PageLayoutPath(), c.layout);
-        EXPECT_EQ(device->LightFileName(), "zired_light");
-        EXPECT_EQ(device->DefaultDataIndex(), c.defaultDataIndex);
+        EXPECT_EQ(device->Config().pageLayoutPath, c.layout);
+        EXPECT_EQ(device->Config().lightFileName, "zired_light");
+        EXPECT_EQ(device->Config().defaultDataIndex, c.defaultDataIndex);
         EXPECT_EQ(device->GetLightColor(c.lights - 1), 0u);
     }
     EXPECT_EQ(CreateFamilyDevice(4, rows[0]), nullptr);
@@ -442,7 +442,7 @@ TEST(DeviceBase, CustomLightsRoundTripTheProfileLightList) {
 
     LightingDevice device;
     EXPECT_EQ(device.LoadCustomLights(profile), 3u);
-    const std::vector<LightSetting> lights = device.CustomLightSettings();
+    const std::vector<LightSetting> lights = device.Lighting().CustomLights().Settings();
     ASSERT_EQ(lights.size(), 3u);
     EXPECT_EQ(lights, profile.LightList());
     EXPECT_EQ(lights[0].bytes[LightSetting::kMode], 3);
@@ -481,7 +481,7 @@ TEST(DeviceBase, CustomLightsEmptyWithoutLightList) {
     LightingDevice device;
     device.LoadCustomLights(std::vector<LightSetting>(4));
     EXPECT_EQ(device.LoadCustomLights(profile), 0u);
-    EXPECT_TRUE(device.CustomLightSettings().empty());
+    EXPECT_TRUE(device.Lighting().CustomLights().Settings().empty());
 }
 
 // The requests of command `command` the simulated keyboard received.

@@ -112,7 +112,7 @@ TEST_F(DevicePageFixture, InitPageMapsKeysAndLightsOfTheFirstPanel) {
     EXPECT_EQ(Button(page, "key_0")->GetLightOn(), 0);  // light 200 does not exist
     EXPECT_EQ(page->Device().GetLightColor(5), 0u);
     EXPECT_EQ(page->Device().GetLightColor(2), 0u);
-    EXPECT_EQ(page->Device().KeyButtonCount(), 170);
+    EXPECT_EQ(page->Device().Config().keyButtonCount, 170);
 }
 
 TEST_F(DevicePageFixture, EmptyLayoutPathLeavesNoKeysOrLights) {
@@ -121,7 +121,7 @@ TEST_F(DevicePageFixture, EmptyLayoutPathLeavesNoKeysOrLights) {
     device->SetLightCount(15);
     auto* page = new CDevicePageUI(std::move(device), window_.get());
     EXPECT_TRUE(page->BuildContent(nullptr));
-    EXPECT_EQ(page->Device().KeyButtonCount(), 0);
+    EXPECT_EQ(page->Device().Config().keyButtonCount, 0);
     EXPECT_EQ(page->Device().LightCount(), 0);
     EXPECT_EQ(page->SelectPanel(), nullptr);
 }
@@ -204,7 +204,7 @@ class RecordingPanel : public DeviceSettingsPanel {
   public:
     void ShowDeviceSettings(CZidiraUSBDevice& device) override {
         ++settingsShown;
-        lightingMode = device.GetLightSetting().bytes[LightSetting::kMode];
+        lightingMode = device.Lighting().Setting().bytes[LightSetting::kMode];
         onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
     }
     void ShowAudioLightSetting(const AudioLightWords& words) override {

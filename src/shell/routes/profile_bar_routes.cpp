@@ -136,7 +136,7 @@ void SwitchProfile(CMainWnd& window) {
 void SelectFeatureTab(CMainWnd& window, int tab) {
     const CurrentBar current = FindCurrentBar(window);
     if (current.page == nullptr) return;
-    current.page->Device().SelectFunctionTab(tab);
+    current.page->SelectFunctionTab(tab);
     current.bar->SelectFeatureTab(tab);
 }
 

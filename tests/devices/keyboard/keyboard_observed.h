@@ -96,12 +96,10 @@ class QueueingPageView : public DevicePageView {
     }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override {
         signal.Update([&] { settingsShownOn.push_back(std::this_thread::get_id()); });
     }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>& status) override {
         signal.Update([&] { powerShown.push_back(status); });
@@ -178,9 +176,9 @@ class ObservedKeyboardTest : public KeyboardSimTest {
     }
 
     void SetMode(int mode) {
-        LightingState state = keyboard_->GetLightingState();
+        LightingState state = keyboard_->Lighting().State();
         state.setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
-        keyboard_->SetLightingState(state);
+        keyboard_->Lighting().SetState(state);
     }
 
     // The profile store's current profile file of the keyboard (made on first use).

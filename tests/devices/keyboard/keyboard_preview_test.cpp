@@ -29,7 +29,7 @@ class KeyboardPreview : public KeyboardSimTest {
     }
 
     void SetMode(int mode) {
-        LightSetting setting = device_->GetLightSetting();
+        LightSetting setting = device_->Lighting().Setting();
         setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
         setting.bytes[LightSetting::kSpeed] = 4;
         setting.bytes[LightSetting::kBrightness] = 4;

@@ -53,10 +53,8 @@ class QueuedView : public DevicePageView {
     void PaintLights(const std::vector<uint32_t>&) override {}
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override { ++shown; }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override {
@@ -168,9 +166,9 @@ TEST_F(KeyboardInputThreads, KeyEventsMeetMapRebuildsAndModeChanges) {
                                            static_cast<uint8_t>(key);
                                    }
                                    keyboard_->PublishPositionMaps(std::move(maps));
-                                   LightingState state = keyboard_->GetLightingState();
+                                   LightingState state = keyboard_->Lighting().State();
                                    state.setting.bytes[LightSetting::kMode] = round % 2 ? 8 : 25;
-                                   keyboard_->SetLightingState(state);
+                                   keyboard_->Lighting().SetState(state);
                                    ++round;
                                    const int64_t steps = keyboard_->steps.load();
                                    if (steps != stepsSeen) ++meetings;

@@ -41,10 +41,8 @@ class PaintCountingView : public DevicePageView {
     }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override {}
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
@@ -75,7 +73,7 @@ class KeyboardPreviewThreads : public ::testing::Test {
     std::string PathOfRow(int row) const { return test::PathOfRow(*bus_, row); }
 
     void SetMode(int mode, int round) {
-        LightSetting setting = keyboard_->GetLightSetting();
+        LightSetting setting = keyboard_->Lighting().Setting();
         setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
         setting.bytes[LightSetting::kSpeed] = 4;
         setting.bytes[LightSetting::kBrightness] = static_cast<uint8_t>(1 + round % 4);
