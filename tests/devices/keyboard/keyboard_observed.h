@@ -12,6 +12,7 @@
 
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
+#include "devices/family_devices.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -69,7 +70,7 @@ class ObservedKeyboard : public CZidiraKeyboardDevice {
     }
     void OnModeChanged(int mode) override { modesChanged.push_back(mode); }
     void PauseAfterFailedLightWrite() override { ++pauses; }
-    int ApplyProfile() override {
+    bool ApplyProfile() override {
         calls.push_back("ApplyProfile");
         blockReadsAtApply = onApply ? onApply() : 0;
         return CZidiraKeyboardDevice::ApplyProfile();
@@ -155,17 +156,8 @@ class ObservedKeyboardTest : public KeyboardSimTest {
 
     // The keyboard's set-up as the device factory does it.
     static void ConfigureAsFactory(CZidiraUSBDevice& device) {
-        const DevicePageLayout& layout = kDevicePageLayouts[kFamilyKeyboard];
-        const DeviceFamilyRow& family = kDeviceFamilyRows[kFamilyKeyboard];
-        device.SetKeyButtonCount(layout.keyButtonCount);
-        device.SetLightCount(layout.lightCount);
-        device.SetFamilyIndex(kFamilyKeyboard);
-        device.SetPowerDisplay(layout.hasPowerDisplay != 0);
-        device.SetPageLayoutPath(layout.pageLayout);
-        device.SetLightFileName(layout.lightFileName);
-        device.SetFamilyName(family.familyName);
+        device.Configure(FamilyDeviceConfig(kFamilyKeyboard));
         device.SetDeviceRecord(SupportedDevices()[kKeyboardCableCommandRow]);
-        device.SetDefaultDataIndex(family.defaultDataIndex);
     }
 
     // The device's information block says it has `count` key positions.

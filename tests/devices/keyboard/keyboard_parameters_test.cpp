@@ -259,7 +259,7 @@ TEST_F(KeyboardParameters, WritesTheBlockInASessionKeepingTheDevicesBytes) {
     keyboard_->SetSystemSettings(PackHalves(20, 3), PackHalves(1, 2), PackHalves(0, 1));
     ClearTrace();
 
-    ASSERT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(keyboard_->WriteParameterBlock({}).link, 1);
 
     const std::vector<CommandReport> sent = Sent();
     ASSERT_GE(sent.size(), 3u);
@@ -281,12 +281,12 @@ TEST_F(KeyboardParameters, WritesTheBlockInASessionKeepingTheDevicesBytes) {
 }
 
 TEST_F(KeyboardParameters, WriteReportsTheRealResult) {
-    EXPECT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 0);  // not connected
+    EXPECT_EQ(keyboard_->WriteParameterBlock({}).link, 0);  // not connected
     EXPECT_TRUE(Sent().empty());
     Connect();
     bus_->InjectFault(sim::SimPath::KeyboardCable,
                       {sim::SimFault::Kind::StatusFE, 1, 0x06, std::chrono::milliseconds(0)});
-    EXPECT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), -103);
+    EXPECT_EQ(keyboard_->WriteParameterBlock({}).link, -103);
     EXPECT_FALSE(Firmware().SessionOpen()) << "the session is closed after a failed write";
 }
 
@@ -296,7 +296,7 @@ TEST_F(KeyboardParameters, SystemSettingsGoToTheObjectAndTheProfileData) {
               (std::array<uint32_t, 3>{PackHalves(30, 1), PackHalves(1, 3), PackHalves(0, 1)}));
     // The next write sends them: Key6Flag 1, PollingRate 3, WFlag 0, WinFlag 1.
     Connect();
-    ASSERT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(keyboard_->WriteParameterBlock({}).link, 1);
     const std::vector<uint8_t> written = Firmware().ParameterBlock(0);
     EXPECT_EQ(written[19], 0);
     EXPECT_EQ(written[20], 1);

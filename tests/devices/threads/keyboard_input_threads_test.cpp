@@ -87,7 +87,9 @@ class KeyboardInputThreads : public ::testing::Test {
     void SetUp() override {
         bus_ = std::make_shared<sim::SimulatedBus>();
         keyboard_ = std::make_unique<ThreadedKeyboard>(bus_);
-        keyboard_->SetLightCount(kKeyboardKeyCount);
+        DeviceConfig config;
+        config.lightCount = kKeyboardKeyCount;
+        keyboard_->Configure(config);
         keyboard_->SetView(&view_);
         keyboard_->SetListEntry(&entry_);
         bus_->Plug(sim::SimPath::KeyboardCable);
@@ -142,7 +144,7 @@ TEST_F(KeyboardInputThreads, ProfileReportsMeetParameterWrites) {
         [&] {
             // The event flood may crowd a reply out of the node's queue: the write's result
             // is not what this test is about, its meeting with the input thread is.
-            keyboard_->WriteParameterBlock(0, 0, 1, 0, 0);
+            keyboard_->WriteParameterBlock({});
             const int field = keyboard_->ParameterBlock()[17];
             if (field != lastField) ++changes;
             lastField = field;

@@ -55,7 +55,9 @@ class KeyboardPreviewThreads : public ::testing::Test {
     void SetUp() override {
         bus_ = std::make_shared<sim::SimulatedBus>();
         keyboard_ = std::make_unique<CZidiraKeyboardDevice>(bus_);
-        keyboard_->SetLightCount(kKeyboardKeyCount);
+        DeviceConfig config;
+        config.lightCount = kKeyboardKeyCount;
+        keyboard_->Configure(config);
         keyboard_->SetView(&view_);
         std::array<uint8_t, kDeviceInfoBlockSize> info{};
         info[kInfoKeyPositionCount] = kKeyPositions;
@@ -122,8 +124,8 @@ TEST_F(KeyboardPreviewThreads, TheAnimationMeetsLightingChangesKeysAudioAndRepai
     for (int round = 0; meetings < kMeetings && std::chrono::steady_clock::now() < giveUpAt;
          ++round) {
         SetMode(kModes[(round / 4) % std::size(kModes)], round);
-        keyboard_->SetAudioLightSetting(static_cast<uint32_t>(round % 7), 0x00FF0000u,
-                                        static_cast<uint32_t>(round % 2));
+        keyboard_->SetAudioLightSetting(
+            {static_cast<uint32_t>(round % 7), 0x00FF0000u, static_cast<uint32_t>(round % 2)});
         keyboard_->CommitCustomColours({round % 126}, -1, -1);
         keyboard_->SetPreviewVisible(round % 5 != 0);
         keyboard_->MainLink().SetLightingSync(round % 7 == 0);
