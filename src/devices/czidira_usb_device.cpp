@@ -180,7 +180,8 @@ void CZidiraUSBDevice::SetLightSetting(const LightSetting& setting) {
 
 void CZidiraUSBDevice::SetAudioLightSetting(const AudioLightWords& words) {
     lighting_.SetAudio(words);
-    if (DevicePageView* view = View()) view->ShowAudioLightSetting(words.type, words.colour, words.option);
+    if (DevicePageView* view = View())
+        view->ShowAudioLightSetting(words.type, words.colour, words.option);
 }
 
 }  // namespace rerov

@@ -64,8 +64,8 @@ struct ScreenSize {
 
 // One write of a parameter block, the same for every family.
 struct ParameterBlockRequest {
-    int slot = 0;            // the onboard-profile slot the block is written into
-    int onboardProfile = 0;  // the onboard profile number the block carries
+    int slot = 0;                      // the onboard-profile slot the block is written into
+    int onboardProfile = 0;            // the onboard profile number the block carries
     std::optional<ScreenSize> screen;  // the mouse's; other families leave it empty
 };
 

@@ -9,14 +9,14 @@
 namespace rerov {
 
 struct DeviceConfig {
-    int familyIndex = -1;        // kFamilyMouse ... kFamilyHeadset; -1 unset
-    std::string familyName;      // the family's data folder and default profile name
-    std::string pageLayoutPath;  // the page's layout in the skin ("" : no page layout)
-    std::string lightFileName;   // the family's light configuration file
-    int keyButtonCount = 0;      // key buttons the page maps
-    int lightCount = 0;          // lights of the colour list and the page
+    int familyIndex = -1;          // kFamilyMouse ... kFamilyHeadset; -1 unset
+    std::string familyName;        // the family's data folder and default profile name
+    std::string pageLayoutPath;    // the page's layout in the skin ("" : no page layout)
+    std::string lightFileName;     // the family's light configuration file
+    int keyButtonCount = 0;        // key buttons the page maps
+    int lightCount = 0;            // lights of the colour list and the page
     bool hasPowerDisplay = false;  // the device reports a battery status
-    int defaultDataIndex = 0;    // the family's entry in the shared default files
+    int defaultDataIndex = 0;      // the family's entry in the shared default files
 };
 
 }  // namespace rerov

@@ -1,11 +1,12 @@
 // The preview arithmetic shared by every family: step counter, level decay, peaks.
 
+#include "devices/preview/preview_math.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
-#include "devices/preview/preview_math.h"
 #include "devices/preview_state.h"
 
 namespace rerov {

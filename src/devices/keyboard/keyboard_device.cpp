@@ -265,7 +265,8 @@ bool CZidiraKeyboardDevice::ApplyLighting() {
     runner_.SetCustomColours(CustomGroupColours());
     runner_.SetEffectSteps(Lighting().EffectSteps());
     runner_.SetAudio(keyboard::AudioInputOf(audio));
-    runner_.ApplyLighting(keyboard::LightingInputOf(state.setting), Lighting().CustomLights().Settings());
+    runner_.ApplyLighting(keyboard::LightingInputOf(state.setting),
+                          Lighting().CustomLights().Settings());
     return true;
 }
 

@@ -30,9 +30,9 @@ int CZidiraKeyboardDevice::WriteBlock(int slot, int profile) {
     if (slot < 0 || slot > UINT16_MAX / static_cast<int>(kParameterBlockSize)) {
         return kResultWriteFailed;
     }
-    const keyboard::ParameterBytes block =
-        keyboard::EncodeParameterBlock(ParameterBlock(), static_cast<uint8_t>(profile),
-                                       Lighting().Setting(), SystemSettings(), NameLists().modeCodes);
+    const keyboard::ParameterBytes block = keyboard::EncodeParameterBlock(
+        ParameterBlock(), static_cast<uint8_t>(profile), Lighting().Setting(), SystemSettings(),
+        NameLists().modeCodes);
 
     int result = link.BeginSession();
     if (result != kResultSuccess) return result;

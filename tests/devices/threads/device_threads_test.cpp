@@ -109,15 +109,13 @@ TEST(DeviceThreads, KeyLookupsMeetAMapRebuild) {
 TEST(DeviceThreads, LevelsWrittenWhileThePreviewDecaysThem) {
     // An input thread lights a key while the preview thread decays the same level.
     ThreadedDevice device;
-    const bool met =
-        Meet([&](int64_t round) {
-            device.SharedPreview().levels.Set(7, static_cast<uint8_t>(round));
-        },
-             [&] {
-                 const uint8_t level = device.SharedPreview().levels.Get(7);
-                 device.SharedPreview().DecayLevel(7, 0);
-                 return int64_t{level};
-             });
+    const bool met = Meet(
+        [&](int64_t round) { device.SharedPreview().levels.Set(7, static_cast<uint8_t>(round)); },
+        [&] {
+            const uint8_t level = device.SharedPreview().levels.Get(7);
+            device.SharedPreview().DecayLevel(7, 0);
+            return int64_t{level};
+        });
     EXPECT_TRUE(met);
 }
 
