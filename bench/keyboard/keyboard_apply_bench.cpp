@@ -135,7 +135,6 @@ struct Setup {
             *error = "the profile store cannot be built";
             return false;
         }
-        keyboard->SetProfileFileTitle(store.CurrentUUID());
         if (!AddMacros(keyboard->ProfileFolder()) ||
             !AssignMacros(store.CurrentProfilePath(), keyboard->DefaultProfilePath())) {
             *error = "the macros cannot be set up";

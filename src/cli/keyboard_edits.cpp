@@ -129,7 +129,7 @@ int RunSetKey(CliSession& session, const std::vector<std::string>& args) {
     CZidiraKeyboardDevice& keyboard = *target.device;
     // A key table needs the geometry only; the block is not read for it.
     if (!ReadGeometryOf(target, &error)) return Fail(command, error);
-    if (keyboard.ApplyProfile() == 0) return Fail(command, "the profile cannot be read");
+    if (!keyboard.ApplyProfile()) return Fail(command, "the profile cannot be read");
     const std::vector<KeyEntry> keys = keyboard.KeyList();
     if (key >= keys.size()) {
         return Fail(command, "the profile has no key " + std::to_string(key) + " (it lists " +

@@ -35,7 +35,6 @@ bool OpenKeyboard(CliSession& session, KeyboardTarget* target, std::string* erro
         return false;
     }
     target->profileTitle = store.CurrentUUID();
-    keyboard->SetProfileFileTitle(target->profileTitle);
     target->profilePath = store.CurrentProfilePath();
     target->defaultPath = keyboard->DefaultProfilePath();
     return true;

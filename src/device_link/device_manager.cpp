@@ -96,25 +96,25 @@ SupportedDevice DeviceManager::DeviceRecordOf(size_t index) const {
     return record;
 }
 
-void DeviceManager::CreateDevicePages() {
-    // Every family but the last: the headset's page comes with its first arrival.
+void DeviceManager::CreateDevices() {
+    // Every family but the last: the headset's comes with its first arrival.
     for (size_t f = 0; f + 1 < families_.size(); ++f) {
         const DeviceFamily& family = families_[f];
         const int row = RowOf(family.vendorId, family.productId, family.kind, family.role);
-        if (row < 0 || !host_.CreateDevicePage(row, family.role)) {
-            qCWarning(lcDiscovery, "no page for family %s", family.familyName);
+        if (row < 0 || !host_.CreateDevice(row, family.role)) {
+            qCWarning(lcDiscovery, "no device for family %s", family.familyName);
         }
     }
 }
 
-void DeviceManager::DestroyDevicePages() {
+void DeviceManager::DestroyDevices() {
     for (const DeviceFamily& family : families_) {
         const int row = RowOf(family.vendorId, family.productId, family.kind, family.role);
         if (row < 0) continue;
-        ManagedDevice* page = host_.FindDevicePage(found_.Entry(static_cast<size_t>(row)));
-        if (page == nullptr) continue;
-        Disconnect(page->MainLink());
-        host_.RemoveDevicePage(page);
+        ManagedDevice* device = host_.FindDevice(found_.Entry(static_cast<size_t>(row)));
+        if (device == nullptr) continue;
+        Disconnect(device->MainLink());
+        host_.RemoveDevice(device);
     }
 }
 
@@ -122,17 +122,17 @@ void DeviceManager::OnDeviceArrival(size_t index) {
     if (index >= found_.Size()) return;
     const SupportedDevice entry = found_.Entry(index);
     const SupportedDevice record = DeviceRecordOf(index);
-    if (host_.FindDevicePage(record) == nullptr) {
+    if (host_.FindDevice(record) == nullptr) {
         const int row = RowOf(record.vendorId, record.productId, record.kind, kRoleCommand);
         qCDebug(lcDiscovery, "%s", AddedMessage(record.kind));
-        if (row < 0 || !host_.CreateDevicePage(row, kRoleCommand)) {
-            qCDebug(lcDiscovery, "entry %zu: no family page for kind %u", index, record.kind);
+        if (row < 0 || !host_.CreateDevice(row, kRoleCommand)) {
+            qCDebug(lcDiscovery, "entry %zu: no family device for kind %u", index, record.kind);
         }
     }
     if (entry.role == kRoleCommand) {
         CommandArrival(index, entry, record);
-    } else if (ManagedDevice* page = host_.FindDevicePage(record)) {
-        page->OpenSecondary(entry.path, entry.kind);
+    } else if (ManagedDevice* device = host_.FindDevice(record)) {
+        device->OpenSecondary(entry.path, entry.kind);
     }
     host_.AfterArrival();
 }
@@ -148,9 +148,9 @@ void DeviceManager::CommandArrival(size_t index, const SupportedDevice& entry,
                                    const SupportedDevice& record) {
     // The other path is in use: a cable replaces the receiver; a receiver waits.
     if (OtherPathTakesOver(index, entry)) return;
-    ManagedDevice* page = host_.FindDevicePage(record);
-    if (page == nullptr) return;
-    DeviceLink& link = page->MainLink();
+    ManagedDevice* device = host_.FindDevice(record);
+    if (device == nullptr) return;
+    DeviceLink& link = device->MainLink();
     const bool receiver = IsReceiverKind(entry.kind);
     if (!link.IsConnected()) {
         bool opened = false;
@@ -166,15 +166,15 @@ void DeviceManager::CommandArrival(size_t index, const SupportedDevice& entry,
             // use the other path's chunk size.
             link.SetLinkMode(receiver ? LinkMode::Receiver : LinkMode::Wired);
             link.SetConnected(true);
-            page->SetDeviceRecord(record);
+            device->SetDeviceRecord(record);
         } else {
             qCWarning(lcDiscovery, "%s", error.c_str());
         }
     }
-    if (!host_.HasListEntry(page)) return;
+    if (!host_.HasEntry(device)) return;
     // A receiver's entry is shown by the link check once the device behind it answers.
-    if (!receiver) host_.SelectDeviceEntry(page);
-    host_.StartEntryTimer(page, kTimerLinkCheck, kLinkCheckAfterConnectMs);
+    if (!receiver) host_.SelectDeviceEntry(device);
+    host_.StartEntryTimer(device, kTimerLinkCheck, kLinkCheckAfterConnectMs);
 }
 
 void DeviceManager::OnDeviceRemoval(size_t index) {
@@ -182,7 +182,7 @@ void DeviceManager::OnDeviceRemoval(size_t index) {
     const SupportedDevice entry = found_.Entry(index);
     const SupportedDevice record = DeviceRecordOf(index);
     if (entry.role != kRoleCommand) {
-        if (ManagedDevice* page = host_.FindDevicePage(record)) page->CloseSecondary(entry.kind);
+        if (ManagedDevice* device = host_.FindDevice(record)) device->CloseSecondary(entry.kind);
         return;
     }
     if (FamilyIndexForKind(entry.kind) == kFamilyKeyboard) {
@@ -193,19 +193,19 @@ void DeviceManager::OnDeviceRemoval(size_t index) {
     // The other path is alive: losing the cable moves the link to the receiver; losing
     // the unused receiver changes nothing.
     if (OtherPathTakesOver(index, entry)) return;
-    ManagedDevice* page = host_.FindDevicePage(record);
-    if (page == nullptr) return;
-    Disconnect(page->MainLink());
-    host_.DeactivateDeviceEntry(page);
+    ManagedDevice* device = host_.FindDevice(record);
+    if (device == nullptr) return;
+    Disconnect(device->MainLink());
+    host_.DeactivateDeviceEntry(device);
 }
 
 void DeviceManager::SwitchPath(size_t index) {
     const int paired = PairedEntry(index);
     if (paired < 0) return;
-    ManagedDevice* page = host_.FindDevicePage(found_.Entry(index));
-    if (page == nullptr) page = host_.FindDevicePage(found_.Entry(static_cast<size_t>(paired)));
-    if (page == nullptr) return;
-    DeviceLink& link = page->MainLink();
+    ManagedDevice* device = host_.FindDevice(found_.Entry(index));
+    if (device == nullptr) device = host_.FindDevice(found_.Entry(static_cast<size_t>(paired)));
+    if (device == nullptr) return;
+    DeviceLink& link = device->MainLink();
     const bool toReceiver = !link.IsReceiver();
     bool opened = false;
     std::string error;
@@ -225,15 +225,15 @@ void DeviceManager::SwitchPath(size_t index) {
     link.SetLinkMode(toReceiver ? LinkMode::Receiver : LinkMode::Wired);
     link.SetConnected(true);
     if (toReceiver) {
-        FinishSwitchToReceiver(page);
+        FinishSwitchToReceiver(device);
     } else {
-        FinishSwitchToCable(page);
+        FinishSwitchToCable(device);
     }
 }
 
-void DeviceManager::FinishSwitchToReceiver(ManagedDevice* page) {
-    DeviceLink& link = page->MainLink();
-    if (page->HasPowerDisplay()) {
+void DeviceManager::FinishSwitchToReceiver(ManagedDevice* device) {
+    DeviceLink& link = device->MainLink();
+    if (device->HasPowerDisplay()) {
         // Answering false 26 times does not stop the switch: the status read follows.
         for (int attempt = 1; attempt <= kReceiverQueryAttempts; ++attempt) {
             if (link.QueryReceiverLink()) break;
@@ -242,24 +242,24 @@ void DeviceManager::FinishSwitchToReceiver(ManagedDevice* page) {
             sleep_(kReceiverQueryPause);
         }
         qCDebug(lcDiscovery, "获取2");
-        page->ReadPowerStatus();
+        device->ReadPowerStatus();
     }
-    if (!host_.HasListEntry(page)) return;
+    if (!host_.HasEntry(device)) return;
     link.BeginSession();
     if (link.IsConnected()) {
-        host_.StartEntryTimer(page, kTimerReceiverWatch, kReceiverWatchFirstMs);
+        host_.StartEntryTimer(device, kTimerReceiverWatch, kReceiverWatchFirstMs);
     }
-    page->ReadAll();
+    device->ReadAll();
     host_.CloseSettingsWindow();
 }
 
-void DeviceManager::FinishSwitchToCable(ManagedDevice* page) {
-    if (host_.HasListEntry(page)) {
-        host_.StartEntryTimer(page, kTimerLinkCheck, kLinkCheckAfterConnectMs);
-        host_.ShowDeviceEntry(page->FamilyIndex(), true);
+void DeviceManager::FinishSwitchToCable(ManagedDevice* device) {
+    if (host_.HasEntry(device)) {
+        host_.StartEntryTimer(device, kTimerLinkCheck, kLinkCheckAfterConnectMs);
+        host_.ShowFamilyEntry(device->FamilyIndex(), true);
         host_.CloseSettingsWindow();
     }
-    if (page->HasPowerDisplay()) page->ReadPowerStatus();
+    if (device->HasPowerDisplay()) device->ReadPowerStatus();
 }
 
 }  // namespace rerov

@@ -1,5 +1,5 @@
 #pragma once
-// The control timers of a device list entry: their ids and the delays they are armed with.
+// The timers of the host's entry for a device: their ids and the delays they are armed with.
 // The device manager arms the link check and the receiver watch on arrivals and path
 // switches; the entry's own handlers arm the rest. Every timer fires once per arming, so a
 // "repeat" delay is the one a handler re-arms its own timer with.
@@ -22,7 +22,7 @@ inline constexpr int kLinkCheckRetryMs = 3000;
 // while the link is connected.
 inline constexpr int kLightFrameAfterLinkCheckMs = 5;
 inline constexpr int kLightFrameRepeatMs = 50;
-// Power status: shortly after the link check, then periodically while the page has a
+// Power status: shortly after the link check, then periodically while the device has a
 // power display.
 inline constexpr int kPowerStatusAfterLinkCheckMs = 50;
 inline constexpr int kPowerStatusRepeatMs = 5000;
@@ -30,7 +30,7 @@ inline constexpr int kPowerStatusRepeatMs = 5000;
 // periodically while the receiver link is connected.
 inline constexpr int kReceiverWatchFirstMs = 2000;
 inline constexpr int kReceiverWatchRepeatMs = 3000;
-// Re-read after a change on the device, armed by the pages' input threads: the keyboard's
+// Re-read after a change on the device, armed by the device objects' input threads: the keyboard's
 // and the mouse's events, and the mouse pad's.
 inline constexpr int kSyncRequestAfterEventMs = 50;
 inline constexpr int kSyncRequestAfterPadEventMs = 500;

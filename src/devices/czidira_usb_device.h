@@ -1,33 +1,29 @@
 #pragma once
 // CZidiraUSBDevice: the device object every family (keyboard, mouse, mouse pad, headset)
-// derives from. It owns the command link and the secondary interfaces, the per-light
-// colour list, the position maps, the lighting state, the per-light effect records and the
-// family's place in the user and factory data folders, and offers the operations through
-// which the window, the editors and the worker threads drive any device. It reaches its
-// page only through DevicePageView, so it works without widgets (the CLI and the tests use
-// it headless).
+// derives from, and the interface the window, the pages, rerovctl and the device manager
+// drive any family through. It owns the command link and the secondary interfaces, the
+// per-light colour list, the position maps, the lighting (DeviceLighting), the preview's
+// shared state and the open profile. It reaches its page only through DevicePageView, so it
+// works without widgets (the CLI and the tests use it headless).
 //
 // Reading guide for a family class:
-// - "Creation" setters run on the UI thread before any worker thread of the device starts;
-//   their values are plain and never change afterwards.
-// - "Shared state" may be used from any thread: each item is atomic, locked or published
+// - Creation: the factory hands over a DeviceConfig and the device record on the UI thread
+//   before any worker thread of the device starts; neither changes afterwards.
+// - Shared state may be used from any thread: each item is atomic, locked or published
 //   whole, as its comment says.
-// - "Operations" are the virtuals a family overrides; each says who calls it, on which
+// - "Operations a family overrides" are the virtuals; each says who calls it, on which
 //   thread, and what its result means. The base versions are the behaviour of a device
 //   that has no such feature.
 // - The protected section holds what only a family's own code (read-out, preview engine,
-//   input threads) works on.
+//   input threads, commits) works on.
+// Threads: UI thread unless a comment says otherwise (the owner's thread when headless).
 
-#include <json/value.h>
-
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,43 +31,19 @@
 #include "device_link/device_manager.h"
 #include "device_link/supported_devices.h"
 #include "devices/commit_outcome.h"
-#include "devices/custom_light_list.h"
+#include "devices/device_config.h"
+#include "devices/device_lighting.h"
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
 #include "devices/position_maps.h"
-#include "devices/preview/preview_math.h"
 #include "devices/preview_state.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
-class QWidget;
-
 namespace rerov {
 
-// Length of the device information block, as the command set reads it.
-inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
-
-// Tab switches of a page that SelectFunctionTab drives.
-inline constexpr const char* kFunctionSwitchName = "device_function_switch";
-inline constexpr const char* kKeyFunctionSwitchName = "device_key_function_switch";
-
-// The lighting state of a page: the light setting's mode, brightness, speed, direction,
-// multi-colour flag and colour, plus the family's extra fields.
-struct LightingState {
-    LightSetting setting;
-    uint32_t word0 = 0;
-    uint32_t word1 = 0;
-    uint16_t half = 0;
-    bool operator==(const LightingState&) const = default;
-};
-
-// The audio light setting as the page keeps it: three 32-bit words.
-struct AudioLightWords {
-    uint32_t type = 0;
-    uint32_t colour = 0;
-    uint32_t option = 0;
-    bool operator==(const AudioLightWords&) const = default;
-};
+// The function kind a page starts on (the lighting functions); see SetFunctionKind.
+inline constexpr int kLightingFunctionKind = 1;
 
 // The name lists a family loads (LoadNameLists).
 struct DeviceNameLists {
@@ -83,10 +55,24 @@ struct DeviceNameLists {
     std::vector<int32_t> modeCodes;
 };
 
+// The screen size a parameter block carries (the mouse's pointer settings need it).
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+// One write of a parameter block, the same for every family.
+struct ParameterBlockRequest {
+    int slot = 0;                      // the onboard-profile slot the block is written into
+    int onboardProfile = 0;            // the onboard profile number the block carries
+    std::optional<ScreenSize> screen;  // the mouse's; other families leave it empty
+};
+
 class CZidiraUSBDevice : public ManagedDevice {
   public:
-    /// A device with empty lists, kind 0, counts 0, family index -1, no selected or Fn key,
-    /// function tab 1; both links on the process-wide HID backend unless one is given.
+    /// A device with an empty configuration and record (kind 0, family index -1, no
+    /// lights); both links on `backend`, or the process-wide HID backend when null.
     explicit CZidiraUSBDevice(std::shared_ptr<HidBackend> backend = nullptr);
     /// Closes the secondary interfaces. A family stops its own worker threads in its own
     /// destructor, before this runs.
@@ -94,60 +80,33 @@ class CZidiraUSBDevice : public ManagedDevice {
     CZidiraUSBDevice(const CZidiraUSBDevice&) = delete;
     CZidiraUSBDevice& operator=(const CZidiraUSBDevice&) = delete;
 
-    /// The class name ("ZidiraUSBDevice"; each family its own).
+    /// The class name ("ZidiraUSBDevice"; each family its own). Any thread.
     virtual std::string GetClass() const { return "ZidiraUSBDevice"; }
 
     // --- Creation (UI thread, before any worker thread of the device runs) ---
 
-    /// Stores the number of key buttons; the page maps that many in InitPage.
-    void SetKeyButtonCount(int count);
-    int KeyButtonCount() const { return keyButtonCount_; }
-    /// Resizes the light colour list and clears every colour to 0.
-    void SetLightCount(int count);
-    int LightCount() const { return lightCount_; }
-    void SetFamilyIndex(int index) { familyIndex_ = index; }
-    int FamilyIndex() const override { return familyIndex_; }
-    /// Stores the power-display flag and shows or hides the page's power layout.
-    void SetPowerDisplay(bool hasPowerDisplay);
-    bool HasPowerDisplay() const override { return hasPowerDisplay_; }
-    void SetPageLayoutPath(const std::string& path) { pageLayoutPath_ = path; }
-    const std::string& PageLayoutPath() const { return pageLayoutPath_; }
-    void SetProfileFileTitle(const std::string& title) { profileFileTitle_ = title; }
-    const std::string& ProfileFileTitle() const { return profileFileTitle_; }
-    void SetFamilyName(const std::string& name) { familyName_ = name; }
-    const std::string& FamilyName() const { return familyName_; }
-    void SetLightFileName(const std::string& name) { lightFileName_ = name; }
-    const std::string& LightFileName() const { return lightFileName_; }
-    /// Stores the record; kind and role become the record's.
+    /// Factory and tests: takes the configuration; the light colour list gets its lights,
+    /// every colour 0.
+    void Configure(const DeviceConfig& config);
+    /// The configuration as taken (counts 0 after InitPage of a page without layout).
+    const DeviceConfig& Config() const { return config_; }
+    /// Factory and device manager: stores the record; the kind becomes the record's.
     void SetDeviceRecord(const SupportedDevice& record) override;
     const SupportedDevice& DeviceRecord() const override { return deviceRecord_; }
     /// Device kind of the record (1 keyboard, 2 mouse, 3 mouse pad, 7 headset; 0 unset).
-    int Kind() const { return kind_; }
-    /// Role of the record (0).
-    int Role() const { return role_; }
-    /// Factory, at creation: the family's entry in the shared default files; a family with
-    /// profile data also selects that entry in it.
-    virtual void SetDefaultDataIndex(int index) { defaultDataIndex_ = index; }
-    int DefaultDataIndex() const { return defaultDataIndex_; }
+    int Kind() const { return deviceRecord_.kind; }
+    int FamilyIndex() const override { return config_.familyIndex; }
+    bool HasPowerDisplay() const override { return config_.hasPowerDisplay; }
 
-    // --- Page and window (set at creation; the objects outlive the device's threads) ---
+    // --- The page and the list entry (set at creation; they outlive the device's threads) ---
 
-    /// Connects the page (null: none). The page must outlive the connection.
+    /// Connects the page (null: none). The page must outlive the connection. UI thread.
     void SetView(DevicePageView* view);
     /// The connected page, or null. Any thread.
     DevicePageView* View() const { return view_.load(); }
-    /// The main window, the parent of the device's dialogs.
-    void SetOwnerWindow(QWidget* window) { ownerWindow_ = window; }
-    QWidget* OwnerWindow() const { return ownerWindow_; }
-    /// The page's entry in the device list, which the input threads ask for a re-read.
+    /// The shell's entry of the device, which the input threads ask for a re-read.
     void SetListEntry(DeviceListEntry* entry) { listEntry_.store(entry); }
     DeviceListEntry* ListEntry() const { return listEntry_.load(); }
-    /// The page's power display widget (only the page layer looks inside it).
-    void SetPowerControl(QWidget* control) { powerControl_ = control; }
-    QWidget* PowerControl() const { return powerControl_; }
-    /// The name lists, UI thread: LoadNameLists fills them, and the page's lighting editor
-    /// puts the lighting modes it read from the default data there.
-    DeviceNameLists& NameLists() { return nameLists_; }
 
     // --- Links ---
 
@@ -169,142 +128,67 @@ class CZidiraUSBDevice : public ManagedDevice {
 
     // --- Shared state (any thread) ---
 
-    /// The 34-byte device information block (zero until a family reads it). Locked.
-    std::array<uint8_t, kDeviceInfoBlockSize> DeviceInfo() const;
-    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info);
-    int SelectedKey() const { return selectedKey_.load(); }
-    int FnKey() const { return fnKey_.load(); }
-    void SetFnKey(int key) { fnKey_.store(key); }
-    /// Set by the main window: 1 while it holds the power status read back.
-    void SetStatusHold(bool hold) { statusHold_.store(hold); }
-    bool StatusHold() const { return statusHold_.load(); }
-    int HostLighting() const { return hostLighting_.load(); }
-    /// Set by the main window when it becomes active or inactive.
-    void SetWindowActive(bool active) { windowActive_.store(active); }
-    bool WindowActive() const { return windowActive_.load(); }
-    /// Lighting state (a copy, taken under its lock).
-    LightingState GetLightingState() const;
-    /// Light setting part of the lighting state.
-    LightSetting GetLightSetting() const { return GetLightingState().setting; }
-    /// Replaces the whole lighting state, extra fields included.
-    void SetLightingState(const LightingState& state);
-    /// The audio light setting last stored.
-    AudioLightWords AudioLightSetting() const;
+    /// The lighting state, music lighting, per-light records and effect steps.
+    DeviceLighting& Lighting() { return lighting_; }
+    const DeviceLighting& Lighting() const { return lighting_; }
     /// The position maps as last published by the read-out; keep the snapshot while using
     /// it, a rebuild never changes it.
     std::shared_ptr<const PositionMaps> PositionMapsSnapshot() const {
         return positionMaps_.Snapshot();
     }
-    /// The per-light effect records last loaded (one per light), without their timers.
-    std::vector<LightSetting> CustomLightSettings() const { return customLights_.Settings(); }
-    /// The custom light effect's steps last loaded.
-    std::vector<LedEffectStep> CustomEffectSteps() const;
+    /// Number of lights of the colour list.
+    int LightCount() const { return config_.lightCount; }
     /// Stores a colour (byte 0 red, 1 green, 2 blue, 3 brightness) when the light exists.
     /// Each colour is atomic: the preview, the stream and the window share the list.
     void SetLightColor(int light, uint32_t value);
     /// The colour of a light, 0 for an index out of range.
     uint32_t GetLightColor(int light) const;
-    /// The setting map (UI thread).
-    const std::map<int, int>& SettingMap() const { return settingMap_; }
-    /// The last kind given to SelectFunctionTab (1 at start).
-    int FunctionTab() const { return functionTab_.load(); }
+    /// Main window: true while it holds the power status read back (the power read skips).
+    void SetStatusHold(bool hold) { statusHold_.store(hold); }
+    bool StatusHold() const { return statusHold_.load(); }
+    /// 1 while the program drives the device lighting (SetHostLighting).
+    int HostLighting() const { return hostLighting_.load(); }
+    /// The page's function kind (kLightingFunctionKind at start): the page sets it when it
+    /// switches its function tabs; the lighting frame paints the lights only on kind 1.
+    void SetFunctionKind(int kind) { functionKind_.store(kind); }
+    int FunctionKind() const { return functionKind_.load(); }
+    /// Whether the preview is on screen; see SetPreviewVisible.
+    bool PreviewVisible() const { return previewVisible_.load(); }
+    /// Lighting frames sent to the device, and those skipped because the previous frame was
+    /// still being sent.
+    uint64_t LightFramesSent() const { return lightFramesSent_.load(); }
+    uint64_t LightFramesSkipped() const { return lightFramesSkipped_.load(); }
 
-    // --- Folders ---
+    // --- Folders and the open profile ---
 
     /// The family's user data folder (created on first use); empty when unknown.
     std::filesystem::path ProfileFolder() const;
-    /// The factory data folder "DefaultData" beside the program.
-    std::filesystem::path DefaultDataFolder() const;
-    /// DefaultDataFolder + family name + ".Json".
+    /// The family's factory profile: the factory data folder + family name + ".Json".
     std::filesystem::path DefaultProfilePath() const;
-
-    // --- Operations a family overrides ---
-    // Integer results follow the command result codes: 1 success, 0 nothing done or no
-    // device, negative a failure of the link.
-
-    /// Page, UI thread, once its layout is built: maps the page's key buttons and lights
-    /// (a page without layout path gets no keys or lights). The colour list is left as it is.
-    virtual void InitPage();
-    /// Page or profile bar, UI thread, when the profile's lighting was loaded or changed:
-    /// takes the lighting state and the per-light records into the preview (the family calls
-    /// LoadCustomLights). 1 when applied; 0 in the base, which has no preview.
-    virtual int ApplyLighting();
-    /// List entry's lighting timer, UI thread, every 50 ms while connected: shows the colour
-    /// list on the page; a family that streams its lighting also sends the frame.
-    virtual void StreamLightFrame();
-    /// List entry's link-check timer, UI thread, once a device arrived: reads the device's
-    /// state (information, tables, profile, parameters) and starts the preview.
-    void ReadAll() override {}
-    /// List entry's sync timer, UI thread, after the device reported a change of its own:
-    /// re-reads what changed.
-    virtual void OnSyncRequest() {}
-    /// List entry's power timer, UI thread, on pages with a power display: reads and shows
-    /// the battery status.
-    void ReadPowerStatus() override {}
-    /// List entry's receiver watch, UI thread: 1 while the device behind the receiver
-    /// answers, 0 when it does not. 1 in the base (no receiver to lose).
-    virtual int IsReceiverLinkAlive() { return 1; }
-    /// Window, UI thread, after a profile switch: takes the profile's records into the
-    /// device object. 1 when applied, 0 when there is no profile.
-    virtual int ApplyProfile() { return 0; }
-    /// Window or input thread: shows the object's settings on its page (the page hands the
-    /// call to its UI thread).
-    virtual void ShowSettings();
-    /// Window, UI thread, after a profile switch: removes key assignments whose macro no
-    /// longer exists.
-    virtual void PruneMacroAssignments() {}
-    /// Profile bar, UI thread: resets the current profile to the factory profile.
-    virtual void ApplyDefaultProfile() {}
-    /// Window, UI thread: macro numbers the key assignments use, in order of first use.
-    virtual std::vector<int> UsedMacros() { return {}; }
-    /// Key editor, UI thread: writes `keys` into key table page `page` of the device.
-    /// A result code (0 in the base: no key table).
-    virtual int WriteKeyAssignments(int /*page*/, const std::vector<KeyEntry>& /*keys*/) {
-        return 0;
-    }
-    /// Window, UI thread: writes the profile's key table page `page` to the device.
-    virtual int DownloadKeyAssignments(int /*page*/) { return 0; }
-    /// Window, UI thread: writes the macros `macros` to the device. A result code.
-    virtual int DownloadMacros(const std::vector<int>& /*macros*/) { return 0; }
-    /// Window or editors, UI thread: writes the parameter block of onboard profile `slot`
-    /// with profile number `profile`; `flag`, `width` and `height` are the mouse's (a flag
-    /// and the screen size). A result code.
-    virtual int WriteParameterBlock(int /*slot*/, int /*profile*/, int /*flag*/, int /*width*/,
-                                    int /*height*/) {
-        return 0;
-    }
-    /// ShowSettings, UI thread: fills NameLists() from the family's data.
-    virtual void LoadNameLists() {}
-    /// Page, UI thread: replaces the setting map.
-    virtual void SetSettingMap(const std::map<int, int>& map);
-    /// Window, UI thread: selects the tabs of the function switches for `kind` and
-    /// remembers it.
-    virtual void SelectFunctionTab(int kind);
-    /// Profile bar, page and family, UI thread: opens the profile store's current profile
-    /// of the family (its file, name and UUID, and the light configuration) as the one copy
-    /// the object edits. False when the family has no profile (no data folder, no list, no
-    /// readable file); the object then keeps what it had.
-    virtual bool OpenProfile();
-    /// True once OpenProfile found a profile. UI thread.
+    /// Profile bar, page and family: opens the profile store's current profile of the
+    /// family (its file, name and the light configuration) as the one copy the object
+    /// edits. False when the family has no profile (no data folder, no list, no readable
+    /// file); the object then keeps what it had.
+    bool OpenProfile();
+    /// True once OpenProfile found a profile.
     bool ProfileLoaded() const { return profileLoaded_; }
-    /// The open profile's file (empty before OpenProfile found one). UI thread.
+    /// The open profile's file (empty before OpenProfile found one).
     std::filesystem::path ProfilePath() const { return profile_->GetProfilePath(); }
     /// The open profile's name; "" before OpenProfile found one.
-    virtual std::string ProfileName() const { return profileName_; }
-    /// The open profile's light setting. UI thread.
+    const std::string& ProfileName() const { return profileName_; }
+    /// The open profile's light setting and music-lighting record.
     LightSetting ProfileLighting() { return profile_->ReadLightInfo(); }
-    /// The open profile's music-lighting record. UI thread.
     rerov::AudioLightSetting ProfileAudioLighting() { return profile_->ReadAudioLightInfo(); }
-    /// Profile bar and editors, UI thread: writes the profile data to its file.
-    virtual void SaveProfile() {}
+    /// The name lists: LoadNameLists fills them, and the page's lighting editor puts the
+    /// lighting modes it read from the default data there.
+    DeviceNameLists& NameLists() { return nameLists_; }
 
     // --- Commit operations (UI thread) ---
     // Each takes one edited record through the one path to the device: the object stores
     // it, the device gets it, the profile file keeps it (read again first and replaced
     // whole), and the outcome says what was saved and what reached the device. A record
-    // the device refuses is not kept: the object goes back to what it had, so nothing shows
-    // a change the device does not hold. No device connected is no failure: the profile
-    // reaches it on its arrival.
+    // the device refuses is not kept: the object goes back to what it had. No device
+    // connected is no failure: the profile reaches it on its arrival.
 
     /// Lighting editor and rerovctl: the light setting (extra fields kept). The device
     /// stops following the lighting synchronisation first: the user's change wins.
@@ -312,34 +196,66 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Lighting editor: the music lighting's record, kept in the profile and shown by the
     /// preview; no device write of its own.
     CommitOutcome CommitAudioLighting(const rerov::AudioLightSetting& setting);
-    /// Lighting editor, UI thread: stores the light setting into the lighting state (extra
-    /// fields kept); a family also stores it into its profile.
+
+    // --- Operations a family overrides ---
+
+    /// Page, once its layout is built: maps the page's key buttons and lights (a page
+    /// without layout path gets no keys or lights). The colour list is left as it is.
+    virtual void InitPage();
+    /// Device manager (the entry's link-check timer), once a device arrived: reads the
+    /// device's state and takes it into the object. Nothing in the base.
+    void ReadAll() override {}
+    /// The entry's sync timer, after the device reported a change of its own (ListEntry's
+    /// RequestSync): re-reads what changed. Nothing in the base.
+    virtual void OnSyncRequest() {}
+    /// The entry's power timer, on devices with a power display: reads the battery status
+    /// and shows it. Nothing in the base.
+    void ReadPowerStatus() override {}
+    /// The entry's receiver watch: true while the device behind the receiver answers.
+    /// True in the base (no receiver to lose).
+    virtual bool IsReceiverLinkAlive() { return true; }
+    /// Window, profile bar and page, after a profile switch: opens the profile and takes
+    /// its records into the object. False when there is no profile (the base has none).
+    virtual bool ApplyProfile() { return false; }
+    /// Page or profile bar, when the profile's lighting was loaded or changed: takes the
+    /// lighting and the per-light records into the preview. False in the base (no preview).
+    virtual bool ApplyLighting() { return false; }
+    /// ShowSettings: fills NameLists() from the family's data. Nothing in the base.
+    virtual void LoadNameLists() {}
+    /// Window, commits or input thread: shows the object's settings on its page (the page
+    /// hands the call to its UI thread).
+    virtual void ShowSettings();
+    /// The entry's lighting timer, every 50 ms while connected: shows the colour list on
+    /// the page; a family that streams its lighting also sends the frame.
+    virtual void StreamLightFrame();
+    /// Commits and tests: writes the parameter block of `request.slot` carrying
+    /// `request.onboardProfile` (and the screen size where the family's block has one).
+    /// The report's link is the first command result that was not success (1 written,
+    /// 0 not connected); the base has no block: {0, kResultNoReply}, nothing sent.
+    virtual DownloadReport WriteParameterBlock(const ParameterBlockRequest& /*request*/) {
+        return {0, kResultNoReply};
+    }
+    /// Lighting editor: stores the light setting into Lighting() (extra fields kept); a
+    /// family also hands it to its preview.
     virtual void SetLightSetting(const LightSetting& setting);
-    /// Lighting editor or ShowSettings: stores the audio light setting and shows it on the
-    /// page; a family also stores it into its profile.
-    virtual void SetAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option);
-    /// Key editor, UI thread: stores the key selected (-1: none) and marks it on the page.
-    virtual void SelectKey(int key);
-    /// Main window, UI thread, on every page when the lighting control changes: stores the
+    /// Lighting editor or ShowSettings: stores the music lighting's words and shows them on
+    /// the page; a family also hands them to its preview.
+    virtual void SetAudioLightSetting(const AudioLightWords& words);
+    /// Main window, on every device when the lighting control changes: stores the
     /// host-lighting flag (1 while the program drives the device lighting); the keyboard
     /// also hands the lighting to the host.
     virtual void SetHostLighting(int on);
+    /// Page: whether the preview is on screen (the window shown and not minimised, the
+    /// page the one shown). The lighting frame paints the page only while it is; a family's
+    /// preview stops animating what nobody sees. True at creation.
+    virtual void SetPreviewVisible(bool visible) { previewVisible_.store(visible); }
     /// Audio bridge thread: one spectrum record for the audio-reactive lighting.
     virtual void OnAudioSpectrum(const uint8_t* /*data*/, size_t /*length*/) {}
     /// Audio bridge thread: one record of level words.
     virtual void OnAudioLevels(const uint32_t* /*data*/, size_t /*count*/) {}
-    /// Window, UI thread, when the device's last path is gone (and the destructor of a
-    /// family with a preview): stops the preview's thread. Nothing in the base.
+    /// Window, when the device's last path is gone (and the destructor of a family with a
+    /// preview): stops the preview's thread. Nothing in the base.
     virtual void StopAnimation() {}
-    /// Page, UI thread: whether the preview is on screen (the window shown and not
-    /// minimised, the page the one shown). The lighting frame paints the page only while
-    /// it is; a family's preview stops animating what nobody sees. True at creation.
-    virtual void SetPreviewVisible(bool visible) { previewVisible_.store(visible); }
-    bool PreviewVisible() const { return previewVisible_.load(); }
-    /// Lighting frames sent to the device, and those skipped because the previous frame was
-    /// still being sent. Any thread.
-    uint64_t LightFramesSent() const { return lightFramesSent_.load(); }
-    uint64_t LightFramesSkipped() const { return lightFramesSkipped_.load(); }
 
   protected:
     // --- For the family's own code ---
@@ -354,96 +270,42 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// program, or another record's commit, may have saved its part of it since), `write`
     /// puts the record in, and the file is replaced whole.
     SaveResult SaveRecord(const std::function<void(CBasicProfiledata&)>& write);
-    /// CommitLighting, UI thread: the family sends the lighting now stored to the device and
-    /// says what came of it. The base has no such write: {0, kResultNoReply}, nothing sent.
+    /// CommitLighting: the family sends the lighting now stored to the device and says what
+    /// came of it. The base has no such write: {0, kResultNoReply}, nothing sent.
     virtual DownloadReport WriteLightingToDevice() { return {0, kResultNoReply}; }
 
-    /// Read-out, UI thread: publishes rebuilt position maps; readers switch to them whole.
+    /// Read-out: publishes rebuilt position maps; readers switch to them whole.
     void PublishPositionMaps(PositionMaps maps) { positionMaps_.Publish(std::move(maps)); }
-    /// ApplyLighting: replaces the per-light effect records with the profile's "LightList"
-    /// (one per light), every light's timers fresh. Returns the number of records.
-    size_t LoadCustomLights(CBasicProfiledata& profile);
-    /// The same from records already read.
-    size_t LoadCustomLights(const std::vector<LightSetting>& lightList);
-    /// The per-light records with their timers, under the custom-light lock (preview).
-    CustomLightList& CustomLights() { return customLights_; }
-    /// Replaces the custom light effect's steps (ApplyLighting).
-    void SetCustomEffectSteps(std::vector<LedEffectStep> steps);
-
     /// StreamLightFrame of a family that sends frames: counts one sent or skipped frame.
     void CountLightFrame(bool sent) {
         (sent ? lightFramesSent_ : lightFramesSkipped_).fetch_add(1);
     }
-
-    /// The preview's shared state (see preview_state.h).
-    LightLevels& Levels() { return levels_; }
-    LightLevels& WheelPositions() { return wheelPositions_; }
-    PeakRing& Peaks() { return peakRing_; }
-    AnimationState& Animation() { return animation_; }
-    /// Lowers the preview level of `light` by the step of `curve` (one atomic step).
-    void DecayLevel(int light, int curve);
-    /// Sets the level of light i to 255 for every non-zero peak ring entry i of 0..8.
-    void MarkPeaks();
-    /// Rotates the peak ring by one: towards higher indices when direction != 0.
-    void RotateLevels(int direction);
-
-    /// UI-thread data of the family: the six index lists (the keyboard's keys with an
-    /// Fn-layer function first) and scratch documents.
-    std::array<std::vector<int32_t>, 6>& IndexLists() { return indexLists_; }
-    std::array<Json::Value, 3>& JsonScratch() { return jsonScratch_; }
+    /// The preview's state shared with the input threads and the audio bridge.
+    PreviewSharedState& SharedPreview() { return sharedPreview_; }
 
   private:
     std::atomic<DevicePageView*> view_{nullptr};
+    std::atomic<DeviceListEntry*> listEntry_{nullptr};
     CBasicProfiledata plainProfile_;
     CBasicProfiledata* profile_ = &plainProfile_;
     bool profileLoaded_ = false;
     std::string profileName_;
+    DeviceConfig config_;
+    SupportedDevice deviceRecord_;
+    DeviceNameLists nameLists_;
 
     DeviceLink mainLink_;
     DeviceLink secondaryLink_;
-    mutable std::mutex infoLock_;
-    std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};
-    QWidget* powerControl_ = nullptr;
-    std::atomic<DeviceListEntry*> listEntry_{nullptr};
-    std::string pageLayoutPath_;
-    QWidget* ownerWindow_ = nullptr;
-    std::string profileFileTitle_;
-    std::string lightFileName_;
-    std::string familyName_;
-    int kind_ = 0;
-    int role_ = 0;
-    int keyButtonCount_ = 0;
-    int lightCount_ = 0;
-    int familyIndex_ = -1;
-    std::atomic<int> selectedKey_{-1};
-    std::atomic<int> fnKey_{-1};
-    std::atomic<int> functionTab_{1};
     PublishedPositionMaps positionMaps_;
-    std::array<std::vector<int32_t>, 6> indexLists_;
-    std::map<int, int> settingMap_;
     std::unique_ptr<std::atomic<uint32_t>[]> lightColours_;
-    mutable std::mutex lightingLock_;
-    LightingState lighting_;
-    std::array<Json::Value, 3> jsonScratch_;
-    mutable std::mutex effectStepsLock_;  // the light-list lock
-    std::vector<LedEffectStep> effectSteps_;
-    CustomLightList customLights_;
-    AnimationState animation_;
-    LightLevels levels_;
-    LightLevels wheelPositions_;
-    PeakRing peakRing_;
-    DeviceNameLists nameLists_;
-    bool hasPowerDisplay_ = false;
+    DeviceLighting lighting_;
+    PreviewSharedState sharedPreview_;
     std::atomic<bool> statusHold_{false};
     std::atomic<int> hostLighting_{1};
-    std::atomic<bool> windowActive_{true};
+    std::atomic<int> functionKind_{kLightingFunctionKind};
     std::atomic<bool> previewVisible_{true};
     std::atomic<uint64_t> lightFramesSent_{0};
     std::atomic<uint64_t> lightFramesSkipped_{0};
-    SupportedDevice deviceRecord_;
-    int defaultDataIndex_ = 0;
-    mutable std::mutex audioLock_;
-    AudioLightWords audioLight_;
 };
 
 }  // namespace rerov

@@ -34,17 +34,10 @@ class DevicePageView {
     /// Marks key `key` as the one selected in the key editor (-1: none).
     virtual void ShowSelectedKey(int key) = 0;
 
-    /// Selects tab `index` of the tab switch named `switchName` ("device_function_switch",
-    /// "device_key_function_switch"); false when the page has no such switch or no such tab.
-    /// Called off the UI thread the selection is queued and the result is true.
-    virtual bool SelectTab(const std::string& switchName, int index) = 0;
-
     /// Shows the object's current settings in the page's controls.
     virtual void ShowSettings() = 0;
     /// Shows the audio light setting (type, colour, option words) in the audio control.
     virtual void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) = 0;
-    /// Shows or hides the power layout ("device_power_Layout") of the page's power control.
-    virtual void ShowPowerLayout(bool visible) = 0;
 
     /// Shows the marks of key button `key`: a clear `changed` draws the "keysetimage" mark,
     /// a clear `pendingMark` the "keyunsetimage" mark. Ignored for an unmapped key.

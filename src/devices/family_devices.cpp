@@ -2,6 +2,22 @@
 
 namespace rerov {
 
+DeviceConfig FamilyDeviceConfig(int familyIndex) {
+    if (familyIndex < kFamilyMouse || familyIndex > kFamilyHeadset) return {};
+    const DevicePageLayout& layout = kDevicePageLayouts[static_cast<size_t>(familyIndex)];
+    const DeviceFamilyRow& family = kDeviceFamilyRows[static_cast<size_t>(familyIndex)];
+    DeviceConfig config;
+    config.familyIndex = familyIndex;
+    config.familyName = family.familyName;
+    config.pageLayoutPath = layout.pageLayout;
+    config.lightFileName = layout.lightFileName;
+    config.keyButtonCount = layout.keyButtonCount;
+    config.lightCount = layout.lightCount;
+    config.hasPowerDisplay = layout.hasPowerDisplay != 0;
+    config.defaultDataIndex = family.defaultDataIndex;
+    return config;
+}
+
 std::unique_ptr<CZidiraUSBDevice> CreateFamilyDevice(int familyIndex, const SupportedDevice& record,
                                                      std::shared_ptr<HidBackend> backend) {
     std::unique_ptr<CZidiraUSBDevice> device;
@@ -21,17 +37,8 @@ std::unique_ptr<CZidiraUSBDevice> CreateFamilyDevice(int familyIndex, const Supp
         default:
             return nullptr;
     }
-    const DevicePageLayout& layout = kDevicePageLayouts[static_cast<size_t>(familyIndex)];
-    const DeviceFamilyRow& family = kDeviceFamilyRows[static_cast<size_t>(familyIndex)];
-    device->SetKeyButtonCount(layout.keyButtonCount);
-    device->SetLightCount(layout.lightCount);
-    device->SetFamilyIndex(familyIndex);
-    device->SetPowerDisplay(layout.hasPowerDisplay != 0);
-    device->SetPageLayoutPath(layout.pageLayout);
-    device->SetLightFileName(layout.lightFileName);
-    device->SetFamilyName(family.familyName);
+    device->Configure(FamilyDeviceConfig(familyIndex));
     device->SetDeviceRecord(record);
-    device->SetDefaultDataIndex(family.defaultDataIndex);
     return device;
 }
 

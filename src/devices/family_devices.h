@@ -30,10 +30,13 @@ class CZidiraRI6533Device : public CZidiraUSBDevice {
     std::string GetClass() const override { return "ZidiraRI6533Device"; }
 };
 
-/// A device of family row `familyIndex` (kFamilyMouse ... kFamilyHeadset) with the
-/// family's counts, power-display flag, layout path, light file name, family name,
-/// default-data index and family index set, and `record` as its device record; null for
-/// an unknown family.
+/// The configuration of family row `familyIndex` (kFamilyMouse ... kFamilyHeadset) from the
+/// supported-device tables: counts, power-display flag, layout path, light file name,
+/// family name, default-data index and family index; an empty one for an unknown family.
+DeviceConfig FamilyDeviceConfig(int familyIndex);
+
+/// A device of family row `familyIndex` configured with FamilyDeviceConfig and `record` as
+/// its device record; null for an unknown family.
 std::unique_ptr<CZidiraUSBDevice> CreateFamilyDevice(int familyIndex, const SupportedDevice& record,
                                                      std::shared_ptr<HidBackend> backend = nullptr);
 

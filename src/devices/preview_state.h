@@ -27,4 +27,21 @@ struct AnimationState {
     std::atomic<uint64_t> lastTick{0};      // tick time of the last blink toggle (ms)
 };
 
+// The preview state a device object shares between its threads, as one part. Every
+// operation is one atomic step per byte; any thread.
+struct PreviewSharedState {
+    LightLevels levels;
+    LightLevels wheelPositions;
+    PeakRing peaks;
+    AnimationState animation;
+
+    /// Lowers the level of `light` by the step of `curve`; a light outside the array is
+    /// ignored.
+    void DecayLevel(int light, int curve);
+    /// Sets the level of light i to 255 for every non-zero peak ring entry i of 0..8.
+    void MarkPeaks();
+    /// Rotates the peak ring by one: towards higher indices when direction != 0.
+    void RotateLevels(int direction);
+};
+
 }  // namespace rerov

@@ -68,7 +68,7 @@ CDevicePageUI::~CDevicePageUI() {
 QString CDevicePageUI::GetClass() const { return QString::fromStdString(device_->GetClass()); }
 
 bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* error) {
-    const std::string& layoutPath = device_->PageLayoutPath();
+    const std::string& layoutPath = device_->Config().pageLayoutPath;
     if (!layoutPath.empty()) {
         ui::LayoutBuilder builder;
         QWidget* root = builder.Create(QString::fromStdString(layoutPath), callback, this);
@@ -90,6 +90,7 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     device_->InitPage();
     editors_ = std::make_unique<PageEditors>(*device_, content_);
     editors_->Build();
+    SelectFunctionTab(kLightingFunctionKind);
     AddSettingsPanel(editors_.get());
     // The editors' notifications are routed here, to this page's device object.
     RouteLightEditor(*this);
@@ -102,7 +103,7 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
         RouteKeyboardSettings(*this);
     }
     // The power control was handed over before the page existed: show its state now.
-    if (device_->PowerControl() != nullptr) ShowPowerLayout(device_->HasPowerDisplay());
+    if (powerControl_ != nullptr) ShowPowerLayout(device_->HasPowerDisplay());
     RegisterNotifier();
     UpdatePreviewVisibility();
     return true;

@@ -19,6 +19,7 @@
 #include "devices/czidira_usb_device.h"
 #include "devices/device_page_view.h"
 #include "pages/device_settings_panel.h"
+#include "pages/function_tabs.h"
 #include "pages/page_editors.h"
 #include "pages/page_host.h"
 
@@ -93,13 +94,29 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     void PaintLights(const std::vector<uint32_t>& colours) override;
     void SetKeyLabel(int key, const std::string& label) override;
     void ShowSelectedKey(int key) override;
-    bool SelectTab(const std::string& switchName, int index) override;
     void ShowSettings() override;
     void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override;
-    void ShowPowerLayout(bool visible) override;
     void ShowKeyMarks(int key, bool changed, bool pendingMark) override;
     void ShowPowerStatus(const std::array<uint8_t, 6>& status) override;
     void Post(std::function<void()> work) override;
+
+    /// Selects tab `index` of the tab switch named `switchName` (function_tabs.h); false
+    /// when the page has no such switch or no such tab. Called off the UI thread the
+    /// selection is queued and the result is true.
+    bool SelectTab(const std::string& switchName, int index);
+    /// Profile bar and page editors, UI thread: selects the tabs of the function switches
+    /// for function kind `kind` and tells the device the kind (its lighting frame paints the
+    /// lights only on the lighting functions).
+    void SelectFunctionTab(int kind);
+
+    /// Window, before BuildContent: the device's power display in the window (not owned;
+    /// null: none). Shows or hides its power layout by the device's flag.
+    void SetPowerControl(QWidget* control);
+    /// Shows or hides the power layout ("device_power_Layout") of the power display.
+    void ShowPowerLayout(bool visible);
+    /// Window, UI thread: whether the window is the active one (its entry's timers ask).
+    void SetWindowActive(bool active) { windowActive_ = active; }
+    bool WindowActive() const { return windowActive_; }
 
     /// The label the device gave key `key` last ("" when none).
     QString KeyLabelOf(int key) const;
@@ -143,6 +160,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     QHash<QString, QPointer<ui::CTabLayoutUI>> tabSwitches_;
     std::vector<DeviceSettingsPanel*> settingsPanels_;
     int selectedKey_ = -1;
+    QPointer<QWidget> powerControl_;
+    bool windowActive_ = true;
     // Light frames from worker threads wait here; only the newest is painted.
     std::mutex pendingLock_;
     std::vector<uint32_t> pendingLights_;

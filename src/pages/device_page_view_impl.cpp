@@ -107,6 +107,15 @@ bool CDevicePageUI::SelectTab(const std::string& switchName, int index) {
     return tabs != nullptr && tabs->SelectItem(index);
 }
 
+void CDevicePageUI::SelectFunctionTab(int kind) {
+    device_->SetFunctionKind(kind);
+    const FunctionTabs tabs = TabsForFunctionKind(kind, device_->Kind());
+    if (tabs.function >= 0) SelectTab(kFunctionSwitchName, tabs.function);
+    if (tabs.keyFunction >= 0) SelectTab(kKeyFunctionSwitchName, tabs.keyFunction);
+}
+
+void CDevicePageUI::SetPowerControl(QWidget* control) { powerControl_ = control; }
+
 void CDevicePageUI::AddSettingsPanel(DeviceSettingsPanel* panel) {
     if (panel == nullptr) return;
     if (std::find(settingsPanels_.begin(), settingsPanels_.end(), panel) != settingsPanels_.end())
@@ -132,7 +141,7 @@ void CDevicePageUI::ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32
 
 void CDevicePageUI::ShowPowerLayout(bool visible) {
     OnUiThread([this, visible] {
-        QWidget* power = device_->PowerControl();
+        QWidget* power = powerControl_.data();
         if (power == nullptr) return;
         if (QWidget* layout =
                 ui::FindSubControlByName(power, QString::fromLatin1(kPowerLayoutName)))

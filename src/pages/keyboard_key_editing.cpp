@@ -217,7 +217,7 @@ void KeyboardKeyEditing::Report(const CommitOutcome& outcome) {
 }
 
 void KeyboardKeyEditing::ReloadMacroNames() {
-    editors::MacroLibrary library(ProfileFolder(page_.Device().FamilyName()));
+    editors::MacroLibrary library(ProfileFolder(page_.Device().Config().familyName));
     QStringList names;
     for (const std::string& name : library.Names()) names << QString::fromStdString(name);
     editor_->FillMacroList(names);
@@ -228,7 +228,7 @@ bool KeyboardKeyEditing::ProfileUsesMacro(int index) {
 }
 
 void KeyboardKeyEditing::ShowSelectedKeyAgain() {
-    const int key = page_.Device().SelectedKey();
+    const int key = keyboard_.SelectedKey();
     if (key >= 0) {
         SelectKey(key);
     } else {
@@ -259,7 +259,7 @@ bool KeyboardKeyEditing::event(QEvent* event) {
     // editor's fields (perhaps half edited) stay as they are.
     if (event->type() == QEvent::LanguageChange) {
         UpdateCaptureNote();
-        const int key = page_.Device().SelectedKey();
+        const int key = keyboard_.SelectedKey();
         const std::vector<KeyEntry> keys = keyboard_.KeyList();
         if (key >= 0 && static_cast<std::size_t>(key) < keys.size()) {
             editor_->SetKeyName(DefaultKeyName(keys[static_cast<std::size_t>(key)].defaults));
@@ -287,7 +287,7 @@ void KeyboardKeyEditing::SelectKey(int key) {
 }
 
 void KeyboardKeyEditing::ApplyKeyEntry() {
-    const int key = page_.Device().SelectedKey();
+    const int key = keyboard_.SelectedKey();
     if (key < 0 || static_cast<std::size_t>(key) >= keyboard_.KeyList().size()) return;
     editor_->SetEditButtonsEnabled(true);
     // The object keeps the entry, saves it and labels the keys again, then downloads.

@@ -108,7 +108,7 @@ KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
         return nullptr;
     }
     place->layout()->addWidget(editor);
-    editor->SetFolder(ProfileFolder(page.Device().FamilyName()));
+    editor->SetFolder(ProfileFolder(page.Device().Config().familyName));
     auto* editing = new KeyboardMacroEditing(page, editor);
     editing->SetUpRoutes();
     connect(editor, &editors::CMacroControlUI::actionMenuChosen, editing,
@@ -301,7 +301,7 @@ void KeyboardMacroEditing::DeleteSelectedMacro() {
         return;
     int deleted = -1;
     if (editor_->DeleteMacro(&deleted) != editors::MacroResult::Ok) return;
-    const std::string family = page_.Device().FamilyName();
+    const std::string family = page_.Device().Config().familyName;
     int failed = 0;
     editors::RenumberProfilesAfterMacroRemoval(
         {DeviceKindOfFamily(family), ProfileFolder(family), DefaultProfilePath(family)}, deleted,

@@ -85,7 +85,7 @@ void WireKeyboardPage(CDevicePageUI& page) {
     });
     // No device yet: the key list, the lighting and the system settings of the shown
     // profile are still the page's to show and edit.
-    if (!keyboard->MainLink().IsConnected() && keyboard->ApplyProfile() != 0) {
+    if (!keyboard->MainLink().IsConnected() && keyboard->ApplyProfile()) {
         keyboard->ShowSettings();
     }
 }
@@ -104,14 +104,14 @@ bool PaintsCustomKeys(CDevicePageUI& page) {
     if (editor == nullptr || !editor->isVisibleTo(&page)) return false;
     const QVariant target = page.property(kPaintColourProperty);
     if (target.isValid() && !target.toBool()) return false;
-    return page.Device().GetLightSetting().bytes[LightSetting::kMode] == kCustomLightMode;
+    return page.Device().Lighting().Setting().bytes[LightSetting::kMode] == kCustomLightMode;
 }
 
 bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOutcome* outcome) {
     if (!PaintsCustomKeys(page)) return false;
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     const lighting::CLightControlUI* editor = page.Editors()->LightEditor();
-    const LightSetting light = page.Device().GetLightSetting();
+    const LightSetting light = page.Device().Lighting().Setting();
     const int palette =
         editor->FindColorOption(light.bytes[LightSetting::kRed], light.bytes[LightSetting::kGreen],
                                 light.bytes[LightSetting::kBlue]);

@@ -11,6 +11,7 @@
 #include "editors/lighting/light_control_ui.h"
 #include "editors/lighting/light_mode_names.h"
 #include "editors/profile_bar/device_profile_ui.h"
+#include "profiles/profile_folders.h"
 
 namespace rerov {
 
@@ -41,8 +42,8 @@ void PageEditors::Build() {
     if (QWidget* place = Place(kLightEditorPlace)) BuildLightEditor(place);
     if (QWidget* place = Place(kProfileBarPlace)) BuildProfileBar(place);
     LoadSelectedProfile();
+    // The page selects the function tabs of the same kind after this.
     if (bar_) bar_->SelectFeatureTab(kFirstFeatureTab);
-    device_.SelectFunctionTab(kFirstFeatureTab);
 }
 
 void PageEditors::BuildProfileBar(QWidget* place) {
@@ -69,7 +70,7 @@ void PageEditors::BuildProfileBar(QWidget* place) {
     bar->SetFolders(device_.ProfileFolder(), device_.DefaultProfilePath());
     const StoreResult built = bar->BuildProfileBar();
     if (built != StoreResult::Ok) {
-        qCWarning(lcPageEditors, "profile list of %s: %s", device_.FamilyName().c_str(),
+        qCWarning(lcPageEditors, "profile list of %s: %s", device_.Config().familyName.c_str(),
                   StoreResultText(built));
     }
 }
@@ -91,7 +92,7 @@ void PageEditors::BuildLightEditor(QWidget* place) {
     editor_ = editor;
     editor->SetDeviceKind(FamilyKindNumberOf(device_.Kind()));
     const lighting::LightModeList modes = lighting::ReadLightModeList(
-        device_.DefaultDataFolder() / lighting::kDefaultLightFileName, device_.DefaultDataIndex());
+        DefaultDataFolder() / lighting::kDefaultLightFileName, device_.Config().defaultDataIndex);
     DeviceNameLists& lists = device_.NameLists();
     lists.modeNames = modes.names;
     lists.modeVisible.assign(modes.visible.begin(), modes.visible.end());
@@ -100,7 +101,7 @@ void PageEditors::BuildLightEditor(QWidget* place) {
 }
 
 void PageEditors::ShowDeviceSettings(CZidiraUSBDevice& device) {
-    if (editor_) editor_->ShowLightSetting(device.GetLightSetting());
+    if (editor_) editor_->ShowLightSetting(device.Lighting().Setting());
 }
 
 // The editor shows the audio lighting from the profile record it was saved in.
@@ -124,7 +125,7 @@ bool PageEditors::LoadSelectedProfile() {
 
 std::filesystem::path PageEditors::ProfilePath() const { return device_.ProfilePath(); }
 
-LightSetting PageEditors::Lighting() const { return device_.GetLightSetting(); }
+LightSetting PageEditors::Lighting() const { return device_.Lighting().Setting(); }
 
 AudioLightSetting PageEditors::AudioLighting() const { return device_.ProfileAudioLighting(); }
 
@@ -133,7 +134,7 @@ CommitOutcome PageEditors::StoreLighting(const LightSetting& setting) {
     if (outcome.SaveFailed())
         qCWarning(lcPageEditors, "the lighting could not be saved in the profile");
     // What the device refused is not kept: the editor shows what the device has.
-    if (outcome.DeviceFailed() && editor_) editor_->ShowLightSetting(device_.GetLightSetting());
+    if (outcome.DeviceFailed() && editor_) editor_->ShowLightSetting(device_.Lighting().Setting());
     return outcome;
 }
 

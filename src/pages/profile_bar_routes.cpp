@@ -129,7 +129,7 @@ void SwitchProfile(QPointer<CDevicePageUI> page) {
 void SelectFeatureTab(CDevicePageUI& page, int tab) {
     CDeviceProfileUI* bar = BarOf(page);
     if (bar == nullptr) return;
-    page.Device().SelectFunctionTab(tab);
+    page.SelectFunctionTab(tab);
     bar->SelectFeatureTab(tab);
 }
 

@@ -598,7 +598,7 @@ void CMainWnd::ReportCommitLater(const CommitOutcome& outcome) {
 
 void CMainWnd::SetWindowActiveFlags(bool active) {
     for (PageGroup group : kLitPageGroups) {
-        for (CDevicePageUI* page : pageLists_[group]) page->Device().SetWindowActive(active);
+        for (CDevicePageUI* page : pageLists_[group]) page->SetWindowActive(active);
     }
 }
 
@@ -625,7 +625,7 @@ AppState CMainWnd::State() const {
         CDevicePageUI* page = PageOfEntry(i);
         DeviceEntryState e;
         if (page != nullptr) {
-            e.family = page->Device().FamilyName();
+            e.family = page->Device().Config().familyName;
             e.connected = page->Device().MainLink().IsConnected();
             e.receiver = e.connected && page->Device().MainLink().IsReceiver();
             // Whether the window is shown or hidden, which page its page area shows.

@@ -266,16 +266,16 @@ class CMainWnd : public ui::CWindowBase,
     void RestoreStoredSkin();
 
     // --- DeviceManagerHost ---
-    ManagedDevice* FindDevicePage(const SupportedDevice& record) override;
-    bool CreateDevicePage(int supportedRow, int role) override;
-    bool HasListEntry(ManagedDevice* page) override;
+    ManagedDevice* FindDevice(const SupportedDevice& record) override;
+    bool CreateDevice(int supportedRow, int role) override;
+    bool HasEntry(ManagedDevice* page) override;
     void SelectDeviceEntry(ManagedDevice* page) override;
     void DeactivateDeviceEntry(ManagedDevice* page) override;
     void StartEntryTimer(ManagedDevice* page, int timerId, int periodMs) override;
-    void ShowDeviceEntry(int familyIndex, bool show) override;
+    void ShowFamilyEntry(int familyIndex, bool show) override;
     void CloseSettingsWindow() override;
     void AfterArrival() override;
-    void RemoveDevicePage(ManagedDevice* page) override;
+    void RemoveDevice(ManagedDevice* page) override;
 
     // --- AppControl ---
     AppState State() const override;
@@ -369,7 +369,6 @@ class CMainWnd : public ui::CWindowBase,
     bool startEntryAwaited_ = false;  // the start family's entry is current when it shows
     bool quitOnExit_ = true;
     bool simulated_ = false;
-    QString profileTitle_;
     // The audio bridge, its receivers (the current pages) and the style file.
     std::unique_ptr<audio::AudioStyleStore> audioStyles_;
     std::unique_ptr<audio::AudioReceivers> audioReceivers_;

@@ -37,9 +37,9 @@ ui::CTabLayoutUI* CMainWnd::Tab(const QString& name) const {
 
 // --- Creating and destroying pages ---
 
-void CMainWnd::CreateDevicePages() { manager_->CreateDevicePages(); }
+void CMainWnd::CreateDevicePages() { manager_->CreateDevices(); }
 
-bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
+bool CMainWnd::CreateDevice(int supportedRow, int role) {
     if (supportedRow < 0 || size_t(supportedRow) >= supported_.size()) return false;
     const SupportedDevice record = supported_[size_t(supportedRow)];
     const int familyIndex = manager_->FamilyOfRow(supportedRow, role);
@@ -68,11 +68,9 @@ bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
     // The family's flag was set before the page had a power control to show it on.
     power->ShowPowerLayout(device->HasPowerDisplay());
 
-    device->SetOwnerWindow(this);
-    device->SetProfileFileTitle(profileTitle_.toStdString());
-    device->SetPowerControl(power);
     device->SetListEntry(entry);
     auto* page = new CDevicePageUI(std::move(device));
+    page->SetPowerControl(power);
     page->setObjectName(QString::fromLatin1(family.familyName) + QStringLiteral("_page"));
     QString error;
     if (!page->BuildContent(this, &error)) {
@@ -127,9 +125,9 @@ bool CMainWnd::CreateDevicePage(int supportedRow, int role) {
     return true;
 }
 
-void CMainWnd::DestroyDevicePages() { manager_->DestroyDevicePages(); }
+void CMainWnd::DestroyDevicePages() { manager_->DestroyDevices(); }
 
-void CMainWnd::RemoveDevicePage(ManagedDevice* device) {
+void CMainWnd::RemoveDevice(ManagedDevice* device) {
     const int index = EntryIndexOf(device);
     if (index < 0) return;
     std::unique_ptr<PageSlot> slot = std::move(pages_[size_t(index)]);
@@ -373,7 +371,7 @@ void CMainWnd::RefreshNoDeviceHint() {
 
 // --- DeviceManagerHost ---
 
-ManagedDevice* CMainWnd::FindDevicePage(const SupportedDevice& record) {
+ManagedDevice* CMainWnd::FindDevice(const SupportedDevice& record) {
     for (const auto& slot : pages_) {
         if (slot->page && slot->page->Device().DeviceRecord() == record) {
             return &slot->page->Device();
@@ -382,7 +380,7 @@ ManagedDevice* CMainWnd::FindDevicePage(const SupportedDevice& record) {
     return nullptr;
 }
 
-bool CMainWnd::HasListEntry(ManagedDevice* page) { return EntryIndexOf(page) >= 0; }
+bool CMainWnd::HasEntry(ManagedDevice* page) { return EntryIndexOf(page) >= 0; }
 
 void CMainWnd::SelectDeviceEntry(ManagedDevice* page) {
     const int index = EntryIndexOf(page);
@@ -409,7 +407,7 @@ void CMainWnd::StartEntryTimer(ManagedDevice* page, int timerId, int periodMs) {
     if (CDeviceOptionUI* entry = Entry(EntryIndexOf(page))) entry->StartTimer(timerId, periodMs);
 }
 
-void CMainWnd::ShowDeviceEntry(int familyIndex, bool show) {
+void CMainWnd::ShowFamilyEntry(int familyIndex, bool show) {
     OnShowEntryMessage(familyIndex, show ? 1 : 0);
 }
 

@@ -20,10 +20,10 @@ bool PageEntryAdapter::IsReceiverLinkAlive() {
     // a receiver that was unplugged answers false, so its entry is never shown again.
     DeviceLink& link = page_.Device().MainLink();
     if (!link.IsConnected() || !link.IsReceiver()) return false;
-    if (page_.Device().IsReceiverLinkAlive() == 0) return false;
+    if (!page_.Device().IsReceiverLinkAlive()) return false;
     return link.QueryReceiverLink();
 }
 QWidget* PageEntryAdapter::KeyLightContainer() { return page_.SelectPanel(); }
-bool PageEntryAdapter::IsWindowActive() const { return page_.Device().WindowActive(); }
+bool PageEntryAdapter::IsWindowActive() const { return page_.WindowActive(); }
 
 }  // namespace rerov::shell

@@ -19,7 +19,7 @@ class ManagerTest : public DiscoveryTest {
                 std::lock_guard lock(traceMutex_);
                 sentCommands_.push_back(report[3]);
             });
-        manager_.CreateDevicePages();
+        manager_.CreateDevices();
         ASSERT_NE(Keyboard(), nullptr);
     }
     void TearDown() override { bus_->SetTraceSink(nullptr); }
@@ -236,7 +236,7 @@ TEST_F(ManagerTest, ShutdownClosesTheOpenInterfaceAndRemovesEveryPage) {
         ASSERT_TRUE(Link().Wired().IsOpen() || Link().Receiver().IsOpen());
         DeviceLink& link = Link();
         const size_t mark = log_.Size();
-        manager_.DestroyDevicePages();
+        manager_.DestroyDevices();
         EXPECT_EQ(log_.Since(mark), (Lines{"remove 0", "remove 1", "remove 2"}));
         EXPECT_FALSE(link.IsConnected());
         EXPECT_FALSE(link.Wired().IsOpen());

@@ -104,7 +104,7 @@ class ScannerTest : public DiscoveryTest {
 };
 
 TEST_F(ScannerTest, CablePlugGivesTwoArrivalsAndOpensTheWiredLink) {
-    manager_.CreateDevicePages();
+    manager_.CreateDevices();
     auto scanner = MakeScanner(HotplugOnly(), true);
     ASSERT_TRUE(scanner->Start());
     ASSERT_TRUE(calls_.WaitForFirstPass());
@@ -330,7 +330,7 @@ TEST_F(ScannerTest, StopWhileACallbackWaitsForTheUiThreadDoesNotDeadlock) {
 }
 
 TEST_F(ScannerTest, CallAndWaitRunsTheWorkOnTheOtherThread) {
-    manager_.CreateDevicePages();
+    manager_.CreateDevices();
     FakeUiQueue ui;
     bus_->Plug(sim::SimPath::KeyboardCable);
     auto scanner = std::make_unique<DeviceScanner>(found_, backend_, HotplugOnly());

@@ -194,14 +194,14 @@ class FakeHost : public DeviceManagerHost {
 
     void SetManager(DeviceManager* manager) { manager_ = manager; }
 
-    ManagedDevice* FindDevicePage(const SupportedDevice& record) override {
+    ManagedDevice* FindDevice(const SupportedDevice& record) override {
         std::lock_guard lock(mutex_);
         for (const auto& page : pages_) {
             if (page->DeviceRecord() == record) return page.get();
         }
         return nullptr;
     }
-    bool CreateDevicePage(int supportedRow, int role) override {
+    bool CreateDevice(int supportedRow, int role) override {
         const int family = manager_->FamilyOfRow(supportedRow, role);
         log_.Add("create " + std::to_string(supportedRow) + " family " + std::to_string(family));
         if (family < 0) return false;
@@ -211,7 +211,7 @@ class FakeHost : public DeviceManagerHost {
             backend_, found_.Entry(static_cast<size_t>(supportedRow)), family, power, log_));
         return true;
     }
-    bool HasListEntry(ManagedDevice*) override { return true; }
+    bool HasEntry(ManagedDevice*) override { return true; }
     void SelectDeviceEntry(ManagedDevice* page) override {
         log_.Add("select " + std::to_string(page->FamilyIndex()));
     }
@@ -222,12 +222,12 @@ class FakeHost : public DeviceManagerHost {
         log_.Add("timer " + std::to_string(page->FamilyIndex()) + " " + std::to_string(timerId) +
                  " " + std::to_string(periodMs));
     }
-    void ShowDeviceEntry(int familyIndex, bool show) override {
+    void ShowFamilyEntry(int familyIndex, bool show) override {
         log_.Add("show " + std::to_string(familyIndex) + " " + (show ? "1" : "0"));
     }
     void CloseSettingsWindow() override { log_.Add("close-settings"); }
     void AfterArrival() override { log_.Add("after-arrival"); }
-    void RemoveDevicePage(ManagedDevice* page) override {
+    void RemoveDevice(ManagedDevice* page) override {
         log_.Add("remove " + std::to_string(page->FamilyIndex()));
     }
 

@@ -1,5 +1,5 @@
 // The device base without any widget: defaults, light colours, records, folders, the
-// function tabs it asks its page for, and the families the factory makes.
+// lighting part, and the families the factory makes.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "device_link/hid_device.h"
 #include "devices/family_devices.h"
 #include "profiles/basic_profile_data.h"
+#include "profiles/profile_folders.h"
 #include "sim/simulated_bus.h"
 #include "tests/support/scoped_environment.h"
 
@@ -35,15 +36,10 @@ class RecordingView : public DevicePageView {
     void PaintLights(const std::vector<uint32_t>& colours) override { painted = colours; }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int key) override { shownKey = key; }
-    bool SelectTab(const std::string& name, int index) override {
-        tabs.emplace_back(name, index);
-        return true;
-    }
     void ShowSettings() override { ++settingsShown; }
     void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override {
         audio = {type, colour, option};
     }
-    void ShowPowerLayout(bool visible) override { powerLayout = visible ? 1 : 0; }
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
@@ -52,36 +48,41 @@ class RecordingView : public DevicePageView {
     int mappedLights = -1;
     std::vector<uint32_t> painted;
     int shownKey = -2;
-    std::vector<std::pair<std::string, int>> tabs;
     int settingsShown = 0;
     AudioLightWords audio;
-    int powerLayout = -1;
 };
+
+// A configuration with `lights` lights and `keys` key buttons, and `layout` as its page.
+DeviceConfig Counts(int lights, int keys = 0, const std::string& layout = "") {
+    DeviceConfig config;
+    config.lightCount = lights;
+    config.keyButtonCount = keys;
+    config.pageLayoutPath = layout;
+    return config;
+}
 
 TEST(DeviceBase, StartsEmpty) {
     CZidiraUSBDevice device;
     EXPECT_EQ(device.GetClass(), "ZidiraUSBDevice");
     EXPECT_EQ(device.Kind(), 0);
-    EXPECT_EQ(device.KeyButtonCount(), 0);
+    EXPECT_EQ(device.Config().keyButtonCount, 0);
     EXPECT_EQ(device.LightCount(), 0);
     EXPECT_EQ(device.FamilyIndex(), -1);
-    EXPECT_EQ(device.SelectedKey(), -1);
-    EXPECT_EQ(device.FnKey(), -1);
-    EXPECT_EQ(device.FunctionTab(), 1);
+    EXPECT_EQ(device.FunctionKind(), kLightingFunctionKind);
     EXPECT_FALSE(device.HasPowerDisplay());
-    EXPECT_EQ(device.DefaultDataIndex(), 0);
+    EXPECT_EQ(device.Config().defaultDataIndex, 0);
     EXPECT_EQ(device.HostLighting(), 1);
-    EXPECT_TRUE(device.WindowActive());
-    EXPECT_EQ(device.GetLightingState(), LightingState{});
+    EXPECT_EQ(device.Lighting().State(), LightingState{});
     EXPECT_FALSE(device.MainLink().IsConnected());
-    EXPECT_EQ(device.IsReceiverLinkAlive(), 1);
-    EXPECT_TRUE(device.UsedMacros().empty());
+    EXPECT_TRUE(device.IsReceiverLinkAlive());
+    EXPECT_FALSE(device.ApplyProfile());
+    EXPECT_EQ(device.WriteParameterBlock({}), (DownloadReport{0, kResultNoReply}));
     EXPECT_EQ(device.ProfileName(), "");
 }
 
 TEST(DeviceBase, LightColoursOnlyInsideTheList) {
     CZidiraUSBDevice device;
-    device.SetLightCount(4);
+    device.Configure(Counts(4));
     device.SetLightColor(0, 0x11223344u);
     device.SetLightColor(3, 0xFF0000FFu);
     device.SetLightColor(4, 0xABCDEFu);  // past the end: ignored
@@ -92,7 +93,7 @@ TEST(DeviceBase, LightColoursOnlyInsideTheList) {
     EXPECT_EQ(device.GetLightColor(4), 0u);
     EXPECT_EQ(device.GetLightColor(1 << 30), 0u);
     // A new count clears every colour.
-    device.SetLightCount(6);
+    device.Configure(Counts(6));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(device.GetLightColor(i), 0u) << i;
 }
 
@@ -100,7 +101,7 @@ TEST(DeviceBase, StreamLightFrameHandsTheColoursToThePage) {
     CZidiraUSBDevice device;
     RecordingView view;
     device.SetView(&view);
-    device.SetLightCount(3);
+    device.Configure(Counts(3));
     device.SetLightColor(1, 0x80FF0000u);
     device.StreamLightFrame();
     EXPECT_EQ(view.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
@@ -108,13 +109,12 @@ TEST(DeviceBase, StreamLightFrameHandsTheColoursToThePage) {
     device.StreamLightFrame();  // without a page nothing happens
 }
 
-TEST(DeviceBase, RecordGivesKindAndRole) {
+TEST(DeviceBase, RecordGivesKind) {
     CZidiraUSBDevice device;
     SupportedDevice record = SupportedDevices(DeviceIds{})[2];  // keyboard receiver, command
     record.path = "vid_0000&pid_0000&mi_01&col04#x";
     device.SetDeviceRecord(record);
     EXPECT_EQ(device.Kind(), kKindKeyboardReceiver);
-    EXPECT_EQ(device.Role(), kRoleCommand);
     EXPECT_EQ(device.DeviceRecord().path, record.path);
     EXPECT_TRUE(device.DeviceRecord() == record);
 }
@@ -123,10 +123,9 @@ TEST(DeviceBase, InitPageWithoutLayoutHasNoKeysOrLights) {
     CZidiraUSBDevice device;
     RecordingView view;
     device.SetView(&view);
-    device.SetKeyButtonCount(170);
-    device.SetLightCount(170);
+    device.Configure(Counts(170, 170));
     device.InitPage();
-    EXPECT_EQ(device.KeyButtonCount(), 0);
+    EXPECT_EQ(device.Config().keyButtonCount, 0);
     EXPECT_EQ(device.LightCount(), 0);
     EXPECT_EQ(view.mappedKeys, -1);  // the page was not asked to map anything
     EXPECT_EQ(device.GetLightColor(0), 0u);
@@ -136,9 +135,7 @@ TEST(DeviceBase, InitPageMapsThePageAndLeavesTheColours) {
     CZidiraUSBDevice device;
     RecordingView view;  // maps the even lights only
     device.SetView(&view);
-    device.SetPageLayoutPath("XML\\DeviceXml\\any.xml");
-    device.SetKeyButtonCount(5);
-    device.SetLightCount(4);
+    device.Configure(Counts(4, 5, "XML\\DeviceXml\\any.xml"));
     device.SetLightColor(1, 0x80112233u);
     device.InitPage();
     EXPECT_EQ(view.mappedKeys, 5);
@@ -149,47 +146,13 @@ TEST(DeviceBase, InitPageMapsThePageAndLeavesTheColours) {
     EXPECT_EQ(device.GetLightColor(2), 0u);
 }
 
-struct TabCase {
-    int kind;
-    int pageKind;
-    std::vector<std::pair<std::string, int>> expected;
-};
-
-TEST(DeviceBase, SelectFunctionTabTable) {
-    const std::string f = kFunctionSwitchName;
-    const std::string k = kKeyFunctionSwitchName;
-    const std::vector<TabCase> cases = {
-        {2, 1, {{f, 0}, {k, 1}}}, {6, 2, {{f, 0}, {k, 1}}},  {3, 1, {{f, 1}}},
-        {8, 3, {{f, 1}}},         {4, 1, {{f, 3}}},          {4, 2, {{f, 3}}},
-        {4, 3, {{f, 0}, {k, 2}}}, {4, 7, {{f, 0}, {k, 2}}},  {7, 1, {{f, 0}, {k, 2}}},
-        {5, 2, {{f, 2}}},         {1, 1, {{f, 0}, {k, 0}}},  {0, 1, {{f, 0}, {k, 0}}},
-        {9, 3, {{f, 0}, {k, 0}}}, {-4, 1, {{f, 0}, {k, 0}}},
-    };
-    for (const TabCase& c : cases) {
-        CZidiraUSBDevice device;
-        RecordingView view;
-        device.SetView(&view);
-        SupportedDevice record;
-        record.kind = static_cast<uint16_t>(c.pageKind);
-        device.SetDeviceRecord(record);
-        device.SelectFunctionTab(c.kind);
-        EXPECT_EQ(view.tabs, c.expected) << "kind " << c.kind << " page kind " << c.pageKind;
-        EXPECT_EQ(device.FunctionTab(), c.kind);
-    }
-}
-
-TEST(DeviceBase, SelectKeyAndAudioSettingReachThePage) {
+TEST(DeviceBase, AudioSettingAndSettingsReachThePage) {
     CZidiraUSBDevice device;
     RecordingView view;
     device.SetView(&view);
-    device.SelectKey(42);
-    EXPECT_EQ(device.SelectedKey(), 42);
-    EXPECT_EQ(view.shownKey, 42);
-    device.SetAudioLightSetting(3, 0x00FF00, 1);
-    EXPECT_EQ(device.AudioLightSetting(), (AudioLightWords{3, 0x00FF00, 1}));
+    device.SetAudioLightSetting({3, 0x00FF00, 1});
+    EXPECT_EQ(device.Lighting().Audio(), (AudioLightWords{3, 0x00FF00, 1}));
     EXPECT_EQ(view.audio, (AudioLightWords{3, 0x00FF00, 1}));
-    device.SetPowerDisplay(true);
-    EXPECT_EQ(view.powerLayout, 1);
     device.ShowSettings();
     EXPECT_EQ(view.settingsShown, 1);
 }
@@ -199,14 +162,14 @@ TEST(DeviceBase, SetLightSettingKeepsTheExtraFields) {
     LightingState state;
     state.word0 = 7;
     state.half = 3;
-    device.SetLightingState(state);
+    device.Lighting().SetState(state);
     LightSetting setting;
     setting.bytes[LightSetting::kMode] = 12;
     setting.bytes[LightSetting::kRed] = 200;
     device.SetLightSetting(setting);
-    EXPECT_EQ(device.GetLightSetting(), setting);
-    EXPECT_EQ(device.GetLightingState().word0, 7u);
-    EXPECT_EQ(device.GetLightingState().half, 3);
+    EXPECT_EQ(device.Lighting().Setting(), setting);
+    EXPECT_EQ(device.Lighting().State().word0, 7u);
+    EXPECT_EQ(device.Lighting().State().half, 3);
 }
 
 TEST(DeviceBase, ProfileFolderCreatedOnFirstUse) {
@@ -218,15 +181,18 @@ TEST(DeviceBase, ProfileFolderCreatedOnFirstUse) {
     ASSERT_FALSE(std::filesystem::exists(product));
 
     CZidiraUSBDevice device;
-    device.SetFamilyName("MousePad");
+    DeviceConfig config;
+    config.familyName = "MousePad";
+    device.Configure(config);
     const std::filesystem::path folder = device.ProfileFolder();
     EXPECT_EQ(folder, product / "MousePad");
     EXPECT_TRUE(std::filesystem::is_directory(product / "MousePad"));
     EXPECT_EQ(device.DefaultProfilePath().filename(), "MousePad.Json");
-    EXPECT_EQ(device.DefaultProfilePath().parent_path(), device.DefaultDataFolder());
+    EXPECT_EQ(device.DefaultProfilePath().parent_path(), DefaultDataFolder());
 
     // A family name that is not a plain name never becomes a folder.
-    device.SetFamilyName("../escape");
+    config.familyName = "../escape";
+    device.Configure(config);
     EXPECT_TRUE(device.ProfileFolder().empty());
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(home.path().toStdString()) / "escape"));
@@ -258,14 +224,14 @@ TEST(DeviceBase, FactoryMakesEachFamily) {
         std::unique_ptr<CZidiraUSBDevice> device = CreateFamilyDevice(c.family, rows[0]);
         ASSERT_NE(device, nullptr) << c.family;
         EXPECT_EQ(device->GetClass(), c.className);
-        EXPECT_EQ(device->FamilyName(), c.familyName);
+        EXPECT_EQ(device->Config().familyName, c.familyName);
         EXPECT_EQ(device->FamilyIndex(), c.family);
-        EXPECT_EQ(device->KeyButtonCount(), c.keys);
+        EXPECT_EQ(device->Config().keyButtonCount, c.keys);
         EXPECT_EQ(device->LightCount(), c.lights);
         EXPECT_EQ(device->HasPowerDisplay(), c.power);
-        EXPECT_EQ(device->PageLayoutPath(), c.layout);
-        EXPECT_EQ(device->LightFileName(), "zired_light");
-        EXPECT_EQ(device->DefaultDataIndex(), c.defaultDataIndex);
+        EXPECT_EQ(device->Config().pageLayoutPath, c.layout);
+        EXPECT_EQ(device->Config().lightFileName, "zired_light");
+        EXPECT_EQ(device->Config().defaultDataIndex, c.defaultDataIndex);
         EXPECT_EQ(device->GetLightColor(c.lights - 1), 0u);
     }
     EXPECT_EQ(CreateFamilyDevice(4, rows[0]), nullptr);
@@ -412,13 +378,6 @@ TEST(DeviceBase, KeyAtPositionFindsTheLowestKeyOfAPosition) {
     EXPECT_EQ(KeyAtPosition(PositionMaps{}, 0x23), -1);
 }
 
-// The device with what a family's ApplyLighting uses opened for the test.
-class LightingDevice : public CZidiraUSBDevice {
-  public:
-    using CZidiraUSBDevice::CustomLights;
-    using CZidiraUSBDevice::LoadCustomLights;
-};
-
 TEST(DeviceBase, CustomLightsRoundTripTheProfileLightList) {
     // A profile's "LightList" becomes one LightSetting per light with fresh timers; a null
     // element is a light without a record (valid 0).
@@ -440,9 +399,9 @@ TEST(DeviceBase, CustomLightsRoundTripTheProfileLightList) {
     CBasicProfiledata profile;
     profile.LoadProfile(file);
 
-    LightingDevice device;
-    EXPECT_EQ(device.LoadCustomLights(profile), 3u);
-    const std::vector<LightSetting> lights = device.CustomLightSettings();
+    DeviceLighting lighting;
+    lighting.CustomLights().Load(profile.ReadLightList());
+    const std::vector<LightSetting> lights = lighting.CustomLights().Settings();
     ASSERT_EQ(lights.size(), 3u);
     EXPECT_EQ(lights, profile.LightList());
     EXPECT_EQ(lights[0].bytes[LightSetting::kMode], 3);
@@ -455,7 +414,7 @@ TEST(DeviceBase, CustomLightsRoundTripTheProfileLightList) {
 
     // Timers start at zero, the interval and blink period taken by the record's speed; a
     // speed past the tables takes their fastest entry.
-    const std::vector<CustomLight> timed = device.CustomLights().Snapshot();
+    const std::vector<CustomLight> timed = lighting.CustomLights().Snapshot();
     EXPECT_EQ(timed[0].timers.interval, 4);
     EXPECT_EQ(timed[0].timers.blinkPeriodMs, 800u);
     EXPECT_EQ(timed[2].timers.interval, 1);
@@ -469,19 +428,19 @@ TEST(DeviceBase, CustomLightsRoundTripTheProfileLightList) {
     }
 
     // A reload resets the timers the preview advanced.
-    device.CustomLights().Update([](std::vector<CustomLight>& list) {
+    lighting.CustomLights().Update([](std::vector<CustomLight>& list) {
         for (CustomLight& light : list) light.timers.phase = 77;
     });
-    device.LoadCustomLights(profile);
-    EXPECT_EQ(device.CustomLights().Snapshot()[0].timers.phase, 0);
+    lighting.CustomLights().Load(profile.ReadLightList());
+    EXPECT_EQ(lighting.CustomLights().Snapshot()[0].timers.phase, 0);
 }
 
 TEST(DeviceBase, CustomLightsEmptyWithoutLightList) {
     CBasicProfiledata profile;  // nothing loaded: no "LightList"
-    LightingDevice device;
-    device.LoadCustomLights(std::vector<LightSetting>(4));
-    EXPECT_EQ(device.LoadCustomLights(profile), 0u);
-    EXPECT_TRUE(device.CustomLightSettings().empty());
+    DeviceLighting lighting;
+    lighting.CustomLights().Load(std::vector<LightSetting>(4));
+    lighting.CustomLights().Load(profile.ReadLightList());
+    EXPECT_EQ(lighting.CustomLights().Size(), 0u);
 }
 
 // The requests of command `command` the simulated keyboard received.

@@ -65,9 +65,11 @@ class DevicePageFixture : public ::testing::Test {
     // A page of `keys` key buttons and `lights` lights on the test layout, in the window.
     CDevicePageUI* MakePage(int keys, int lights, QWidget* parent = nullptr) {
         auto device = std::make_unique<CZidiraUSBDevice>();
-        device->SetPageLayoutPath(layoutPath_.toStdString());
-        device->SetKeyButtonCount(keys);
-        device->SetLightCount(lights);
+        DeviceConfig config;
+        config.pageLayoutPath = layoutPath_.toStdString();
+        config.keyButtonCount = keys;
+        config.lightCount = lights;
+        device->Configure(config);
         auto* page = new CDevicePageUI(std::move(device), parent ? parent : window_.get());
         QString error;
         EXPECT_TRUE(page->BuildContent(nullptr, &error)) << error.toStdString();
@@ -112,23 +114,27 @@ TEST_F(DevicePageFixture, InitPageMapsKeysAndLightsOfTheFirstPanel) {
     EXPECT_EQ(Button(page, "key_0")->GetLightOn(), 0);  // light 200 does not exist
     EXPECT_EQ(page->Device().GetLightColor(5), 0u);
     EXPECT_EQ(page->Device().GetLightColor(2), 0u);
-    EXPECT_EQ(page->Device().KeyButtonCount(), 170);
+    EXPECT_EQ(page->Device().Config().keyButtonCount, 170);
 }
 
 TEST_F(DevicePageFixture, EmptyLayoutPathLeavesNoKeysOrLights) {
     auto device = std::make_unique<CZidiraUSBDevice>();
-    device->SetKeyButtonCount(11);
-    device->SetLightCount(15);
+    DeviceConfig config;
+    config.keyButtonCount = 11;
+    config.lightCount = 15;
+    device->Configure(config);
     auto* page = new CDevicePageUI(std::move(device), window_.get());
     EXPECT_TRUE(page->BuildContent(nullptr));
-    EXPECT_EQ(page->Device().KeyButtonCount(), 0);
+    EXPECT_EQ(page->Device().Config().keyButtonCount, 0);
     EXPECT_EQ(page->Device().LightCount(), 0);
     EXPECT_EQ(page->SelectPanel(), nullptr);
 }
 
 TEST_F(DevicePageFixture, MissingLayoutFailsWithAReason) {
     auto device = std::make_unique<CZidiraUSBDevice>();
-    device->SetPageLayoutPath(dir_.filePath(QStringLiteral("absent.ui")).toStdString());
+    DeviceConfig config;
+    config.pageLayoutPath = dir_.filePath(QStringLiteral("absent.ui")).toStdString();
+    device->Configure(config);
     CDevicePageUI page(std::move(device));
     QString error;
     EXPECT_FALSE(page.BuildContent(nullptr, &error));
@@ -204,7 +210,7 @@ class RecordingPanel : public DeviceSettingsPanel {
   public:
     void ShowDeviceSettings(CZidiraUSBDevice& device) override {
         ++settingsShown;
-        lightingMode = device.GetLightSetting().bytes[LightSetting::kMode];
+        lightingMode = device.Lighting().Setting().bytes[LightSetting::kMode];
         onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
     }
     void ShowAudioLightSetting(const AudioLightWords& words) override {
@@ -235,7 +241,7 @@ TEST_F(DevicePageFixture, SettingsPanelsShowWhatTheDeviceAsksFromAnyThread) {
     EXPECT_EQ(panel.lightingMode, 17);
 
     std::thread input([&device] {
-        device.SetAudioLightSetting(4, 0x00FF00u, 1);
+        device.SetAudioLightSetting({4, 0x00FF00u, 1});
         device.ShowSettings();
     });
     input.join();
@@ -298,22 +304,43 @@ TEST_F(DevicePageFixture, FunctionTabsSelectedInTheWindow) {
     for (int i = 0; i < 3; ++i) new QWidget(keyFunction);
     CDevicePageUI* page = MakePage(10, 8);
 
-    page->Device().SelectFunctionTab(5);
+    page->SelectFunctionTab(5);
     EXPECT_EQ(function->GetCurSel(), 2);
     EXPECT_EQ(keyFunction->GetCurSel(), 0);
-    page->Device().SelectFunctionTab(7);
+    EXPECT_EQ(page->Device().FunctionKind(), 5);
+    page->SelectFunctionTab(7);
     EXPECT_EQ(function->GetCurSel(), 0);
     EXPECT_EQ(keyFunction->GetCurSel(), 2);
+    EXPECT_EQ(page->Device().FunctionKind(), 7);
     EXPECT_FALSE(page->SelectTab("device_function_switch", 9));  // no such tab
     EXPECT_FALSE(page->SelectTab("no_such_switch", 0));
+}
+
+struct TabCase {
+    int kind;
+    int pageKind;
+    FunctionTabs expected;
+};
+
+TEST(FunctionTabs, KindSelectsTheTabsOfBothSwitches) {
+    // -1: the switch is left alone. The cable kinds keep their key functions on tab 3.
+    const std::vector<TabCase> cases = {
+        {2, 1, {0, 1}},  {6, 2, {0, 1}}, {3, 1, {1, -1}}, {8, 3, {1, -1}}, {4, 1, {3, -1}},
+        {4, 2, {3, -1}}, {4, 3, {0, 2}}, {4, 7, {0, 2}},  {7, 1, {0, 2}},  {5, 2, {2, -1}},
+        {1, 1, {0, 0}},  {0, 1, {0, 0}}, {9, 3, {0, 0}},  {-4, 1, {0, 0}},
+    };
+    for (const TabCase& c : cases) {
+        EXPECT_EQ(TabsForFunctionKind(c.kind, c.pageKind), c.expected)
+            << "kind " << c.kind << " page kind " << c.pageKind;
+    }
 }
 
 TEST_F(DevicePageFixture, SelectedKeyMarkFollowsTheClickAndLabelsGoToTheTip) {
     CDevicePageUI* page = MakePage(10, 8);
     Button(page, "key_0")->SetKeySelected(1);  // a drag chose key 0
-    page->Device().SelectKey(3);
+    page->ShowSelectedKey(3);
     EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 0) << "the selected key is marked";
-    page->Device().SelectKey(7);
+    page->ShowSelectedKey(7);
     EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 1) << "the mark left key 3";
     EXPECT_EQ(Button(page, "KEY_7")->GetKeyUnsetMarkHidden(), 0);
     EXPECT_EQ(page->ShownSelectedKey(), 7);
@@ -352,15 +379,17 @@ TEST_F(DevicePageFixture, PowerLayoutFollowsThePowerDisplayFlag) {
     powerLayout->setVisible(true);  // shown until the page says otherwise
     ASSERT_FALSE(powerLayout->isHidden());
     auto device = std::make_unique<CZidiraUSBDevice>();
-    device->SetPageLayoutPath(layoutPath_.toStdString());
-    device->SetPowerDisplay(false);  // before the page exists: nothing to show it on yet
-    device->SetPowerControl(&power);
+    DeviceConfig config;
+    config.pageLayoutPath = layoutPath_.toStdString();
+    config.hasPowerDisplay = false;
+    device->Configure(config);
     auto* page = new CDevicePageUI(std::move(device), window_.get());
+    page->SetPowerControl(&power);
     ASSERT_TRUE(page->BuildContent(nullptr));
-    EXPECT_TRUE(powerLayout->isHidden());
-    page->Device().SetPowerDisplay(true);
+    EXPECT_TRUE(powerLayout->isHidden()) << "built: the device's flag shows";
+    page->ShowPowerLayout(true);
     EXPECT_FALSE(powerLayout->isHidden());
-    page->Device().SetPowerDisplay(false);
+    page->ShowPowerLayout(false);
     EXPECT_TRUE(powerLayout->isHidden());
     delete page;  // before the power control goes
 }

@@ -121,8 +121,8 @@ TEST(DevicePageKeyboard, SelectFunctionTabShowsTheChosenEditor) {
     const char* all[] = {"lighting_editor_place", "key_editor_place", "macro_editor_place",
                          "system_settings_place", "device_function_unused"};
     for (const Step& step : steps) {
-        page->Device().SelectFunctionTab(step.kind);
-        EXPECT_EQ(page->Device().FunctionTab(), step.kind);
+        page->SelectFunctionTab(step.kind);
+        EXPECT_EQ(page->Device().FunctionKind(), step.kind);
         for (const char* name : all) {
             QWidget* place = Find(*page, name);
             ASSERT_NE(place, nullptr) << name;
@@ -164,7 +164,7 @@ TEST(DevicePageKeyboard, KeysStayWideEnoughAtTheSmallestWindow) {
     for (const int kind : {1, 2, 3, 4}) {
         SCOPED_TRACE(kind);
         std::unique_ptr<CDevicePageUI> page = BuildKeyboardPage();
-        page->Device().SelectFunctionTab(kind);
+        page->SelectFunctionTab(kind);
         LayOut(*page, kSmallestPageArea);
         const QList<ui::CDeviceKeyButtonUI*> keys =
             page->SelectPanel()->findChildren<ui::CDeviceKeyButtonUI*>();

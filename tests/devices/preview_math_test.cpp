@@ -1,11 +1,13 @@
 // The preview arithmetic shared by every family: step counter, level decay, peaks.
 
+#include "devices/preview/preview_math.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
-#include "devices/czidira_usb_device.h"
+#include "devices/preview_state.h"
 
 namespace rerov {
 namespace {
@@ -100,47 +102,37 @@ TEST(PreviewMathDecayLevel, CurveTables) {
     }
 }
 
-// The base with the preview's state opened for the tests.
-class PreviewDevice : public CZidiraUSBDevice {
-  public:
-    using CZidiraUSBDevice::DecayLevel;
-    using CZidiraUSBDevice::Levels;
-    using CZidiraUSBDevice::MarkPeaks;
-    using CZidiraUSBDevice::Peaks;
-    using CZidiraUSBDevice::RotateLevels;
-};
-
-TEST(PreviewMathDecayLevel, DeviceLowersOnlyTheNamedLight) {
-    PreviewDevice device;
-    device.Levels().Set(3, 255);
-    device.Levels().Set(4, 255);
+TEST(PreviewMathDecayLevel, SharedStateLowersOnlyTheNamedLight) {
+    PreviewSharedState device;
+    device.levels.Set(3, 255);
+    device.levels.Set(4, 255);
     device.DecayLevel(3, 0);
-    EXPECT_EQ(device.Levels().Get(3), 215);
-    EXPECT_EQ(device.Levels().Get(4), 255);
+    EXPECT_EQ(device.levels.Get(3), 215);
+    EXPECT_EQ(device.levels.Get(4), 255);
     device.DecayLevel(-1, 0);  // out of range: nothing happens
     device.DecayLevel(100000, 0);
-    EXPECT_EQ(device.Levels().Get(4), 255);
-    EXPECT_EQ(device.Levels().Get(100000), 0);  // reads past the array give 0
+    EXPECT_EQ(device.levels.Get(4), 255);
+    EXPECT_EQ(device.levels.Get(100000), 0);  // reads past the array give 0
 }
 
 TEST(PreviewMathPeaks, MarkPeaksLightsOnlyTheFirstNineNonZeroEntries) {
-    PreviewDevice device;
-    device.Peaks().Fill(0);
-    device.Peaks().Set(0, 1);
-    device.Peaks().Set(8, 7);
-    device.Peaks().Set(9, 1);  // past the nine marked entries
-    device.Levels().Set(5, 12);
+    PreviewSharedState device;
+    device.peaks.Fill(0);
+    device.peaks.Set(0, 1);
+    device.peaks.Set(8, 7);
+    device.peaks.Set(9, 1);  // past the nine marked entries
+    device.levels.Set(5, 12);
     device.MarkPeaks();
-    EXPECT_EQ(device.Levels().Get(0), 255);
-    EXPECT_EQ(device.Levels().Get(8), 255);
-    EXPECT_EQ(device.Levels().Get(9), 0);
-    EXPECT_EQ(device.Levels().Get(5), 12);  // a zero entry leaves its light alone
-    EXPECT_EQ(device.Levels().Get(1), 0);
+    EXPECT_EQ(device.levels.Get(0), 255);
+    EXPECT_EQ(device.levels.Get(8), 255);
+    EXPECT_EQ(device.levels.Get(9), 0);
+    EXPECT_EQ(device.levels.Get(5), 12);  // a zero entry leaves its light alone
+    EXPECT_EQ(device.levels.Get(1), 0);
 }
 
 TEST(PreviewMathPeaks, RotateLevelsBothDirections) {
-    PreviewDevice device;
-    PeakRing& ring = device.Peaks();
+    PreviewSharedState device;
+    PeakRing& ring = device.peaks;
     for (size_t i = 0; i < ring.size(); ++i) ring.Set(i, static_cast<uint8_t>(i));
     device.RotateLevels(1);  // towards higher indices: 22 moves to 0
     EXPECT_EQ(ring.Get(0), 22);

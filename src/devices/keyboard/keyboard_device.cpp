@@ -78,11 +78,6 @@ CZidiraKeyboardDevice::CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend
 
 void CZidiraKeyboardDevice::SetTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
 
-void CZidiraKeyboardDevice::SetDefaultDataIndex(int index) {
-    CZidiraUSBDevice::SetDefaultDataIndex(index);
-    profile_.SetDeviceSlot(0);
-}
-
 std::string CZidiraKeyboardDevice::Text(const std::string& key) const {
     return textLookup_ ? textLookup_(key) : key;
 }
@@ -158,6 +153,16 @@ void CZidiraKeyboardDevice::PublishGeometry(PositionMaps maps) {
     readOut_.store(true);
 }
 
+std::array<uint8_t, kDeviceInfoBlockSize> CZidiraKeyboardDevice::DeviceInfo() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return deviceInfo_;
+}
+
+void CZidiraKeyboardDevice::SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info) {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    deviceInfo_ = info;
+}
+
 int CZidiraKeyboardDevice::KeyPositionCount() const { return DeviceInfo()[kInfoKeyPositionCount]; }
 
 int CZidiraKeyboardDevice::MacroMemorySize() const {
@@ -185,7 +190,7 @@ uint8_t CZidiraKeyboardDevice::LedNumber(int key) const {
 void CZidiraKeyboardDevice::LoadNameLists() {
     DeviceNameLists& lists = NameLists();
     lists = DeviceNameLists{};
-    const int index = DefaultDataIndex();
+    const int index = Config().defaultDataIndex;
 
     editors::MacroLibrary macros(ProfileFolder());
     lists.macroNames = macros.Names();
@@ -218,10 +223,10 @@ void CZidiraKeyboardDevice::TakeProfileRecords() {
     SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
 }
 
-int CZidiraKeyboardDevice::ApplyProfile() {
-    if (!OpenProfile()) return 0;
+bool CZidiraKeyboardDevice::ApplyProfile() {
+    if (!OpenProfile()) return false;
     TakeProfileRecords();
-    return 1;
+    return true;
 }
 
 void CZidiraKeyboardDevice::ApplyDefaultProfile() {
@@ -245,23 +250,24 @@ void CZidiraKeyboardDevice::ShowSettings() {
     CZidiraUSBDevice::ShowSettings();
 }
 
-int CZidiraKeyboardDevice::ApplyLighting() {
-    if (!ProfileLoaded()) return 0;
-    LightingState state = GetLightingState();
+bool CZidiraKeyboardDevice::ApplyLighting() {
+    if (!ProfileLoaded()) return false;
+    LightingState state = Lighting().State();
     state.setting = profile_.ReadLightInfo();
-    SetLightingState(state);
-    LoadCustomLights(profile_);
-    SetCustomEffectSteps(profile_.ReadCustomEffect());
+    Lighting().SetState(state);
+    Lighting().CustomLights().Load(profile_.ReadLightList());
+    Lighting().SetEffectSteps(profile_.ReadCustomEffect());
     const rerov::AudioLightSetting audio = profile_.ReadAudioLightInfo();
     const AudioLightWords audioWords = keyboard::PackAudioLight(audio);
-    CZidiraUSBDevice::SetAudioLightSetting(audioWords.type, audioWords.colour, audioWords.option);
+    CZidiraUSBDevice::SetAudioLightSetting(audioWords);
 
     // The custom colours go first: mode 19 starts from them.
     runner_.SetCustomColours(CustomGroupColours());
-    runner_.SetEffectSteps(CustomEffectSteps());
+    runner_.SetEffectSteps(Lighting().EffectSteps());
     runner_.SetAudio(keyboard::AudioInputOf(audio));
-    runner_.ApplyLighting(keyboard::LightingInputOf(state.setting), CustomLightSettings());
-    return 1;
+    runner_.ApplyLighting(keyboard::LightingInputOf(state.setting),
+                          Lighting().CustomLights().Settings());
+    return true;
 }
 
 SaveResult CZidiraKeyboardDevice::SaveKeyList() {
@@ -325,14 +331,15 @@ void CZidiraKeyboardDevice::PruneMacroAssignments() {
 }
 
 void CZidiraKeyboardDevice::SelectKey(int key) {
-    CZidiraUSBDevice::SelectKey(key);
+    selectedKey_.store(key);
+    if (DevicePageView* view = View()) view->ShowSelectedKey(key);
     const std::vector<int> changed =
         SelectKeyMarks(&keyMarks_, keys_, key, [this](int i) { return HasKeyButtonFor(i); });
     for (int i : changed) ShowMarks(i);
 }
 
 bool CZidiraKeyboardDevice::HasKeyButtonFor(int key) const {
-    if (key < 0 || key >= KeyButtonCount()) return false;
+    if (key < 0 || key >= Config().keyButtonCount) return false;
     const DevicePageView* view = View();
     return view == nullptr || view->HasKeyButton(key);
 }

@@ -48,6 +48,8 @@ using keyboard::kInfoMacroUnits;
 using keyboard::kMacroUnitBytes;
 using keyboard::kParameterBlockSize;
 using keyboard::kPowerStatusSize;
+/// Length of the device information block, as the command set reads it.
+inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
 /// "No such position / LED" in the position and LED maps.
 inline constexpr uint8_t kNoPosition = 255;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
@@ -86,9 +88,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
 
     /// Sets the lookup the key labels use (creation; the default gives the key itself).
     void SetTextLookup(TextLookup lookup);
-    /// Selects the keyboard's entries of the shared data files and sets the profile data's
-    /// DeviceSlot to 0.
-    void SetDefaultDataIndex(int index) override;
 
     // --- Page set-up and read-out ---
 
@@ -103,6 +102,10 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// more than 170 key positions (the read-out stops after the information block, as the
     /// device expects).
     bool ReadGeometry();
+    /// The information block as last read (zero until then). Any thread.
+    std::array<uint8_t, kDeviceInfoBlockSize> DeviceInfo() const;
+    /// Read-out and tests: replaces the information block. Any thread.
+    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info);
     /// The key-position count of the last information block read (byte 5).
     int KeyPositionCount() const;
     /// The macro memory of the last information block read, in bytes (byte 6 × 128).
@@ -124,13 +127,13 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     // --- Profile (the profile shown: the profile store's current profile) ---
 
     /// OpenProfile, then the key list, the lighting (ApplyLighting) and the system settings
-    /// of the profile become the object's. 1 when applied, 0 when there is no profile.
-    int ApplyProfile() override;
+    /// of the profile become the object's. False when there is no profile.
+    bool ApplyProfile() override;
     /// The same from the default profile, then saved as the current profile and shown
     /// (CommitProfile(Defaults) also sends it).
-    void ApplyDefaultProfile() override;
+    void ApplyDefaultProfile();
     /// Writes the profile data to its file (see LastSaveSucceeded).
-    void SaveProfile() override;
+    void SaveProfile();
     /// True when the last save of the profile replaced the file.
     bool LastSaveSucceeded() const { return lastSaveOk_; }
     /// LoadNameLists, the key labels, then the page shows the lighting, the audio lighting,
@@ -139,7 +142,7 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// Takes the profile's light setting into the lighting state and, with the per-light
     /// records, the custom effect steps, the custom group's colours and the audio light
     /// setting, into the preview.
-    int ApplyLighting() override;
+    bool ApplyLighting() override;
     /// True once the information block, the factory key table and the LED table were read
     /// whole since the keyboard connected; until then every write is refused unsent
     /// (kDownloadNotReadOut). Any thread.
@@ -202,15 +205,19 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     void SetSecondaryKeyList(const std::vector<KeyEntry>& keys);
     /// Macro indices the keys 0..125 refer to, in order of first use (keys without a
     /// device position and macros past the list are left out).
-    std::vector<int> UsedMacros() override;
+    std::vector<int> UsedMacros();
     /// Writes the key table built from `keys` (page 0 only). 1 when every report went
     /// through, 0 when the link is not connected, else the failing command's result.
-    int WriteKeyAssignments(int page, const std::vector<KeyEntry>& keys) override;
-    int DownloadKeyAssignments(int page) override;
+    int WriteKeyAssignments(int page, const std::vector<KeyEntry>& keys);
+    /// Writes the profile's key list as key table page `page`; a result code as above.
+    int DownloadKeyAssignments(int page);
     /// Assignments of macros that no longer exist go back to their defaults.
-    void PruneMacroAssignments() override;
-    /// Stores the selected key, updates the marks and shows them.
-    void SelectKey(int key) override;
+    void PruneMacroAssignments();
+    /// Key editor: stores the key selected (-1: none), updates the marks and shows them
+    /// (the page marks the key).
+    void SelectKey(int key);
+    /// The key selected in the key editor (-1: none). Any thread.
+    int SelectedKey() const { return selectedKey_.load(); }
     /// Recomputes every key's label. The page gets, for each key button that has a label,
     /// View()->SetKeyLabel(key, tool tip) with the composed tool-tip text: the key's own
     /// name, Text("Key_Set"), the label (the page shows it as the button's tool tip); and
@@ -231,16 +238,16 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// Packs the listed macros into one blob and writes it. 0 when sent or nothing to do,
     /// -1 when the blob could not be made, positive: the overflow (nothing sent). A
     /// failure of the link is kept in LastDownloadLink.
-    int DownloadMacros(const std::vector<int>& macros) override;
+    int DownloadMacros(const std::vector<int>& macros);
     /// The first command result of the last download that was not 1 (1 when none).
     int LastDownloadLink() const { return lastDownloadLink_; }
 
     // --- Parameter block, system settings, lighting data (keyboard_device_params.cpp) ---
 
-    /// Writes the parameter block of `slot` with profile number `profile` (the other
-    /// arguments are the mouse's). 1 when written, 0 when not connected, else the failing
-    /// command's result.
-    int WriteParameterBlock(int slot, int profile, int flag, int width, int height) override;
+    /// Writes the block of the request's slot carrying its onboard profile (the keyboard's
+    /// block has no screen size). link 1 when written, 0 when not connected, else the
+    /// failing command's result.
+    DownloadReport WriteParameterBlock(const ParameterBlockRequest& request) override;
     /// Reads the current onboard profile number and its block and takes the lighting and
     /// the system settings from it into the object (the profile file is not touched: see
     /// CommitDeviceSettings). Nothing changes when the link is not connected. 1 when read,
@@ -295,7 +302,7 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     void ReadPowerStatus() override;
     /// The power status as last read (byte 3: 1 through the receiver, 0 by cable).
     std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
-    int IsReceiverLinkAlive() override;
+    bool IsReceiverLinkAlive() override;
 
     // --- Lighting preview (keyboard_preview.cpp) ---
 
@@ -312,7 +319,7 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     void SetLightSetting(const LightSetting& setting) override;
     /// Stores the audio light setting (words as PackAudioLight makes them); the preview
     /// takes it.
-    void SetAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override;
+    void SetAudioLightSetting(const AudioLightWords& words) override;
     /// Audio bridge thread: handed to the animation thread in order.
     void OnAudioSpectrum(const uint8_t* data, size_t length) override;
     void OnAudioLevels(const uint32_t* data, size_t count) override;
@@ -357,6 +364,9 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     CKeyboardProfiledata profile_;
     bool lastSaveOk_ = true;
     std::atomic<bool> readOut_{false};
+    std::atomic<int> selectedKey_{-1};
+    mutable std::mutex infoLock_;  // guards the information block
+    std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};
     std::atomic<int> readOutResult_{kResultNoReply};
     mutable std::mutex tablesLock_;  // guards the three tables below
     std::vector<uint8_t> factoryKeyTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
@@ -402,6 +412,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     int lastPaletteIndex_ = 0;
     // Every light with its LED number and colour, for the lighting tables.
     std::vector<keyboard::LedColour> LedColours() const;
+    // The block of `slot` carrying onboard profile `profile`: a command result code.
+    int WriteBlock(int slot, int profile);
     // Writes a table into the custom slot of the light setting.
     int WriteCustomSlot(const std::vector<uint8_t>& table);
 

@@ -51,7 +51,7 @@ bool CZidiraKeyboardDevice::MaySend(DownloadReport* refusal) {
 DownloadReport CZidiraKeyboardDevice::WriteBlockReport(int onboardProfile) {
     DownloadReport report;
     if (!MaySend(&report)) return report;
-    Note(&report, WriteParameterBlock(0, onboardProfile, 0, 0, 0));
+    Note(&report, WriteParameterBlock({.slot = 0, .onboardProfile = onboardProfile}).link);
     return Finished(report, true);
 }
 
@@ -62,7 +62,7 @@ DownloadReport CZidiraKeyboardDevice::DownloadInApplyOrder(int onboardProfile) {
     ShowSettings();
     DownloadReport report;
     if (!MaySend(&report)) return report;
-    Note(&report, WriteParameterBlock(0, onboardProfile, 0, 0, 0));
+    Note(&report, WriteParameterBlock({.slot = 0, .onboardProfile = onboardProfile}).link);
     // A device that refused a report or went away gets nothing more.
     if (report.Failed()) return Finished(report, true);
     report.report = DownloadMacros(UsedMacros());
@@ -165,7 +165,7 @@ CommitOutcome CZidiraKeyboardDevice::CommitMacros() {
 
 CommitOutcome CZidiraKeyboardDevice::CommitCustomColours(const std::vector<int>& lights,
                                                          int paletteIndex, int group) {
-    const LightSetting setting = GetLightSetting();
+    const LightSetting setting = Lighting().Setting();
     if (ModeIndexOf(setting) != keyboard::kCustomModeIndex) {
         return Outcome(CommitRecord::CustomColours, SaveResult::NotTried, {});
     }
@@ -221,7 +221,7 @@ CommitOutcome CZidiraKeyboardDevice::CommitCustomGroup(int group) {
 }
 
 CommitOutcome CZidiraKeyboardDevice::CommitDeviceSettings() {
-    const LightSetting light = GetLightSetting();
+    const LightSetting light = Lighting().Setting();
     const KeyboardSystemSettings system = SystemSettings();
     const SaveResult saved = SaveRecord([&](CBasicProfiledata& data) {
         auto& keyboardData = static_cast<CKeyboardProfiledata&>(data);

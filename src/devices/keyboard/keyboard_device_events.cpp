@@ -101,7 +101,7 @@ void CZidiraKeyboardDevice::OnKeyEvent(int position, int action) {
     if (position < 0 || position > UINT8_MAX) return;
     const int key = KeyAtPosition(*PositionMapsSnapshot(), static_cast<uint8_t>(position));
     if (key < 0 || key >= kKeyboardKeyCount) return;
-    const int mode = GetLightSetting().bytes[LightSetting::kMode];
+    const int mode = Lighting().Setting().bytes[LightSetting::kMode];
     for (int reactive : kReactiveModes) {
         if (mode == reactive) {
             ReactiveKeyStep(mode, key, action);
@@ -142,9 +142,9 @@ std::array<uint8_t, kPowerStatusSize> CZidiraKeyboardDevice::PowerStatus() const
     return powerStatus_;
 }
 
-int CZidiraKeyboardDevice::IsReceiverLinkAlive() {
+bool CZidiraKeyboardDevice::IsReceiverLinkAlive() {
     DeviceLink& link = MainLink();
-    return link.IsConnected() && link.IsReceiver() && link.QueryReceiverLink() ? 1 : 0;
+    return link.IsConnected() && link.IsReceiver() && link.QueryReceiverLink();
 }
 
 }  // namespace rerov

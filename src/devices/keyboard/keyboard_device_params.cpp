@@ -18,16 +18,21 @@ int ModeIndexOf(const LightSetting& light) { return light.bytes[LightSetting::kM
 
 }  // namespace
 
-int CZidiraKeyboardDevice::WriteParameterBlock(int slot, int profile, int, int, int) {
+DownloadReport CZidiraKeyboardDevice::WriteParameterBlock(const ParameterBlockRequest& request) {
+    // The keyboard's block has no screen size.
+    return {0, WriteBlock(request.slot, request.onboardProfile)};
+}
+
+int CZidiraKeyboardDevice::WriteBlock(int slot, int profile) {
     DeviceLink& link = MainLink();
     if (!link.IsConnected()) return kResultNoReply;
     // A slot past the parameter area's addresses cannot be written.
     if (slot < 0 || slot > UINT16_MAX / static_cast<int>(kParameterBlockSize)) {
         return kResultWriteFailed;
     }
-    const keyboard::ParameterBytes block =
-        keyboard::EncodeParameterBlock(ParameterBlock(), static_cast<uint8_t>(profile),
-                                       GetLightSetting(), SystemSettings(), NameLists().modeCodes);
+    const keyboard::ParameterBytes block = keyboard::EncodeParameterBlock(
+        ParameterBlock(), static_cast<uint8_t>(profile), Lighting().Setting(), SystemSettings(),
+        NameLists().modeCodes);
 
     int result = link.BeginSession();
     if (result != kResultSuccess) return result;
@@ -64,7 +69,7 @@ int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
     currentProfile_.store(profile);
     if (currentProfile != nullptr) *currentProfile = profile;
 
-    LightingState state = GetLightingState();
+    LightingState state = Lighting().State();
     const int previousMode = ModeIndexOf(state.setting);
     {
         std::lock_guard<std::mutex> guard(parametersLock_);
@@ -74,7 +79,7 @@ int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
         systemSettings_ = decoded.system;
         state.setting = decoded.light;
     }
-    SetLightingState(state);
+    Lighting().SetState(state);
 
     const int mode = ModeIndexOf(state.setting);
     if (mode != previousMode || mode == keyboard::kCustomModeIndex) {
@@ -116,12 +121,12 @@ std::vector<keyboard::LedColour> CZidiraKeyboardDevice::LedColours() const {
 }
 
 int CZidiraKeyboardDevice::WriteCustomSlot(const std::vector<uint8_t>& table) {
-    const int slot = GetLightSetting().bytes[LightSetting::kCustomGroup];
+    const int slot = Lighting().Setting().bytes[LightSetting::kCustomGroup];
     return MainLink().WriteLightTable(table.data(), table.size(), slot, keyboard::kCustomSlotSize);
 }
 
 int CZidiraKeyboardDevice::FillCustomSlot() {
-    if (ModeIndexOf(GetLightSetting()) != keyboard::kCustomModeIndex) return kResultNoReply;
+    if (ModeIndexOf(Lighting().Setting()) != keyboard::kCustomModeIndex) return kResultNoReply;
     const int result =
         WriteCustomSlot(keyboard::BuildFilledPaletteMap(static_cast<uint8_t>(lastPaletteIndex_)));
     if (result != kResultSuccess && MainLink().IsConnected()) PauseAfterFailedLightWrite();
@@ -149,7 +154,7 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
     if (HostLighting() == 0) return;
     // The page is painted only while somebody can see it.
     if (PreviewVisible()) {
-        if (FunctionTab() == 1) {
+        if (FunctionKind() == 1) {
             CZidiraUSBDevice::StreamLightFrame();
         } else if (DevicePageView* view = View()) {
             // Off the lighting tab the picture shows the keys, not the lights.
@@ -157,7 +162,7 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
         }
     }
     // In the host-driven modes the device shows these frames, seen on screen or not.
-    if (!IsHostModeIndex(ModeIndexOf(GetLightSetting()))) return;
+    if (!IsHostModeIndex(ModeIndexOf(Lighting().Setting()))) return;
     const std::vector<uint8_t> frame = keyboard::BuildRgbTable(LedColours(), KeyPositionCount());
     if (frame.empty()) return;
     // A frame that finds the previous one still going out is dropped, not queued: the next

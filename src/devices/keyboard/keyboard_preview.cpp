@@ -22,7 +22,7 @@ void CZidiraKeyboardDevice::SetPreviewVisible(bool visible) {
 }
 
 preview::LightingInput CZidiraKeyboardDevice::PreviewLighting() const {
-    return keyboard::LightingInputOf(GetLightSetting());
+    return keyboard::LightingInputOf(Lighting().Setting());
 }
 
 std::vector<uint32_t> CZidiraKeyboardDevice::CustomGroupColours() {
@@ -45,7 +45,7 @@ void CZidiraKeyboardDevice::PublishPreviewColours(
 }
 
 void CZidiraKeyboardDevice::SetLightSetting(const LightSetting& setting) {
-    const int previousMode = GetLightSetting().bytes[LightSetting::kMode];
+    const int previousMode = Lighting().Setting().bytes[LightSetting::kMode];
     CZidiraUSBDevice::SetLightSetting(setting);
     const preview::LightingInput lighting = keyboard::LightingInputOf(setting);
     // A new mode starts from its beginning, as on the device.
@@ -56,9 +56,9 @@ void CZidiraKeyboardDevice::SetLightSetting(const LightSetting& setting) {
     }
 }
 
-void CZidiraKeyboardDevice::SetAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) {
-    CZidiraUSBDevice::SetAudioLightSetting(type, colour, option);
-    runner_.SetAudio(keyboard::AudioInputOf(keyboard::UnpackAudioLight({type, colour, option})));
+void CZidiraKeyboardDevice::SetAudioLightSetting(const AudioLightWords& words) {
+    CZidiraUSBDevice::SetAudioLightSetting(words);
+    runner_.SetAudio(keyboard::AudioInputOf(keyboard::UnpackAudioLight(words)));
 }
 
 void CZidiraKeyboardDevice::OnAudioSpectrum(const uint8_t* data, size_t length) {

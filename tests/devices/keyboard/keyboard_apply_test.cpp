@@ -175,7 +175,7 @@ TEST_F(KeyboardApply, NothingIsWrittenUntilAWholeReadOut) {
     EXPECT_FALSE(device_->IsReadOut());
     EXPECT_EQ(device_->ReadOutResult(), kResultStatusFE);
     ClearTrace();
-    LightSetting custom = device_->GetLightSetting();
+    LightSetting custom = device_->Lighting().Setting();
     custom.bytes[LightSetting::kMode] = 19;
     const std::function<CommitOutcome()> commits[] = {
         [&] { return device_->CommitProfile(ProfileCommit::Load); },
@@ -186,7 +186,7 @@ TEST_F(KeyboardApply, NothingIsWrittenUntilAWholeReadOut) {
         [&] { return device_->CommitSystemSettings(device_->SystemSettings()); },
         [&] {
             const CommitOutcome outcome = device_->CommitLighting(custom);
-            EXPECT_NE(device_->GetLightSetting().bytes[LightSetting::kMode], 19)
+            EXPECT_NE(device_->Lighting().Setting().bytes[LightSetting::kMode], 19)
                 << "a refused lighting is not kept";
             return outcome;
         },
@@ -233,11 +233,11 @@ TEST_F(KeyboardApply, AResetWritesTheCustomSlotAgain) {
         TearDown();
         SetUp();
         SetUpProfile();
-        LightSetting light = device_->GetLightSetting();
+        LightSetting light = device_->Lighting().Setting();
         light.bytes[LightSetting::kMode] = 19;
         ASSERT_TRUE(device_->CommitLighting(light).ReachedDevice());
         ASSERT_TRUE(device_->CommitCustomColours({0, 1, 2}, 4, 0).ReachedDevice());
-        const int slot = device_->GetLightSetting().bytes[LightSetting::kCustomGroup];
+        const int slot = device_->Lighting().Setting().bytes[LightSetting::kCustomGroup];
         const std::vector<uint8_t> painted = Firmware().CustomColorSlot(slot);
         ClearTrace();
         EXPECT_TRUE(device_->CommitProfile(c.how).ReachedDevice());

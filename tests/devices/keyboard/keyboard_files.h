@@ -90,10 +90,8 @@ class RecordingKeyView : public DevicePageView {
     void PaintLights(const std::vector<uint32_t>&) override {}
     void SetKeyLabel(int key, const std::string& label) override { labels[key] = label; }
     void ShowSelectedKey(int key) override { selected = key; }
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override { ++settingsShown; }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int key, bool changed, bool pendingMark) override {
         marks[key] = {changed, pendingMark};
     }

@@ -64,11 +64,11 @@ class KeyboardLightingData : public ObservedKeyboardTest {
         // Lights 0..3 on LEDs 6, 7, 10 and (past the count) 120; light 4 has no LED.
         maps.lightPosition = {{0, 6}, {1, 7}, {2, 10}, {3, 120}, {4, kNoPosition}};
         keyboard_->Publish(maps);
-        LightingState state = keyboard_->GetLightingState();
+        LightingState state = keyboard_->Lighting().State();
         state.setting.bytes[LightSetting::kMode] = 19;
         state.setting.bytes[LightSetting::kRed] = 0xFF;
         state.setting.bytes[LightSetting::kCustomGroup] = kCustomSlot;
-        keyboard_->SetLightingState(state);
+        keyboard_->Lighting().SetState(state);
         for (int light = 0; light < keyboard_->LightCount(); ++light) {
             keyboard_->SetLightColor(light, 0);
         }
@@ -197,7 +197,7 @@ TEST_F(KeyboardLightingData, FramesPaintThePageAndStopWhileTheHostDoesNotDriveTh
     EXPECT_EQ(view_.painted.back()[0], kRed);
 
     // Off the lighting tab the page shows its lights black.
-    keyboard_->SelectFunctionTab(2);
+    keyboard_->SetFunctionKind(2);
     keyboard_->StreamLightFrame();
     keyboard_->WaitFramesSent();
     ASSERT_EQ(view_.painted.size(), 2u);

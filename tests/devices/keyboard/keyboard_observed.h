@@ -12,6 +12,7 @@
 
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
+#include "devices/family_devices.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -69,7 +70,7 @@ class ObservedKeyboard : public CZidiraKeyboardDevice {
     }
     void OnModeChanged(int mode) override { modesChanged.push_back(mode); }
     void PauseAfterFailedLightWrite() override { ++pauses; }
-    int ApplyProfile() override {
+    bool ApplyProfile() override {
         calls.push_back("ApplyProfile");
         blockReadsAtApply = onApply ? onApply() : 0;
         return CZidiraKeyboardDevice::ApplyProfile();
@@ -96,12 +97,10 @@ class QueueingPageView : public DevicePageView {
     }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override {
         signal.Update([&] { settingsShownOn.push_back(std::this_thread::get_id()); });
     }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>& status) override {
         signal.Update([&] { powerShown.push_back(status); });
@@ -157,17 +156,8 @@ class ObservedKeyboardTest : public KeyboardSimTest {
 
     // The keyboard's set-up as the device factory does it.
     static void ConfigureAsFactory(CZidiraUSBDevice& device) {
-        const DevicePageLayout& layout = kDevicePageLayouts[kFamilyKeyboard];
-        const DeviceFamilyRow& family = kDeviceFamilyRows[kFamilyKeyboard];
-        device.SetKeyButtonCount(layout.keyButtonCount);
-        device.SetLightCount(layout.lightCount);
-        device.SetFamilyIndex(kFamilyKeyboard);
-        device.SetPowerDisplay(layout.hasPowerDisplay != 0);
-        device.SetPageLayoutPath(layout.pageLayout);
-        device.SetLightFileName(layout.lightFileName);
-        device.SetFamilyName(family.familyName);
+        device.Configure(FamilyDeviceConfig(kFamilyKeyboard));
         device.SetDeviceRecord(SupportedDevices()[kKeyboardCableCommandRow]);
-        device.SetDefaultDataIndex(family.defaultDataIndex);
     }
 
     // The device's information block says it has `count` key positions.
@@ -178,9 +168,9 @@ class ObservedKeyboardTest : public KeyboardSimTest {
     }
 
     void SetMode(int mode) {
-        LightingState state = keyboard_->GetLightingState();
+        LightingState state = keyboard_->Lighting().State();
         state.setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
-        keyboard_->SetLightingState(state);
+        keyboard_->Lighting().SetState(state);
     }
 
     // The profile store's current profile file of the keyboard (made on first use).

@@ -155,7 +155,7 @@ TEST_F(KeyboardParameters, ReadsTheActiveProfilesBlockIntoTheObjectThenACommitIn
     EXPECT_EQ(keyboard_->CurrentOnboardProfile(), 1);
     EXPECT_FALSE(keyboard_->MainLink().LightingSync());
     // The factory block of profile 1: mode 1, brightness 4, speed byte 2, green.
-    const LightSetting light = keyboard_->GetLightSetting();
+    const LightSetting light = keyboard_->Lighting().Setting();
     EXPECT_EQ(light.bytes[LightSetting::kMode], 1);
     EXPECT_EQ(light.bytes[LightSetting::kBrightness], 4);
     EXPECT_EQ(light.bytes[LightSetting::kSpeed], 2);
@@ -198,7 +198,7 @@ TEST_F(KeyboardParameters, ModeChangeHookRunsForANewModeAndForTheCustomMode) {
         ASSERT_TRUE(device_->MainLink().WriteParameters(&c.deviceByte, 1, 1) == 1);
         keyboard_->modesChanged.clear();
         ASSERT_EQ(keyboard_->ReadParameterBlock(), 1);
-        EXPECT_EQ(keyboard_->GetLightSetting().bytes[LightSetting::kMode], c.modeAfter)
+        EXPECT_EQ(keyboard_->Lighting().Setting().bytes[LightSetting::kMode], c.modeAfter)
             << "page mode " << c.pageMode;
         EXPECT_EQ(keyboard_->modesChanged, c.hookCalls) << "page mode " << c.pageMode;
     }
@@ -211,7 +211,7 @@ TEST_F(KeyboardParameters, AnUnreadBlockChangesNothingAndSavesNothing) {
     const std::vector<uint8_t> before = FileBytes(file);
     SetMode(6);
     keyboard_->SetSystemSettings(PackHalves(20, 3), PackHalves(1, 2), PackHalves(1, 1));
-    const LightingState state = keyboard_->GetLightingState();
+    const LightingState state = keyboard_->Lighting().State();
     const KeyboardSystemSettings system = keyboard_->SystemSettings();
 
     // Not connected.
@@ -222,7 +222,7 @@ TEST_F(KeyboardParameters, AnUnreadBlockChangesNothingAndSavesNothing) {
                       {sim::SimFault::Kind::StatusFE, 2, 0x05, std::chrono::milliseconds(0)});
     EXPECT_EQ(keyboard_->ReadParameterBlock(), -103);
 
-    EXPECT_EQ(keyboard_->GetLightingState(), state);
+    EXPECT_EQ(keyboard_->Lighting().State(), state);
     EXPECT_EQ(keyboard_->SystemSettings(), system);
     EXPECT_EQ(keyboard_->ParameterBlock(), (std::array<uint8_t, kParameterBlockSize>{}));
     EXPECT_TRUE(keyboard_->modesChanged.empty());
@@ -245,7 +245,7 @@ TEST_F(KeyboardParameters, StoringReReadsTheProfileSoOtherSectionsSavedMeanwhile
     CKeyboardProfiledata stored;
     LoadStored(&stored);
     EXPECT_EQ(stored.ReadCustomGroupIndex(), 6);
-    EXPECT_EQ(stored.ReadLightInfo(), keyboard_->GetLightSetting());
+    EXPECT_EQ(stored.ReadLightInfo(), keyboard_->Lighting().Setting());
 }
 
 TEST_F(KeyboardParameters, WritesTheBlockInASessionKeepingTheDevicesBytes) {
@@ -253,13 +253,13 @@ TEST_F(KeyboardParameters, WritesTheBlockInASessionKeepingTheDevicesBytes) {
     keyboard_->NameLists().modeCodes = {0, 3, 7, 29, 30, 5};
     ASSERT_EQ(keyboard_->ReadParameterBlock(), 1);  // the device's bytes to keep
     const std::vector<uint8_t> factory = Firmware().ParameterBlock(0);
-    LightingState state = keyboard_->GetLightingState();
+    LightingState state = keyboard_->Lighting().State();
     state.setting = Light(3, 1);  // code 29: the host drives
-    keyboard_->SetLightingState(state);
+    keyboard_->Lighting().SetState(state);
     keyboard_->SetSystemSettings(PackHalves(20, 3), PackHalves(1, 2), PackHalves(0, 1));
     ClearTrace();
 
-    ASSERT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(keyboard_->WriteParameterBlock({}).link, 1);
 
     const std::vector<CommandReport> sent = Sent();
     ASSERT_GE(sent.size(), 3u);
@@ -276,17 +276,17 @@ TEST_F(KeyboardParameters, WritesTheBlockInASessionKeepingTheDevicesBytes) {
     }
     // Read back: speed 1 again, and 0xFE keeps the page's mode.
     ASSERT_EQ(keyboard_->ReadParameterBlock(), 1);
-    EXPECT_EQ(keyboard_->GetLightSetting().bytes[LightSetting::kSpeed], 1);
-    EXPECT_EQ(keyboard_->GetLightSetting().bytes[LightSetting::kMode], 3);
+    EXPECT_EQ(keyboard_->Lighting().Setting().bytes[LightSetting::kSpeed], 1);
+    EXPECT_EQ(keyboard_->Lighting().Setting().bytes[LightSetting::kMode], 3);
 }
 
 TEST_F(KeyboardParameters, WriteReportsTheRealResult) {
-    EXPECT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 0);  // not connected
+    EXPECT_EQ(keyboard_->WriteParameterBlock({}).link, 0);  // not connected
     EXPECT_TRUE(Sent().empty());
     Connect();
     bus_->InjectFault(sim::SimPath::KeyboardCable,
                       {sim::SimFault::Kind::StatusFE, 1, 0x06, std::chrono::milliseconds(0)});
-    EXPECT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), -103);
+    EXPECT_EQ(keyboard_->WriteParameterBlock({}).link, -103);
     EXPECT_FALSE(Firmware().SessionOpen()) << "the session is closed after a failed write";
 }
 
@@ -296,7 +296,7 @@ TEST_F(KeyboardParameters, SystemSettingsGoToTheObjectAndTheProfileData) {
               (std::array<uint32_t, 3>{PackHalves(30, 1), PackHalves(1, 3), PackHalves(0, 1)}));
     // The next write sends them: Key6Flag 1, PollingRate 3, WFlag 0, WinFlag 1.
     Connect();
-    ASSERT_EQ(keyboard_->WriteParameterBlock(0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(keyboard_->WriteParameterBlock({}).link, 1);
     const std::vector<uint8_t> written = Firmware().ParameterBlock(0);
     EXPECT_EQ(written[19], 0);
     EXPECT_EQ(written[20], 1);

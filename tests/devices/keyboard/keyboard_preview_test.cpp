@@ -29,7 +29,7 @@ class KeyboardPreview : public KeyboardSimTest {
     }
 
     void SetMode(int mode) {
-        LightSetting setting = device_->GetLightSetting();
+        LightSetting setting = device_->Lighting().Setting();
         setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
         setting.bytes[LightSetting::kSpeed] = 4;
         setting.bytes[LightSetting::kBrightness] = 4;
@@ -55,7 +55,7 @@ TEST_F(KeyboardPreview, Mode29StreamsTheSpectrumToTheKeyboardAsFrames) {
     bars.bytes[AudioLightSetting::kMode] = 0;
     bars.bytes[AudioLightSetting::kForeground + 2] = 255;
     const AudioLightWords words = keyboard::PackAudioLight(bars);
-    device_->SetAudioLightSetting(words.type, words.colour, words.option);
+    device_->SetAudioLightSetting(words);
     SetMode(29);
 
     // The list entry's 50 ms frames while the music plays loud, then goes quiet.

@@ -27,11 +27,8 @@ constexpr std::chrono::seconds kGiveUpAfter{120};
 // The base with the family-only state opened for the tests.
 class ThreadedDevice : public CZidiraUSBDevice {
   public:
-    using CZidiraUSBDevice::CustomLights;
-    using CZidiraUSBDevice::DecayLevel;
-    using CZidiraUSBDevice::Levels;
-    using CZidiraUSBDevice::LoadCustomLights;
     using CZidiraUSBDevice::PublishPositionMaps;
+    using CZidiraUSBDevice::SharedPreview;
 };
 
 // Runs `write(round)` and `read()` on two threads that start together. The reader has seen
@@ -112,13 +109,13 @@ TEST(DeviceThreads, KeyLookupsMeetAMapRebuild) {
 TEST(DeviceThreads, LevelsWrittenWhileThePreviewDecaysThem) {
     // An input thread lights a key while the preview thread decays the same level.
     ThreadedDevice device;
-    const bool met =
-        Meet([&](int64_t round) { device.Levels().Set(7, static_cast<uint8_t>(round)); },
-             [&] {
-                 const uint8_t level = device.Levels().Get(7);
-                 device.DecayLevel(7, 0);
-                 return int64_t{level};
-             });
+    const bool met = Meet(
+        [&](int64_t round) { device.SharedPreview().levels.Set(7, static_cast<uint8_t>(round)); },
+        [&] {
+            const uint8_t level = device.SharedPreview().levels.Get(7);
+            device.SharedPreview().DecayLevel(7, 0);
+            return int64_t{level};
+        });
     EXPECT_TRUE(met);
 }
 
@@ -126,7 +123,9 @@ TEST(DeviceThreads, LightColoursSharedBetweenThreads) {
     // The preview writes the colours while the stream and the window read them; the writer
     // only counts up, so a reader never sees a colour go back.
     ThreadedDevice device;
-    device.SetLightCount(170);
+    DeviceConfig config;
+    config.lightCount = 170;
+    device.Configure(config);
     uint32_t last = 0;
     bool wentBack = false;
     const bool met = Meet(
@@ -155,11 +154,11 @@ TEST(DeviceThreads, CustomLightsReloadedWhileThePreviewAdvancesThem) {
             for (LightSetting& setting : list) {
                 setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(round);
             }
-            device.LoadCustomLights(list);
+            device.Lighting().CustomLights().Load(list);
         },
         [&] {
             int64_t mode = -1;
-            device.CustomLights().Update([&](std::vector<CustomLight>& lights) {
+            device.Lighting().CustomLights().Update([&](std::vector<CustomLight>& lights) {
                 for (CustomLight& light : lights) {
                     ++light.timers.counter;
                     mode = light.setting.bytes[LightSetting::kMode];

@@ -53,10 +53,8 @@ class QueuedView : public DevicePageView {
     void PaintLights(const std::vector<uint32_t>&) override {}
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override { ++shown; }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override {
@@ -89,7 +87,9 @@ class KeyboardInputThreads : public ::testing::Test {
     void SetUp() override {
         bus_ = std::make_shared<sim::SimulatedBus>();
         keyboard_ = std::make_unique<ThreadedKeyboard>(bus_);
-        keyboard_->SetLightCount(kKeyboardKeyCount);
+        DeviceConfig config;
+        config.lightCount = kKeyboardKeyCount;
+        keyboard_->Configure(config);
         keyboard_->SetView(&view_);
         keyboard_->SetListEntry(&entry_);
         bus_->Plug(sim::SimPath::KeyboardCable);
@@ -144,7 +144,7 @@ TEST_F(KeyboardInputThreads, ProfileReportsMeetParameterWrites) {
         [&] {
             // The event flood may crowd a reply out of the node's queue: the write's result
             // is not what this test is about, its meeting with the input thread is.
-            keyboard_->WriteParameterBlock(0, 0, 1, 0, 0);
+            keyboard_->WriteParameterBlock({});
             const int field = keyboard_->ParameterBlock()[17];
             if (field != lastField) ++changes;
             lastField = field;
@@ -168,9 +168,9 @@ TEST_F(KeyboardInputThreads, KeyEventsMeetMapRebuildsAndModeChanges) {
                                            static_cast<uint8_t>(key);
                                    }
                                    keyboard_->PublishPositionMaps(std::move(maps));
-                                   LightingState state = keyboard_->GetLightingState();
+                                   LightingState state = keyboard_->Lighting().State();
                                    state.setting.bytes[LightSetting::kMode] = round % 2 ? 8 : 25;
-                                   keyboard_->SetLightingState(state);
+                                   keyboard_->Lighting().SetState(state);
                                    ++round;
                                    const int64_t steps = keyboard_->steps.load();
                                    if (steps != stepsSeen) ++meetings;

@@ -41,10 +41,8 @@ class PaintCountingView : public DevicePageView {
     }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
-    bool SelectTab(const std::string&, int) override { return true; }
     void ShowSettings() override {}
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerLayout(bool) override {}
     void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
@@ -57,7 +55,9 @@ class KeyboardPreviewThreads : public ::testing::Test {
     void SetUp() override {
         bus_ = std::make_shared<sim::SimulatedBus>();
         keyboard_ = std::make_unique<CZidiraKeyboardDevice>(bus_);
-        keyboard_->SetLightCount(kKeyboardKeyCount);
+        DeviceConfig config;
+        config.lightCount = kKeyboardKeyCount;
+        keyboard_->Configure(config);
         keyboard_->SetView(&view_);
         std::array<uint8_t, kDeviceInfoBlockSize> info{};
         info[kInfoKeyPositionCount] = kKeyPositions;
@@ -75,7 +75,7 @@ class KeyboardPreviewThreads : public ::testing::Test {
     std::string PathOfRow(int row) const { return test::PathOfRow(*bus_, row); }
 
     void SetMode(int mode, int round) {
-        LightSetting setting = keyboard_->GetLightSetting();
+        LightSetting setting = keyboard_->Lighting().Setting();
         setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
         setting.bytes[LightSetting::kSpeed] = 4;
         setting.bytes[LightSetting::kBrightness] = static_cast<uint8_t>(1 + round % 4);
@@ -124,8 +124,8 @@ TEST_F(KeyboardPreviewThreads, TheAnimationMeetsLightingChangesKeysAudioAndRepai
     for (int round = 0; meetings < kMeetings && std::chrono::steady_clock::now() < giveUpAt;
          ++round) {
         SetMode(kModes[(round / 4) % std::size(kModes)], round);
-        keyboard_->SetAudioLightSetting(static_cast<uint32_t>(round % 7), 0x00FF0000u,
-                                        static_cast<uint32_t>(round % 2));
+        keyboard_->SetAudioLightSetting(
+            {static_cast<uint32_t>(round % 7), 0x00FF0000u, static_cast<uint32_t>(round % 2)});
         keyboard_->CommitCustomColours({round % 126}, -1, -1);
         keyboard_->SetPreviewVisible(round % 5 != 0);
         keyboard_->MainLink().SetLightingSync(round % 7 == 0);
