@@ -124,7 +124,7 @@ TEST_F(DevicePageRoutes, AModeChangeReachesThePagesKeyboardOrIsNamedAsRefused) {
         modes->setCurrentIndex(c.mode);  // as the user's pick, it notifies
         const int kept = c.refused ? before : c.mode;
         EXPECT_EQ(DeviceByte(keyboard::kModeByte), kept);
-        EXPECT_EQ(keyboard_->GetLightSetting().bytes[LightSetting::kMode], kept);
+        EXPECT_EQ(keyboard_->Lighting().Setting().bytes[LightSetting::kMode], kept);
         EXPECT_EQ(modes->currentIndex(), kept) << "the editor shows what the keyboard has";
         EXPECT_EQ(host_.notices, c.refused ? QStringList{QStringLiteral("message_lighting_refused")}
                                            : QStringList{});
