@@ -2,9 +2,9 @@
 // CZidiraUSBDevice: the device object every family (keyboard, mouse, mouse pad, headset)
 // derives from, and the interface the window, the pages, rerovctl and the device manager
 // drive any family through. It owns the command link and the secondary interfaces, the
-// per-light colour list, the position maps, the lighting (DeviceLighting), the preview's
-// shared state and the open profile. It reaches its page only through DevicePageView, so it
-// works without widgets (the CLI and the tests use it headless).
+// per-light colour list, the position maps, the lighting (DeviceLighting) and the open
+// profile. It reaches its page only through DevicePageView, so it works without widgets
+// (the CLI and the tests use it headless).
 //
 // Reading guide for a family class:
 // - Creation: the factory hands over a DeviceConfig and the device record on the UI thread
@@ -36,7 +36,6 @@
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
 #include "devices/position_maps.h"
-#include "devices/preview_state.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -280,8 +279,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     void CountLightFrame(bool sent) {
         (sent ? lightFramesSent_ : lightFramesSkipped_).fetch_add(1);
     }
-    /// The preview's state shared with the input threads and the audio bridge.
-    PreviewSharedState& SharedPreview() { return sharedPreview_; }
 
   private:
     std::atomic<DevicePageView*> view_{nullptr};
@@ -299,7 +296,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     PublishedPositionMaps positionMaps_;
     std::unique_ptr<std::atomic<uint32_t>[]> lightColours_;
     DeviceLighting lighting_;
-    PreviewSharedState sharedPreview_;
     std::atomic<bool> statusHold_{false};
     std::atomic<int> hostLighting_{1};
     std::atomic<int> functionKind_{kLightingFunctionKind};

@@ -7,7 +7,6 @@
 #include <numeric>
 #include <vector>
 
-#include "devices/preview_state.h"
 
 namespace rerov {
 namespace {
@@ -100,51 +99,6 @@ TEST(PreviewMathDecayLevel, CurveTables) {
         EXPECT_EQ(DecayedLevel(c.level, c.curve), c.expected)
             << "curve " << c.curve << " level " << c.level;
     }
-}
-
-TEST(PreviewMathDecayLevel, SharedStateLowersOnlyTheNamedLight) {
-    PreviewSharedState device;
-    device.levels.Set(3, 255);
-    device.levels.Set(4, 255);
-    device.DecayLevel(3, 0);
-    EXPECT_EQ(device.levels.Get(3), 215);
-    EXPECT_EQ(device.levels.Get(4), 255);
-    device.DecayLevel(-1, 0);  // out of range: nothing happens
-    device.DecayLevel(100000, 0);
-    EXPECT_EQ(device.levels.Get(4), 255);
-    EXPECT_EQ(device.levels.Get(100000), 0);  // reads past the array give 0
-}
-
-TEST(PreviewMathPeaks, MarkPeaksLightsOnlyTheFirstNineNonZeroEntries) {
-    PreviewSharedState device;
-    device.peaks.Fill(0);
-    device.peaks.Set(0, 1);
-    device.peaks.Set(8, 7);
-    device.peaks.Set(9, 1);  // past the nine marked entries
-    device.levels.Set(5, 12);
-    device.MarkPeaks();
-    EXPECT_EQ(device.levels.Get(0), 255);
-    EXPECT_EQ(device.levels.Get(8), 255);
-    EXPECT_EQ(device.levels.Get(9), 0);
-    EXPECT_EQ(device.levels.Get(5), 12);  // a zero entry leaves its light alone
-    EXPECT_EQ(device.levels.Get(1), 0);
-}
-
-TEST(PreviewMathPeaks, RotateLevelsBothDirections) {
-    PreviewSharedState device;
-    PeakRing& ring = device.peaks;
-    for (size_t i = 0; i < ring.size(); ++i) ring.Set(i, static_cast<uint8_t>(i));
-    device.RotateLevels(1);  // towards higher indices: 22 moves to 0
-    EXPECT_EQ(ring.Get(0), 22);
-    EXPECT_EQ(ring.Get(1), 0);
-    EXPECT_EQ(ring.Get(22), 21);
-    device.RotateLevels(0);  // back
-    for (size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(ring.Get(i), i);
-    device.RotateLevels(0);  // towards lower indices: 0 moves to 22
-    EXPECT_EQ(ring.Get(0), 1);
-    EXPECT_EQ(ring.Get(22), 0);
-    device.RotateLevels(5);  // any non-zero direction counts as up
-    EXPECT_EQ(ring.Get(0), 0);
 }
 
 }  // namespace

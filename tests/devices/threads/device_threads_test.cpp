@@ -28,7 +28,6 @@ constexpr std::chrono::seconds kGiveUpAfter{120};
 class ThreadedDevice : public CZidiraUSBDevice {
   public:
     using CZidiraUSBDevice::PublishPositionMaps;
-    using CZidiraUSBDevice::SharedPreview;
 };
 
 // Runs `write(round)` and `read()` on two threads that start together. The reader has seen
@@ -104,19 +103,6 @@ TEST(DeviceThreads, KeyLookupsMeetAMapRebuild) {
         });
     EXPECT_TRUE(met);
     EXPECT_FALSE(mixed) << "a snapshot mixed two rebuilds";
-}
-
-TEST(DeviceThreads, LevelsWrittenWhileThePreviewDecaysThem) {
-    // An input thread lights a key while the preview thread decays the same level.
-    ThreadedDevice device;
-    const bool met = Meet(
-        [&](int64_t round) { device.SharedPreview().levels.Set(7, static_cast<uint8_t>(round)); },
-        [&] {
-            const uint8_t level = device.SharedPreview().levels.Get(7);
-            device.SharedPreview().DecayLevel(7, 0);
-            return int64_t{level};
-        });
-    EXPECT_TRUE(met);
 }
 
 TEST(DeviceThreads, LightColoursSharedBetweenThreads) {
