@@ -8,10 +8,10 @@
 #include <mutex>
 
 #include "controls/language_texts.h"
-#include "pages/device_page.h"
-#include "pages/keyboard_system_panel.h"
 #include "editors/lighting/light_control_ui.h"
 #include "editors/profile_bar/device_profile_ui.h"
+#include "pages/device_page.h"
+#include "pages/keyboard_system_panel.h"
 
 namespace rerov {
 

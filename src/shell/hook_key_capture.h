@@ -3,9 +3,9 @@
 // editor's capture (mode 1: key presses of the whole desktop, and the mouse presses that
 // end it) and the macro recorder's (modes 4, 8, 16, 32: keys and mouse buttons).
 
+#include "input_hook/device_hook.h"
 #include "pages/keyboard_key_editing.h"
 #include "pages/keyboard_macro_editing.h"
-#include "input_hook/device_hook.h"
 
 namespace rerov::shell {
 

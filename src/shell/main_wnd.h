@@ -61,8 +61,8 @@ class SleepWatch;
 class PageEntryAdapter;
 
 /// The window's own timers (each fires once per arming).
-inline constexpr int kTimerMonitorFit = 1011;      // 100 ms after start-up: monitor fit
-inline constexpr int kTimerTrayMenu = 1032;   // 10 ms after a tray right click: the menu
+inline constexpr int kTimerMonitorFit = 1011;  // 100 ms after start-up: monitor fit
+inline constexpr int kTimerTrayMenu = 1032;    // 10 ms after a tray right click: the menu
 
 /// Number of worker slots; slot 0 is the scan thread, slot 1 the audio daemon.
 inline constexpr int kWorkerSlotCount = 20;

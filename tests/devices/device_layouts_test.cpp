@@ -16,8 +16,8 @@
 #include "controls/device_key_button.h"
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
-#include "pages/device_page.h"
 #include "devices/preview/preview_tables.h"
+#include "pages/device_page.h"
 #include "tests/devices/family_page_support.h"
 
 namespace rerov {

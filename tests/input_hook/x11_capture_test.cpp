@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/macro/macro_recorder.h"
 #include "input_hook/scan_codes.h"
+#include "model/macro/macro_recorder.h"
 
 // Xlib's macros (None, Status, Bool) clash with names of the headers above: it comes last.
 #include <X11/XKBlib.h>

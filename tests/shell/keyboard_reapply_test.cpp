@@ -6,9 +6,9 @@
 #include <set>
 
 #include "controls/language_texts.h"
+#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
-#include "pages/commit_report.h"
 #include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"
 

@@ -11,10 +11,10 @@
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
+#include "pages/commit_report.h"
 #include "pages/keyboard_page.h"
 #include "pages/keyboard_system_panel.h"
 #include "profiles/json_file_io.h"
-#include "pages/commit_report.h"
 #include "tests/shell/page_editors_fixture.h"
 
 namespace rerov::shell {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 
-#include "pages/device_page.h"
-#include "pages/page_editors.h"
 #include "editors/lighting/light_control_ui.h"
 #include "editors/profile_bar/device_profile_ui.h"
+#include "pages/device_page.h"
+#include "pages/page_editors.h"
 #include "profiles/json_file_io.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/scoped_environment.h"

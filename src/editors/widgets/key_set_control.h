@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "controls/option_ui.h"
-#include "model/assignment/key_assignment_model.h"
 #include "input_hook/scan_codes.h"
+#include "model/assignment/key_assignment_model.h"
 
 class QComboBox;
 class QLabel;
