@@ -187,17 +187,20 @@ int RunMacroCommand(const std::vector<std::string>& args) {
     } else if (command == "delete") {
         if (*index >= library.Count()) return Refused(command, MacroResult::NoSuchMacro);
         const std::string name = library.Macros()[static_cast<std::size_t>(*index)].name;
+        // Every profile is renumbered first: when one cannot be saved the macro stays, so
+        // no key points at the wrong macro.
+        int failed = 0;
+        const int changed = rerov::editors::RenumberProfilesAfterMacroRemoval(
+            {kind, folder, rerov::DefaultProfilePath(family)}, *index, &failed);
+        if (failed > 0) {
+            std::cerr << "rerovctl macro: " << failed
+                      << " profile(s) could not be saved; the macro is kept\n";
+            return kExitRefused;
+        }
         result = library.Remove(*index);
         if (result == MacroResult::Ok) {
-            int failed = 0;
-            const int changed = rerov::editors::RenumberProfilesAfterMacroRemoval(
-                {kind, folder, rerov::DefaultProfilePath(family)}, *index, &failed);
             std::cout << "deleted " << *index << "\t" << Printable(name) << "\t" << changed
                       << " profile(s) renumbered\n";
-            if (failed > 0) {
-                std::cerr << "rerovctl macro: " << failed << " profile(s) could not be saved\n";
-                return kExitRefused;
-            }
         }
     } else if (command == "import") {
         std::string name;

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "input_hook/capture_backend.h"
 
@@ -77,7 +79,8 @@ class CDeviceHook {
     /// The desktop-wide backend for this session (see ChooseCaptureKind), or none.
     static std::unique_ptr<CaptureBackend> ChooseBackend(bool x11Session);
 
-    /// Removes what is installed, then takes the input for `mode`. 1 on success, 0 when the
+    /// Removes what is installed, then takes the input for `mode`; a held key is reported as
+    /// one press, its auto-repeats are dropped. 1 on success, 0 when the
     /// input cannot be taken (no backend, or another program holds the keyboard); the mode
     /// stays as it was then.
     int Install(int mode, KeyHandler onKey, MouseHandler onMouse);
@@ -95,6 +98,8 @@ class CDeviceHook {
     int mode_ = 0;
     KeyHandler onKey_;
     MouseHandler onMouse_;
+    // Keys down since the install: a held key's repeats are not new presses.
+    std::set<std::pair<std::uint8_t, bool>> held_;
 };
 
 }  // namespace rerov::input_hook

@@ -7,6 +7,7 @@
 #include <thread>
 
 // Xlib's macros (None, Status, Bool) clash with Qt's names: it comes after Qt.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -39,6 +40,12 @@ std::unique_ptr<X11Capture> X11Capture::Open(const char* displayName) {
         XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);
         return nullptr;
+    }
+    // A held key then repeats as presses only, with no release between them. A server
+    // without it keeps sending release/press pairs, which DropRepeatPair takes out.
+    Bool detectable = False;
+    if (!XkbSetDetectableAutoRepeat(display, True, &detectable) || !detectable) {
+        qCDebug(lcCapture) << "no detectable auto-repeat on this display";
     }
     std::unique_ptr<X11Capture> capture(new X11Capture());
     capture->display_ = display;
@@ -117,8 +124,24 @@ void X11Capture::DispatchPending() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (DropRepeatPair(&event)) continue;
         HandleEvent(&event);
     }
+}
+
+bool X11Capture::DropRepeatPair(void* raw) {
+    auto* release = static_cast<XEvent*>(raw);
+    if (release->type != KeyRelease) return false;
+    // The pair is sent in one go: the press is queued or on its way in the same read.
+    if (XEventsQueued(display_, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(display_, &next);
+    if (next.type != KeyPress || next.xkey.keycode != release->xkey.keycode ||
+        next.xkey.time != release->xkey.time) {
+        return false;
+    }
+    XNextEvent(display_, &next);
+    return true;
 }
 
 void X11Capture::HandleEvent(void* raw) {

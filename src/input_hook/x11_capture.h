@@ -37,6 +37,9 @@ class X11Capture : public QObject, public CaptureBackend {
   private:
     X11Capture() = default;
     void HandleEvent(void* event);
+    // True when `release` is the first half of an auto-repeat pair (the press after it has
+    // the same key and time); the press is taken off the queue then.
+    bool DropRepeatPair(void* release);
 
     _XDisplay* display_ = nullptr;
     unsigned long root_ = 0;

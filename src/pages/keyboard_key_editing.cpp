@@ -13,6 +13,7 @@
 #include "model/assignment/code_tables.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_library.h"
+#include "pages/capture_session.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
@@ -117,6 +118,11 @@ KeyboardKeyEditing* KeyboardKeyEditing::Attach(CDevicePageUI& page) {
 
 KeyboardKeyEditing* KeyboardKeyEditing::Of(CDevicePageUI& page) {
     return qobject_cast<KeyboardKeyEditing*>(page.property(kEditingProperty).value<QObject*>());
+}
+
+KeyboardKeyEditing::~KeyboardKeyEditing() {
+    CaptureSession::Instance().Finish(this);
+    if (sourceCapturing_ && source_ != nullptr) source_->StopKeyCapture();
 }
 
 void KeyboardKeyEditing::SetCaptureSource(KeyCaptureSource* source) {
@@ -243,6 +249,12 @@ void KeyboardKeyEditing::ReloadKeys() {
     ShowSelectedKeyAgain();
 }
 
+void KeyboardKeyEditing::ReloadKeysAndDownload() {
+    ReloadKeys();
+    ReloadMacroNames();
+    Report(keyboard_.CommitKeys(keyboard_.KeyList()));
+}
+
 void KeyboardKeyEditing::RefreshKeyLabels() {
     keyboard_.RefreshKeyLabels();
     ShowSelectedKeyAgain();
@@ -296,6 +308,8 @@ void KeyboardKeyEditing::ApplyKeyEntry() {
 
 void KeyboardKeyEditing::StartCapture() {
     if (capturing_) return;
+    // First: a recording that holds the keyboard ends and gives it back.
+    CaptureSession::Instance().EndNow();
     capturing_ = true;
     qCDebug(lcDevicePage) << "key capture starts";
     if (source_ != nullptr) {
@@ -309,11 +323,19 @@ void KeyboardKeyEditing::StartCapture() {
             });
         qCDebug(lcDevicePage) << "desktop capture" << sourceCapturing_;
     }
+    CaptureSession::Instance().Begin(this, editor_, CaptureSession::Kind::KeyCapture,
+                                     sourceCapturing_, [this] {
+                                         StopCapture();
+                                         // The field would take the capture up again when
+                                         // it gets the focus back.
+                                         editor_->KeyTextEdit()->clearFocus();
+                                     });
 }
 
 void KeyboardKeyEditing::StopCapture() {
     if (!capturing_) return;
     capturing_ = false;
+    CaptureSession::Instance().Finish(this);
     qCDebug(lcDevicePage) << "key capture ends";
     if (sourceCapturing_ && source_ != nullptr) source_->StopKeyCapture();
     sourceCapturing_ = false;

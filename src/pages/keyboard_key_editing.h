@@ -50,6 +50,7 @@ class KeyboardKeyEditing : public QObject {
 
     /// The editing of `page`, or null.
     static KeyboardKeyEditing* Of(CDevicePageUI& page);
+    ~KeyboardKeyEditing() override;
 
     editors::CKeySetControlUI* Editor() const { return editor_; }
     /// The capture source (null: inside the window only). Not owned.
@@ -71,6 +72,9 @@ class KeyboardKeyEditing : public QObject {
     /// The object takes the profile file again (another part changed it), then the labels
     /// and the selected key show it.
     void ReloadKeys();
+    /// ReloadKeys, then the key list and the macros go to the device through the object's
+    /// commit, with the report (a macro was deleted and the keys renumbered).
+    void ReloadKeysAndDownload();
     /// Re-reads the macro names and shows the labels and the selected key again (a macro was
     /// renamed).
     void RefreshKeyLabels();

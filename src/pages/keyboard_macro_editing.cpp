@@ -13,6 +13,7 @@
 #include "editors/widgets/macro_control.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_event.h"
+#include "pages/capture_session.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_key_editing.h"
 #include "profiles/profile_folders.h"
@@ -94,6 +95,9 @@ KeyboardMacroEditing::KeyboardMacroEditing(CDevicePageUI& page, editors::CMacroC
 }
 
 KeyboardMacroEditing::~KeyboardMacroEditing() {
+    // The page is going (its device gone, the program ending): the keyboard goes back.
+    CaptureSession::Instance().Finish(this);
+    if (sourceRecording_ && source_ != nullptr) source_->StopRecordCapture();
     if (windowRecording_) qApp->removeEventFilter(this);
 }
 
@@ -172,10 +176,7 @@ void KeyboardMacroEditing::SetUpRoutes() {
     });
     click("macro_btn_cancel", [this] { editor_->LoadMacro(); });
     click("macro_btn_starredio", [this] { StartRecording(editors::InsertMode::Append); });
-    click("macro_btn_stopredio", [this] {
-        StopRecording();
-        MacroChanged();
-    });
+    click("macro_btn_stopredio", [this] { StopRecording(); });
     for (const RowOperation& row : kRowOperations) {
         const QString operation = QString::fromLatin1(row.operation);
         click(row.button, [this, operation] {
@@ -234,6 +235,8 @@ void KeyboardMacroEditing::StartRecording(editors::InsertMode insert,
         mode.value_or(constant != nullptr && constant->isChecked() ? editors::RecordMode::Constant
                                                                    : editors::RecordMode::Measured);
     insert_ = insert;
+    // First: a key capture that holds the keyboard ends and gives it back.
+    CaptureSession::Instance().EndNow();
     editor_->StartRecording(timing, insert);
     if (source_ != nullptr) {
         QPointer<editors::CMacroControlUI> editor(editor_);
@@ -252,6 +255,8 @@ void KeyboardMacroEditing::StartRecording(editors::InsertMode insert,
         windowRecording_ = true;
         qApp->installEventFilter(this);
     }
+    CaptureSession::Instance().Begin(this, editor_, CaptureSession::Kind::Recording,
+                                     sourceRecording_, [this] { EndRecording(true); });
 }
 
 void KeyboardMacroEditing::MacroChanged() {
@@ -261,11 +266,20 @@ void KeyboardMacroEditing::MacroChanged() {
 }
 
 void KeyboardMacroEditing::StopRecording() {
+    CaptureSession::Instance().Finish(this);
+    EndRecording(false);
+}
+
+void KeyboardMacroEditing::EndRecording(bool interrupted) {
+    const bool recording = editor_->IsRecording();
     if (sourceRecording_ && source_ != nullptr) source_->StopRecordCapture();
     sourceRecording_ = false;
     if (windowRecording_) qApp->removeEventFilter(this);
     windowRecording_ = false;
+    if (!recording) return;
     editor_->StopRecording();
+    if (interrupted) editor_->ShowRecordNote(ui::Tr(QStringLiteral("macro_recording_ended")));
+    MacroChanged();
 }
 
 bool KeyboardMacroEditing::eventFilter(QObject* watched, QEvent* event) {
@@ -299,16 +313,21 @@ void KeyboardMacroEditing::DeleteSelectedMacro() {
     auto* keys = KeyboardKeyEditing::Of(page_);
     if (keys != nullptr && keys->ProfileUsesMacro(index) && !page_.Confirm("message_text_2"))
         return;
-    int deleted = -1;
-    if (editor_->DeleteMacro(&deleted) != editors::MacroResult::Ok) return;
+    // Every profile is renumbered first: when one cannot be saved the macro stays, so no
+    // key points at the wrong macro.
     const std::string family = page_.Device().Config().familyName;
     int failed = 0;
     editors::RenumberProfilesAfterMacroRemoval(
-        {DeviceKindOfFamily(family), ProfileFolder(family), DefaultProfilePath(family)}, deleted,
+        {DeviceKindOfFamily(family), ProfileFolder(family), DefaultProfilePath(family)}, index,
         &failed);
-    if (failed > 0) page_.Notice("macro_renumber_failed");
-    // The key editor shows the renumbered list of the profile shown.
-    if (keys != nullptr) keys->ReloadKeys();
+    if (failed > 0) {
+        page_.Notice("macro_renumber_failed");
+        if (keys != nullptr) keys->ReloadKeys();
+        return;
+    }
+    if (editor_->DeleteMacro() != editors::MacroResult::Ok) page_.Notice("macro_delete_failed");
+    // The keyboard plays what the renumbered key table and macros say, as the window shows.
+    if (keys != nullptr) keys->ReloadKeysAndDownload();
 }
 
 }  // namespace rerov

@@ -47,6 +47,8 @@ class KeyboardMacroEditing : public QObject {
 
     /// Starts a recording (the timing mode from "macro_check_time" unless given).
     void StartRecording(editors::InsertMode insert, std::optional<editors::RecordMode> mode = {});
+    /// The stop button's end of a recording: the capture gives the keyboard back, the steps
+    /// so far are saved (and downloaded when a key runs the macro).
     void StopRecording();
     /// Deletes the selected macro after the confirmations, renumbering the assignments.
     void DeleteSelectedMacro();
@@ -61,6 +63,9 @@ class KeyboardMacroEditing : public QObject {
     void NamesChanged();
     // The selected macro was saved: downloaded again when a key runs it.
     void MacroChanged();
+    // Ends a recording as the stop button does; `interrupted`: something else ended it, and
+    // the editor says so.
+    void EndRecording(bool interrupted);
 
     CDevicePageUI& page_;
     editors::CMacroControlUI* editor_;

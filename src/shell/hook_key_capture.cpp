@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "controls/language_texts.h"
+#include "pages/capture_session.h"
 #include "pages/device_page.h"
 #include "shell/main_wnd.h"
 
@@ -64,6 +65,8 @@ KeyCaptureSource* CMainWnd::KeyCapture() {
         hook_ = std::make_unique<input_hook::CDeviceHook>(input_hook::CDeviceHook::ChooseBackend(
             QGuiApplication::platformName() == QLatin1String("xcb")));
         keyCapture_ = std::make_unique<HookKeyCapture>(*hook_);
+        connect(&CaptureSession::Instance(), &CaptureSession::recordingChanged, this,
+                &CMainWnd::HoldDeviceSwitching);
     }
     return keyCapture_.get();
 }

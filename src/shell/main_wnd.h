@@ -220,6 +220,9 @@ class CMainWnd : public ui::CWindowBase,
     KeyCaptureSource* KeyCapture();
     /// Gives `page`'s key and macro editors (when it has them) the window's input hook.
     void ConnectCapture(CDevicePageUI& page);
+    /// While a macro records, the device bar (entries, previous, next) takes no clicks: the
+    /// recording belongs to the device shown. UI thread.
+    void HoldDeviceSwitching(bool hold);
     /// What the window offers its pages (its message box); the window reports its own
     /// commits through it too.
     PageHost& PageServices() const { return *pageHost_; }

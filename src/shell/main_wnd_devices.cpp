@@ -10,6 +10,7 @@
 #include "controls/layout_builder.h"
 #include "controls/option_ui.h"
 #include "devices/family_devices.h"
+#include "pages/capture_session.h"
 #include "pages/device_page.h"
 #include "shell/device_option_ui.h"
 #include "shell/main_wnd.h"
@@ -130,6 +131,8 @@ void CMainWnd::DestroyDevicePages() { manager_->DestroyDevices(); }
 void CMainWnd::RemoveDevice(ManagedDevice* device) {
     const int index = EntryIndexOf(device);
     if (index < 0) return;
+    // A capture for the page that goes ends first, as its stop would end it.
+    CaptureSession::Instance().EndWithin(pages_[size_t(index)]->page.data());
     std::unique_ptr<PageSlot> slot = std::move(pages_[size_t(index)]);
     pages_.erase(pages_.begin() + index);
     for (auto& list : pageLists_) {
@@ -149,6 +152,13 @@ void CMainWnd::RemoveDevice(ManagedDevice* device) {
         entry->BindPageTab(kDeviceSwitch, int(pageSwitch->Items().indexOf(pages_[i]->page.data())));
         entry->SetPowerTab(entry->PowerTabName(),
                            int(powerSwitch->Items().indexOf(pages_[i]->power.data())));
+    }
+}
+
+void CMainWnd::HoldDeviceSwitching(bool hold) {
+    for (const QString& name : {kDeviceList, QStringLiteral("device_select_prev"),
+                                QStringLiteral("device_select_next")}) {
+        if (QWidget* control = FindControl(name)) control->setEnabled(!hold);
     }
 }
 
@@ -396,6 +406,8 @@ void CMainWnd::DeactivateDeviceEntry(ManagedDevice* page) {
     // The manager calls this when the device's last path is gone: nothing is left for the
     // entry's timers to watch, and a receiver watch still armed would bring the entry back.
     const int index = EntryIndexOf(page);
+    // A capture for the device that went ends as its stop would end it.
+    CaptureSession::Instance().EndWithin(PageOfEntry(index));
     if (CDeviceOptionUI* entry = Entry(index)) entry->StopTimers();
     // Its preview has nothing to show until the device is back and read out again.
     if (CDevicePageUI* shown = PageOfEntry(index)) shown->Device().StopAnimation();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "input_hook/device_hook.h"
 #include "input_hook/scan_codes.h"
 #include "model/macro/macro_recorder.h"
 
@@ -202,6 +203,63 @@ TEST_F(X11CaptureTest, RecordingAThenBAfter300MillisecondsMeasuresTheGap) {
     // Stopping delivers what is still queued (the releases): the recorder must still be there.
     capture_->Stop();
     EXPECT_EQ(recorder.Steps().size(), 4u);
+}
+
+// The X server repeats a held key from about 0.6 s on. A recording of A held 1.6 s has two
+// steps and a key capture of a held key hears one press: the capture connection asks for
+// detectable auto-repeat (repeats are presses, no release between them) and the hook drops
+// the repeated presses.
+TEST_F(X11CaptureTest, AHeldKeyIsOnePressAndOneRelease) {
+    X11Capture* raw = capture_.get();
+    CDeviceHook hook(std::move(capture_));
+    std::vector<KeyEvent> fromServer;
+    const auto hookHandler = raw->onKey;
+    raw->onKey = [&](const KeyEvent& key) {
+        fromServer.push_back(key);
+        hookHandler(key);
+    };
+    struct Case {
+        int mode;
+        int holdMs;
+    };
+    for (const Case& c : {Case{kModeRecordAppend, 1600}, Case{kModeKeyCapture, 1000}}) {
+        SCOPED_TRACE(c.mode);
+        fromServer.clear();
+        editors::MacroRecorder recorder;
+        recorder.Start(editors::RecordMode::NoDelay, editors::InsertMode::Append, 0);
+        std::vector<KeyEvent> heard;
+        ASSERT_EQ(hook.Install(
+                      c.mode,
+                      [&](std::optional<HookMessage>, const KeyEvent& key) {
+                          heard.push_back(key);
+                          recorder.RecordKey(editors::InsertMode::Append, key.key.scanCode,
+                                             key.key.extended, key.down, 0);
+                      },
+                      nullptr),
+                  1);
+        XTestFakeKeyEvent(test_, kKeycodeA, True, 0);
+        XSync(test_, False);
+        const auto readFor = [raw](int ms) {
+            const auto until = Clock::now() + std::chrono::milliseconds(ms);
+            while (Clock::now() < until) {
+                raw->DispatchPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        readFor(c.holdMs);
+        XTestFakeKeyEvent(test_, kKeycodeA, False, 0);
+        XSync(test_, False);
+        readFor(100);
+        hook.Remove();
+        int pressesFromServer = 0, releasesFromServer = 0;
+        for (const KeyEvent& key : fromServer) (key.down ? pressesFromServer : releasesFromServer)++;
+        EXPECT_GT(pressesFromServer, 1) << "the server did not repeat the held key";
+        EXPECT_EQ(releasesFromServer, 1) << "auto-repeat is not detectable";
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_TRUE(heard[0].down);
+        EXPECT_FALSE(heard[1].down);
+        EXPECT_EQ(recorder.Steps().size(), 2u);
+    }
 }
 
 }  // namespace

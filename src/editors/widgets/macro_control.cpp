@@ -358,6 +358,10 @@ void CMacroControlUI::StopRecording() {
     SaveMacro();
 }
 
+void CMacroControlUI::ShowRecordNote(const QString& note) {
+    if (!recorder_.IsRecording()) recordState_->setText(note);
+}
+
 void CMacroControlUI::ShowRecordState() {
     if (!recorder_.IsRecording()) {
         recordState_->clear();

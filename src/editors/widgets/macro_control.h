@@ -63,6 +63,9 @@ class CMacroControlUI : public ui::CHorizontalLayoutUI {
     void StartRecording(RecordMode mode, InsertMode insert);
     void StopRecording();
     bool IsRecording() const { return recorder_.IsRecording(); }
+    /// Shows `note` where the recording time was (a recording that something else ended);
+    /// the next recording clears it.
+    void ShowRecordNote(const QString& note);
     /// A captured key or mouse message for the recording (ignored when not recording).
     void RecordKey(InsertMode insert, int scanCode, bool extended, bool down);
     void RecordMouse(InsertMode insert, int message, int extraButton, int x, int y);

@@ -1,0 +1,145 @@
+// A macro recording in the real window on a real X server (run under xvfb-run): whatever
+// way the user leaves it, the recording ends as the stop button ends it. Afterwards another
+// X client can grab the keyboard, the macro file holds the steps recorded until then, the
+// editor says the recording ended and the device bar takes clicks again.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "controls/control_lookup.h"
+#include "controls/language_texts.h"
+#include "controls/option_ui.h"
+#include "editors/widgets/macro_control.h"
+#include "model/macro/macro_library.h"
+#include "pages/device_page.h"
+#include "pages/function_tabs.h"
+#include "pages/keyboard_macro_editing.h"
+#include "profiles/profile_folders.h"
+#include "tests/shell/main_window_fixture.h"
+
+// Xlib's macros clash with Qt's names: it comes last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace rerov::shell::test {
+namespace {
+
+constexpr unsigned kKeycodeA = 30 + 8;
+
+struct WayOut {
+    const char* name;
+    std::function<void(CMainWnd&, MainWindowOnSim&)> leave;
+};
+
+const WayOut kWaysOut[] = {
+    {"Minimise", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.showMinimized(); }},
+    // The tray icon's click hides a shown window.
+    {"HideToTray", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.OnTrayLeftClick(); }},
+    {"AnotherTab",
+     [](CMainWnd& wnd, MainWindowOnSim&) {
+         auto* tabs = ui::FindSubControl<ui::CTabLayoutUI>(
+             wnd.PageOfFamily(kFamilyKeyboard), QString::fromLatin1(kFunctionSwitchName));
+         ASSERT_NE(tabs, nullptr);
+         tabs->SelectItem(tabs->GetCurSel() == 0 ? 1 : 0);
+     }},
+    {"AnotherDeviceEntry",
+     [](CMainWnd& wnd, MainWindowOnSim&) {
+         wnd.SelectDeviceEntry(kMouseEntry, true, true);
+     }},
+    {"DeviceGone",
+     [](CMainWnd&, MainWindowOnSim& sim) { sim.Unplug(sim::SimPath::KeyboardCable); }},
+    {"ModalBox",
+     [](CMainWnd& wnd, MainWindowOnSim&) {
+         bool answered = false;
+         AnswerNextModal(QStringLiteral("confirm_btn"), nullptr, &answered);
+         wnd.PageServices().Notice(QStringLiteral("macro_list_full"));
+         EXPECT_TRUE(answered);
+     }},
+    {"ProgramEnds", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.Shutdown(); }},
+};
+
+class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<WayOut> {
+  protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "run under xvfb-run";
+        other_ = XOpenDisplay(nullptr);
+        ASSERT_NE(other_, nullptr);
+        MainWindow::SetUp();
+    }
+    void TearDown() override {
+        if (other_ != nullptr) XCloseDisplay(other_);
+    }
+    // Whether another client gets the keyboard now (it lets it go at once).
+    bool OtherClientCanGrab() {
+        const int result = XGrabKeyboard(other_, DefaultRootWindow(other_), False, GrabModeAsync,
+                                         GrabModeAsync, CurrentTime);
+        XUngrabKeyboard(other_, CurrentTime);
+        XSync(other_, False);
+        return result == GrabSuccess;
+    }
+    // Shows the widget: every tab layout on its way up selects the tab that holds it.
+    static void Reveal(QWidget* widget) {
+        for (QWidget* w = widget; w != nullptr && w->parentWidget() != nullptr;
+             w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<ui::CTabLayoutUI*>(w->parentWidget())) {
+                tabs->SelectItem(int(tabs->Items().indexOf(w)));
+            }
+        }
+    }
+
+    Display* other_ = nullptr;
+};
+
+TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
+    sim.Plug(sim::SimPath::KeyboardCable);
+    ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current);
+    KeyboardMacroEditing* editing = KeyboardMacroEditing::Of(*Keyboard());
+    ASSERT_NE(editing, nullptr);
+    editors::CMacroControlUI* editor = editing->Editor();
+    ASSERT_EQ(editor->AddMacro(), editors::MacroResult::Ok);
+    Reveal(editor);
+    ASSERT_SOON(editor->isVisible());
+    wnd->activateWindow();
+    ASSERT_SOON(wnd->isActiveWindow());
+
+    editing->StartRecording(editors::InsertMode::Append, editors::RecordMode::NoDelay);
+    ASSERT_TRUE(editor->IsRecording());
+    ASSERT_FALSE(OtherClientCanGrab()) << "the recording does not hold the keyboard";
+    auto* deviceBar = wnd->FindControl(QStringLiteral("device_select_layout"));
+    ASSERT_NE(deviceBar, nullptr);
+    EXPECT_FALSE(deviceBar->isEnabled()) << "device switching is open while recording";
+    XTestFakeKeyEvent(other_, kKeycodeA, True, 0);
+    XTestFakeKeyEvent(other_, kKeycodeA, False, 0);
+    XSync(other_, False);
+    ASSERT_SOON(editor->Recorder().Steps().size() == 2);
+    // The window's own grab must not read as another program taking the activation.
+    QTest::qWait(600);
+    ASSERT_TRUE(editor->IsRecording()) << "the recording ended by itself";
+    const int macro = editor->SelectedIndex();
+    QPointer<editors::CMacroControlUI> kept(editor);
+
+    GetParam().leave(*wnd, sim);
+
+    EXPECT_SOON(kept == nullptr || !kept->IsRecording());
+    EXPECT_TRUE(OtherClientCanGrab()) << "the keyboard is still grabbed";
+    editors::MacroLibrary library(ProfileFolder(kFamilyNameKeyboard));
+    library.Reload();
+    EXPECT_EQ(library.ReadSteps(macro).size(), 2u);
+    EXPECT_TRUE(deviceBar->isEnabled());
+    if (kept == nullptr) return;  // the program ended: its pages are gone
+    auto* state = ui::FindSubControl<QWidget>(editor, QStringLiteral("macro_record_state"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->property("text").toString(), ui::Tr(QStringLiteral("macro_recording_ended")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, CaptureWaysOut, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace rerov::shell::test
