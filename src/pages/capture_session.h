@@ -4,8 +4,9 @@
 // the editor hidden (another tab, page or device entry, the page gone), the window minimised
 // or hidden to the tray, a modal box opening, the program ending, and, when only the window
 // captures, the program losing activation. (Under a desktop grab the toolkit reports the
-// grab itself as a loss of activation, so it cannot tell another program's activation.) The editor that began it hears the end through its end handler and
-// ends the same way its own stop does. UI thread only.
+// grab itself as a loss of activation, so it cannot tell another program's activation.) The editor
+// that began it hears the end through its end handler and ends the same way its own stop does. UI
+// thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -24,9 +25,9 @@ class CaptureSession : public QObject {
 
     /// `owner` (an editing object) begins capturing for its widget `editor`, holding the
     /// desktop's keyboard (`desktopGrab`) or only the window's; the session before ends
-    /// first (its end handler runs: call EndNow before taking the keyboard). `end` is called once, on the UI thread,
-    /// when a way out ends this session; it must give the keyboard back and keep what was
-    /// captured.
+    /// first (its end handler runs: call EndNow before taking the keyboard). `end` is called once,
+    /// on the UI thread, when a way out ends this session; it must give the keyboard back and keep
+    /// what was captured.
     void Begin(const void* owner, QWidget* editor, Kind kind, bool desktopGrab,
                std::function<void()> end);
     /// The owner ended its session itself (stop button, focus left the key field, the owner

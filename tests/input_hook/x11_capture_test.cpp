@@ -252,7 +252,8 @@ TEST_F(X11CaptureTest, AHeldKeyIsOnePressAndOneRelease) {
         readFor(100);
         hook.Remove();
         int pressesFromServer = 0, releasesFromServer = 0;
-        for (const KeyEvent& key : fromServer) (key.down ? pressesFromServer : releasesFromServer)++;
+        for (const KeyEvent& key : fromServer)
+            (key.down ? pressesFromServer : releasesFromServer)++;
         EXPECT_GT(pressesFromServer, 1) << "the server did not repeat the held key";
         EXPECT_EQ(releasesFromServer, 1) << "auto-repeat is not detectable";
         ASSERT_EQ(heard.size(), 2u);

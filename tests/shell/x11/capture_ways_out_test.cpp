@@ -47,9 +47,7 @@ const WayOut kWaysOut[] = {
          tabs->SelectItem(tabs->GetCurSel() == 0 ? 1 : 0);
      }},
     {"AnotherDeviceEntry",
-     [](CMainWnd& wnd, MainWindowOnSim&) {
-         wnd.SelectDeviceEntry(kMouseEntry, true, true);
-     }},
+     [](CMainWnd& wnd, MainWindowOnSim&) { wnd.SelectDeviceEntry(kMouseEntry, true, true); }},
     {"DeviceGone",
      [](CMainWnd&, MainWindowOnSim& sim) { sim.Unplug(sim::SimPath::KeyboardCable); }},
     {"ModalBox",
