@@ -51,6 +51,7 @@ void AnimationRunner::Start() {
     // A new thread paces from its own first pass.
     nextTickUs_.reset();
     stepPending_ = true;
+    publishAnyway_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -276,7 +277,10 @@ void AnimationRunner::Apply(Inbox& taken) {
 
 RunnerWait AnimationRunner::RunPass(int64_t nowUs) {
     passes_.fetch_add(1);
-    if (Drain()) stepPending_ = true;
+    if (Drain()) {
+        stepPending_ = true;
+        publishAnyway_ = true;
+    }
     const RunnerWait wait = Advance(nowUs);
     std::lock_guard<std::mutex> inbox(inboxLock_);
     sleepsUntilWoken_ = wait.kind == RunnerWait::Kind::UntilWoken;
@@ -285,9 +289,9 @@ RunnerWait AnimationRunner::RunPass(int64_t nowUs) {
 
 void AnimationRunner::Publish() {
     const auto& colours = engine_.Colours();
-    if (publishedOnce_ && colours == published_) return;
+    if (!publishAnyway_ && colours == published_) return;
     published_ = colours;
-    publishedOnce_ = true;
+    publishAnyway_ = false;
     generation_.fetch_add(1);
     if (sink_) sink_(colours);
 }

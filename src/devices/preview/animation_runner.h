@@ -10,8 +10,8 @@
 // steady clock, each deadline the previous one plus the period, so the ticks do not drift.
 // Once the engine is settled (a static mode, no moving per-key effect) and its step ran
 // after the last input, the thread sleeps until woken: while it sleeps so, every input wakes
-// it. The colours go to the sink only when they differ from the last ones it got, and each
-// such publication counts one generation.
+// it. The colours go to the sink only when they differ from the last ones it got (or an
+// input came since), and each such publication counts one generation.
 //
 // Activity: the thread steps only while the owner's link is connected and the lighting
 // synchronisation does not hold the colours; while the preview is not visible it sleeps
@@ -207,7 +207,9 @@ class AnimationRunner {
     // An input was applied and the mode's step has not run since (animation thread only).
     bool stepPending_ = true;
     std::array<uint32_t, kLightSlots> published_{};  // animation thread only
-    bool publishedOnce_ = false;                     // animation thread only
+    // The next publication goes out even if unchanged: first, and after every input, since
+    // the owner may have written its colour list beside the runner (animation thread only).
+    bool publishAnyway_ = true;
 
     std::atomic<uint64_t> passes_{0};
     std::atomic<uint64_t> ticks_{0};

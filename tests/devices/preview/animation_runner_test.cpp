@@ -296,7 +296,10 @@ TEST_F(RunnerTest, AnInputWakesASettledPictureAndItSettlesAgain) {
     now += 1'000'000;
     wait = runner_.RunPass(now);
     while (wait.kind == RunnerWait::Kind::UntilDeadline) wait = runner_.RunPass(wait.deadlineUs);
-    EXPECT_EQ(runner_.Counters().generation, generation + 1);
+    EXPECT_EQ(wait.kind, RunnerWait::Kind::UntilWoken);
+    // The pass that took the input publishes once whatever the colours (the owner may have
+    // written its list meanwhile), then the step's new colours once.
+    EXPECT_EQ(runner_.Counters().generation, generation + 2);
     EXPECT_EQ(testing::RgbOf(LastPublished()[0]), (Rgb{40, 50, 60}));
 }
 
