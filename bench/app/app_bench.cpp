@@ -6,6 +6,8 @@
 //   PreviewCpuShown     CPU time over 10 s with the keyboard's lighting in mode 1 at speed 4
 //                       (set through the window), the window shown (goal: under 2 %)
 //   PreviewCpuMinimised the same with the window minimised (goal: under 0.3 %)
+//   StaticCpuShown      CPU time over 10 s with a static effect (mode 6), the window shown
+//                       (goal: under 0.3 %)
 //   HostFramesReceiver  mode 29 through the receiver at 1 ms per report: lighting frames
 //                       sent per second and those the busy-skip dropped over 10 s
 //   AppStateOutOfReach  mode 29 through the receiver, the keyboard out of reach for a minute:
@@ -211,8 +213,9 @@ void IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// The preview animating mode 1 at its fastest, with the window shown or minimised.
-void PreviewCpu(benchmark::State& state, bool minimised) {
+// The preview showing mode `mode` (at `speed` unless negative), with the window shown or
+// minimised.
+void PreviewCpu(benchmark::State& state, int mode, int speed, bool minimised) {
     double percent = 0;
     for (auto _ : state) {
         Program program({QStringLiteral("--simulate=keyboard")}, true);
@@ -222,7 +225,7 @@ void PreviewCpu(benchmark::State& state, bool minimised) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the first read-out settles
-        if (!SetKeyboardLighting(program, 1, 4)) {
+        if (!SetKeyboardLighting(program, mode, speed)) {
             state.SkipWithError("the lighting could not be set through the window");
             return;
         }
@@ -240,13 +243,18 @@ void PreviewCpu(benchmark::State& state, bool minimised) {
     }
     state.counters["cpu_percent_of_one_core"] = percent;
 }
-BENCHMARK_CAPTURE(PreviewCpu, Shown, false)
+BENCHMARK_CAPTURE(PreviewCpu, Shown, 1, 4, false)
     ->Name("PreviewCpuShown")
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(PreviewCpu, Minimised, true)
+BENCHMARK_CAPTURE(PreviewCpu, Minimised, 1, 4, true)
     ->Name("PreviewCpuMinimised")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PreviewCpu, Static, 6, -1, false)
+    ->Name("StaticCpuShown")
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

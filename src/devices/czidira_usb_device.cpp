@@ -17,7 +17,10 @@ CZidiraUSBDevice::~CZidiraUSBDevice() {
     CloseSecondary(kKindKeyboardReceiver);
 }
 
-void CZidiraUSBDevice::SetView(DevicePageView* view) { view_.store(view); }
+void CZidiraUSBDevice::SetView(DevicePageView* view) {
+    view_.store(view);
+    repaintLights_.store(true);
+}
 
 void CZidiraUSBDevice::Configure(const DeviceConfig& config) {
     config_ = config;
@@ -26,6 +29,7 @@ void CZidiraUSBDevice::Configure(const DeviceConfig& config) {
     lightColours_ =
         std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(config_.lightCount));
     for (int i = 0; i < config_.lightCount; ++i) lightColours_[i].store(0);
+    repaintLights_.store(true);
 }
 
 void CZidiraUSBDevice::SetDeviceRecord(const SupportedDevice& record) { deviceRecord_ = record; }
@@ -148,21 +152,32 @@ void CZidiraUSBDevice::InitPage() {
     // The page paints its mapped lights; the colour list stays what the preview made it.
     if (DevicePageView* view = View()) {
         view->MapKeyButtons(config_.keyButtonCount, config_.lightCount);
+        repaintLights_.store(true);  // the page's keys start unlit
     }
 }
 
-void CZidiraUSBDevice::StreamLightFrame() {
+void CZidiraUSBDevice::StreamLightFrame() { PaintLightFrame(true); }
+
+void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
     DevicePageView* view = View();
     if (view == nullptr) return;
+    // Read before the colours: a change stored meanwhile moves it on again, so the next
+    // frame paints it.
+    const PaintedFrame frame{view, lightsShown, lightsShown ? lightGeneration_.load() : 0};
+    if (!repaintLights_.exchange(false) && frame == painted_) return;
+    painted_ = frame;
     const int count = LightCount();
-    std::vector<uint32_t> colours(static_cast<size_t>(count));
-    for (int light = 0; light < count; ++light) colours[light] = lightColours_[light].load();
+    std::vector<uint32_t> colours(static_cast<size_t>(count), 0);
+    if (lightsShown) {
+        for (int light = 0; light < count; ++light) colours[light] = lightColours_[light].load();
+    }
     view->PaintLights(colours);
 }
 
 void CZidiraUSBDevice::SetLightColor(int light, uint32_t value) {
     if (light < 0 || light >= LightCount()) return;
-    lightColours_[light].store(value);
+    // The generation moves after the store, so a reader that sees it sees the colour.
+    if (lightColours_[light].exchange(value) != value) lightGeneration_.fetch_add(1);
 }
 
 uint32_t CZidiraUSBDevice::GetLightColor(int light) const {

@@ -138,8 +138,12 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Number of lights of the colour list.
     int LightCount() const { return config_.lightCount; }
     /// Stores a colour (byte 0 red, 1 green, 2 blue, 3 brightness) when the light exists.
-    /// Each colour is atomic: the preview, the stream and the window share the list.
+    /// Each colour is atomic: the preview, the stream and the window share the list. A
+    /// colour that differs from the stored one moves LightGeneration on.
     void SetLightColor(int light, uint32_t value);
+    /// Counts the changes of the colour list (any thread): the lighting frame paints the
+    /// page only when it moved since the frame it painted last.
+    uint64_t LightGeneration() const { return lightGeneration_.load(); }
     /// The colour of a light, 0 for an index out of range.
     uint32_t GetLightColor(int light) const;
     /// Main window: true while it holds the power status read back (the power read skips).
@@ -225,7 +229,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// hands the call to its UI thread).
     virtual void ShowSettings();
     /// The entry's lighting timer, every 50 ms while connected: shows the colour list on
-    /// the page; a family that streams its lighting also sends the frame.
+    /// the page when it changed since the last frame shown; a family that streams its
+    /// lighting also sends the frame.
     virtual void StreamLightFrame();
     /// Commits and tests: writes the parameter block of `request.slot` carrying
     /// `request.onboardProfile` (and the screen size where the family's block has one).
@@ -275,6 +280,9 @@ class CZidiraUSBDevice : public ManagedDevice {
 
     /// Read-out: publishes rebuilt position maps; readers switch to them whole.
     void PublishPositionMaps(PositionMaps maps) { positionMaps_.Publish(std::move(maps)); }
+    /// StreamLightFrame (UI thread): hands the page the colour list (`lightsShown`) or every
+    /// light dark, unless the page already shows exactly that.
+    void PaintLightFrame(bool lightsShown);
     /// StreamLightFrame of a family that sends frames: counts one sent or skipped frame.
     void CountLightFrame(bool sent) {
         (sent ? lightFramesSent_ : lightFramesSkipped_).fetch_add(1);
@@ -295,6 +303,16 @@ class CZidiraUSBDevice : public ManagedDevice {
     DeviceLink secondaryLink_;
     PublishedPositionMaps positionMaps_;
     std::unique_ptr<std::atomic<uint32_t>[]> lightColours_;
+    std::atomic<uint64_t> lightGeneration_{0};
+    // What the page was handed last (UI thread); a new page or key mapping repaints.
+    struct PaintedFrame {
+        DevicePageView* view = nullptr;
+        bool lightsShown = false;
+        uint64_t generation = 0;
+        bool operator==(const PaintedFrame&) const = default;
+    };
+    PaintedFrame painted_;
+    std::atomic<bool> repaintLights_{true};
     DeviceLighting lighting_;
     std::atomic<bool> statusHold_{false};
     std::atomic<int> hostLighting_{1};

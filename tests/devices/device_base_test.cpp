@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -107,6 +108,42 @@ TEST(DeviceBase, StreamLightFrameHandsTheColoursToThePage) {
     EXPECT_EQ(view.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
     device.SetView(nullptr);
     device.StreamLightFrame();  // without a page nothing happens
+}
+
+TEST(DeviceBase, AFrameIsPaintedOnlyWhenTheColoursOrThePageChanged) {
+    CZidiraUSBDevice device;
+    RecordingView view;
+    RecordingView otherView;
+    device.SetView(&view);
+    device.Configure(Counts(3, 0, "page.ui"));
+    int paints = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool painted;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"the same colour stored again", [&] { device.SetLightColor(1, 0); }, false},
+        {"a colour changed", [&] { device.SetLightColor(1, 0x80FF0000u); }, true},
+        {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, false},
+        {"the keys mapped again", [&] { device.InitPage(); }, true},
+        {"another page", [&] { device.SetView(&otherView); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        const uint64_t before = device.LightGeneration();
+        view.painted.clear();
+        otherView.painted.clear();
+        device.StreamLightFrame();
+        const bool painted = !view.painted.empty() || !otherView.painted.empty();
+        EXPECT_EQ(painted, step.painted) << step.what;
+        EXPECT_EQ(device.LightGeneration(), before) << step.what << ": a paint changed nothing";
+        paints += painted ? 1 : 0;
+    }
+    EXPECT_EQ(otherView.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
+    EXPECT_EQ(paints, 4);
 }
 
 TEST(DeviceBase, RecordGivesKind) {

@@ -153,14 +153,8 @@ int CZidiraKeyboardDevice::WriteCustomColors() {
 void CZidiraKeyboardDevice::StreamLightFrame() {
     if (HostLighting() == 0) return;
     // The page is painted only while somebody can see it.
-    if (PreviewVisible()) {
-        if (FunctionKind() == 1) {
-            CZidiraUSBDevice::StreamLightFrame();
-        } else if (DevicePageView* view = View()) {
-            // Off the lighting tab the picture shows the keys, not the lights.
-            view->PaintLights(std::vector<uint32_t>(static_cast<size_t>(LightCount()), 0));
-        }
-    }
+    // Off the lighting tab the picture shows the keys, not the lights.
+    if (PreviewVisible()) PaintLightFrame(FunctionKind() == 1);
     // In the host-driven modes the device shows these frames, seen on screen or not.
     if (!IsHostModeIndex(ModeIndexOf(Lighting().Setting()))) return;
     const std::vector<uint8_t> frame = keyboard::BuildRgbTable(LedColours(), KeyPositionCount());

@@ -46,9 +46,12 @@ void AnimationRunner::Start() {
         std::lock_guard<std::mutex> inbox(inboxLock_);
         stopRequested_ = false;
         wakeRequested_ = false;
+        sleepsUntilWoken_ = false;
     }
     // A new thread paces from its own first pass.
     nextTickUs_.reset();
+    stepPending_ = true;
+    publishAnyway_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -111,10 +114,16 @@ RunnerCounters AnimationRunner::Counters() const {
     RunnerCounters counters;
     counters.passes = passes_.load();
     counters.ticks = ticks_.load();
+    counters.generation = generation_.load();
     counters.droppedKeyEvents = droppedKeys_.load();
     counters.droppedSpectra = droppedSpectra_.load();
     counters.droppedLightingEvents = droppedEvents_.load();
     return counters;
+}
+
+bool AnimationRunner::SleepsUntilWoken() const {
+    std::lock_guard<std::mutex> inbox(inboxLock_);
+    return sleepsUntilWoken_;
 }
 
 // --- Inputs ---
@@ -124,6 +133,8 @@ void AnimationRunner::Post(Change change, bool wake) {
     {
         std::lock_guard<std::mutex> inbox(inboxLock_);
         change(inbox_);
+        // A thread asleep until woken would otherwise never take the change.
+        wake = wake || sleepsUntilWoken_;
         if (wake) wakeRequested_ = true;
     }
     if (wake) wakeUp_.notify_all();
@@ -230,14 +241,15 @@ void AnimationRunner::AudioSpectrum(const uint8_t* data, size_t length) {
 
 // --- The pass ---
 
-void AnimationRunner::Drain() {
+bool AnimationRunner::Drain() {
     Inbox taken;
     {
         std::lock_guard<std::mutex> inbox(inboxLock_);
-        if (inbox_.Empty()) return;
+        if (inbox_.Empty()) return false;
         std::swap(taken, inbox_);
     }
     Apply(taken);
+    return true;
 }
 
 void AnimationRunner::Apply(Inbox& taken) {
@@ -265,8 +277,23 @@ void AnimationRunner::Apply(Inbox& taken) {
 
 RunnerWait AnimationRunner::RunPass(int64_t nowUs) {
     passes_.fetch_add(1);
-    Drain();
-    return Advance(nowUs);
+    if (Drain()) {
+        stepPending_ = true;
+        publishAnyway_ = true;
+    }
+    const RunnerWait wait = Advance(nowUs);
+    std::lock_guard<std::mutex> inbox(inboxLock_);
+    sleepsUntilWoken_ = wait.kind == RunnerWait::Kind::UntilWoken;
+    return wait;
+}
+
+void AnimationRunner::Publish() {
+    const auto& colours = engine_.Colours();
+    if (!publishAnyway_ && colours == published_) return;
+    published_ = colours;
+    publishAnyway_ = false;
+    generation_.fetch_add(1);
+    if (sink_) sink_(colours);
 }
 
 RunnerWait AnimationRunner::Advance(int64_t nowUs) {
@@ -289,14 +316,20 @@ RunnerWait AnimationRunner::Advance(int64_t nowUs) {
     if (!nextTickUs_) nextTickUs_ = nowUs;
     int ran = 0;
     while (*nextTickUs_ <= nowUs && ran < kMaxCatchUpTicks) {
-        engine_.Tick(static_cast<uint64_t>(*nextTickUs_ / kMicrosecondsPerMillisecond));
+        if (engine_.Tick(static_cast<uint64_t>(*nextTickUs_ / kMicrosecondsPerMillisecond)))
+            stepPending_ = false;
         ticks_.fetch_add(1);
         ++ran;
         *nextTickUs_ += kTickPeriodMicroseconds;
     }
     // Held up for longer than the catch-up allows: the pace starts again from now.
     if (*nextTickUs_ <= nowUs) nextTickUs_ = nowUs + kTickPeriodMicroseconds;
-    if (ran > 0 && sink_) sink_(engine_.Colours());
+    if (ran > 0) Publish();
+    // Settled and painted since the last input: further ticks would paint the same.
+    if (!stepPending_ && engine_.Settled()) {
+        nextTickUs_.reset();
+        return {RunnerWait::Kind::UntilWoken, 0};
+    }
     return {RunnerWait::Kind::UntilDeadline, *nextTickUs_};
 }
 

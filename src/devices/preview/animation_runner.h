@@ -8,6 +8,10 @@
 //
 // Pacing: one engine tick per kTickPeriodMicroseconds (64 per second) on deadlines of a
 // steady clock, each deadline the previous one plus the period, so the ticks do not drift.
+// Once the engine is settled (a static mode, no moving per-key effect) and its step ran
+// after the last input, the thread sleeps until woken: while it sleeps so, every input wakes
+// it. The colours go to the sink only when they differ from the last ones it got (or an
+// input came since), and each such publication counts one generation.
 //
 // Activity: the thread steps only while the owner's link is connected and the lighting
 // synchronisation does not hold the colours; while the preview is not visible it sleeps
@@ -33,7 +37,7 @@
 
 namespace rerov::preview {
 
-/// Receives the engine's colours after each tick (animation thread).
+/// Receives the engine's colours after a pass whose ticks changed them (animation thread).
 using ColourSink = std::function<void(const std::array<uint32_t, kLightSlots>& colours)>;
 /// A condition the thread asks before each pass (animation thread; must not block).
 using RunnerPredicate = std::function<bool()>;
@@ -57,7 +61,8 @@ inline constexpr int kMaxCatchUpTicks = 4;
 struct RunnerWait {
     enum class Kind {
         UntilDeadline,  // sleep until `deadlineUs` (or a wake-up)
-        UntilWoken,     // sleep until woken (hidden preview in a mode the device plays)
+        UntilWoken,     // sleep until woken (hidden preview in a mode the device does not
+                        // take from the host, or settled colours)
     };
     Kind kind = Kind::UntilWoken;
     int64_t deadlineUs = 0;  // on the runner's clock, microseconds
@@ -68,6 +73,7 @@ struct RunnerWait {
 struct RunnerCounters {
     uint64_t passes = 0;            // passes of the thread's loop (wake-ups)
     uint64_t ticks = 0;             // engine ticks run
+    uint64_t generation = 0;        // colour publications to the sink (each a change)
     uint64_t droppedKeyEvents = 0;  // key events the full inbox dropped
     uint64_t droppedSpectra = 0;    // spectrum records the full inbox dropped
     uint64_t droppedLightingEvents = 0;
@@ -75,8 +81,8 @@ struct RunnerCounters {
 
 class AnimationRunner {
   public:
-    /// `sink` gets the colours after each tick; `connected` and `lightingSync` are the main
-    /// link's connected flag and lighting-synchronisation flag (empty: connected, never
+    /// `sink` gets the colours when a pass changed them; `connected` and `lightingSync` are the
+    /// main link's connected flag and lighting-synchronisation flag (empty: connected, never
     /// synchronised). The thread starts with Start.
     AnimationRunner(ColourSink sink, RunnerPredicate connected, RunnerPredicate lightingSync,
                     RandomSource random = SeededRandom(1));
@@ -128,12 +134,16 @@ class AnimationRunner {
 
     // --- Manual driving (tests, benchmarks; only while no thread runs) -------------------
     /// One pass of the thread at `nowUs`: drains the inbox, runs the ticks that are due by
-    /// the activity rules and publishes the colours; returns how the thread would wait.
+    /// the activity rules and publishes the colours when they changed; returns how the
+    /// thread would wait (and, when that is UntilWoken, every later input wakes it).
     RunnerWait RunPass(int64_t nowUs);
     /// The engine, for inspection (only while no thread runs).
     const PreviewEngine& Engine() const { return engine_; }
 
     RunnerCounters Counters() const;
+    /// True when the last pass ended in UntilWoken, so the thread sleeps until an input, a
+    /// visibility change or Wake (any thread; tests).
+    bool SleepsUntilWoken() const;
 
   private:
     struct ApplyEvent {
@@ -165,8 +175,11 @@ class AnimationRunner {
     };
 
     void Run();
-    // Moves the inbox out under the lock, then hands it to the engine without it.
-    void Drain();
+    // Moves the inbox out under the lock, then hands it to the engine without it; true
+    // when anything was taken.
+    bool Drain();
+    // Hands the colours to the sink when they differ from the last ones handed.
+    void Publish();
     void Apply(Inbox& taken);
     // The step of a pass after the drain (see RunPass).
     RunnerWait Advance(int64_t nowUs);
@@ -186,11 +199,21 @@ class AnimationRunner {
     bool wakeRequested_ = false;  // under inboxLock_
     bool stopRequested_ = false;  // under inboxLock_
 
+    // The last pass ended in UntilWoken: every input wakes the thread. Under inboxLock_.
+    bool sleepsUntilWoken_ = false;
+
     std::atomic<bool> visible_{true};
     std::optional<int64_t> nextTickUs_;  // animation thread only
+    // An input was applied and the mode's step has not run since (animation thread only).
+    bool stepPending_ = true;
+    std::array<uint32_t, kLightSlots> published_{};  // animation thread only
+    // The next publication goes out even if unchanged: first, and after every input, since
+    // the owner may have written its colour list beside the runner (animation thread only).
+    bool publishAnyway_ = true;
 
     std::atomic<uint64_t> passes_{0};
     std::atomic<uint64_t> ticks_{0};
+    std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> droppedKeys_{0};
     std::atomic<uint64_t> droppedSpectra_{0};
     std::atomic<uint64_t> droppedEvents_{0};

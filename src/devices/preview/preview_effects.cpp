@@ -33,6 +33,11 @@ constexpr KeyEffectType kEffectOrder[] = {kBreathingEffect, kStaticEffect, kColo
 
 constexpr int kBreathingPhases = 128;
 
+// The modes whose step paints the same colours every time.
+constexpr int kStaticMode = 6;
+constexpr int kCustomColoursMode = 19;
+constexpr int kOffMode = 20;
+
 Rgb RecordColour(const LightSetting& setting) {
     return {setting.bytes[LightSetting::kRed], setting.bytes[LightSetting::kGreen],
             setting.bytes[LightSetting::kBlue]};
@@ -63,6 +68,20 @@ LightingInput StepLighting(const LedEffectStep& step, uint8_t zzccLedMode) {
 bool PlaysOwnMode(int mode) { return mode >= 1 && mode <= 27; }
 
 }  // namespace
+
+bool PreviewEngine::Settled() const {
+    const int mode = lighting_.mode;
+    if (mode != kStaticMode && mode != kCustomColoursMode && mode != kOffMode) return false;
+    const size_t count = std::min<size_t>(keyEffects_.size(), kLightSlots);
+    for (size_t index = 0; index < count; ++index) {
+        const LightSetting& setting = keyEffects_[index].setting;
+        const uint8_t type = setting.bytes[LightSetting::kMode];
+        const bool enabled = setting.bytes[LightSetting::kValid] != 0;
+        if (type == kBlinkEffect) return false;
+        if ((type == kBreathingEffect || type == kColourCycleEffect) && enabled) return false;
+    }
+    return true;
+}
 
 void PreviewEngine::AdvanceKeyEffects(uint64_t nowMs) {
     const size_t count = std::min<size_t>(keyEffects_.size(), kLightSlots);

@@ -121,6 +121,10 @@ class PreviewEngine {
     void InitialiseMode(int mode);
 
     // --- Output and state (for the owner, tests and benchmarks) -------------------------
+    /// True when further ticks cannot change the colours once the mode's step has run after
+    /// the last input: a static mode (6, 19, 20) and no per-key effect that moves (breathing
+    /// or colour cycle switched on, blink). The runner sleeps until woken then.
+    bool Settled() const;
     const std::array<uint32_t, kLightSlots>& Colours() const { return colours_; }
     uint32_t Colour(int light) const;
     uint8_t Level(int light) const;

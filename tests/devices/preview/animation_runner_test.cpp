@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -214,6 +215,94 @@ TEST_F(RunnerTest, AHiddenPreviewSleepsUntilWokenUnlessTheDeviceShowsItsColours)
     }
 }
 
+// A per-key record of effect `type` (0 breathing, 1 static, 2 blink, 3 colour cycle, 4 off).
+LightSetting KeyEffect(uint8_t type, bool enabled) {
+    LightSetting setting;
+    setting.bytes[LightSetting::kMode] = type;
+    setting.bytes[LightSetting::kValid] = enabled ? 1 : 0;
+    setting.bytes[LightSetting::kBrightness] = 4;
+    setting.bytes[LightSetting::kRed] = 90;
+    return setting;
+}
+
+TEST_F(RunnerTest, ASettledPictureSleepsUntilWokenAndPublishesOnce) {
+    struct Case {
+        int mode;
+        int keyEffect;  // on light 10; -1 none
+        bool enabled;
+        bool settles;
+    };
+    const Case cases[] = {
+        {6, -1, false, true}, {19, -1, false, true}, {20, -1, false, true}, {6, 1, true, true},
+        {6, 4, true, true},   {6, 0, false, true},   {6, 0, true, false},   {6, 3, true, false},
+        {6, 2, false, false}, {1, -1, false, false}, {5, -1, false, false}, {0, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> published;
+        AnimationRunner runner([&](const auto& colours) { published.push_back(colours[10]); },
+                               [] { return true; }, [] { return false; });
+        std::vector<LightSetting> perKey(kLightSlots);
+        if (c.keyEffect >= 0) perKey[10] = KeyEffect(static_cast<uint8_t>(c.keyEffect), c.enabled);
+        runner.ApplyLighting(Lighting(c.mode, 0), perKey);
+        // A second of passes at every tick's deadline, as the thread makes them.
+        RunnerWait wait = runner.RunPass(kStartUs);
+        for (int k = 1; k < 64 && wait.kind == RunnerWait::Kind::UntilDeadline; ++k) {
+            wait = runner.RunPass(wait.deadlineUs);
+        }
+        const std::string label = "mode " + std::to_string(c.mode) + " effect " +
+                                  std::to_string(c.keyEffect) + (c.enabled ? " on" : " off");
+        if (c.settles) {
+            EXPECT_EQ(wait.kind, RunnerWait::Kind::UntilWoken) << label;
+            // The thread woke only until the mode's first step (its interval at speed 0).
+            EXPECT_LE(runner.Counters().ticks,
+                      static_cast<uint64_t>(PreviewEngine::StepInterval(c.mode, 0)) + 1)
+                << label;
+            EXPECT_LE(published.size(), 2u) << label;  // at most black, then the picture
+            EXPECT_EQ(runner.Counters().generation, published.size()) << label;
+        } else {
+            EXPECT_EQ(wait.kind, RunnerWait::Kind::UntilDeadline) << label;
+            EXPECT_EQ(runner.Counters().ticks, 64u) << label;
+        }
+    }
+}
+
+TEST_F(RunnerTest, UnchangedColoursAreNotPublishedAgain) {
+    // Mode 1 over one second: a publication only for a tick that changed a colour.
+    runner_.ApplyLighting(Lighting(1, 0), {});
+    for (int64_t t = kStartUs; t <= kStartUs + 1'000'000; t += kPeriod) runner_.RunPass(t);
+    std::lock_guard<std::mutex> lock(sinkLock_);
+    ASSERT_FALSE(published_.empty());
+    for (size_t i = 1; i < published_.size(); ++i) {
+        EXPECT_NE(published_[i], published_[i - 1]) << "publication " << i << " repeats";
+    }
+    EXPECT_EQ(runner_.Counters().generation, published_.size());
+    EXPECT_LT(published_.size(), runner_.Counters().ticks)
+        << "mode 1 at speed 0 rests between steps";
+}
+
+TEST_F(RunnerTest, AnInputWakesASettledPictureAndItSettlesAgain) {
+    runner_.ApplyLighting(Lighting(6, 0, 4, false, true, {10, 20, 30}), {});
+    RunnerWait wait = runner_.RunPass(kStartUs);
+    int64_t now = kStartUs;
+    while (wait.kind == RunnerWait::Kind::UntilDeadline)
+        wait = runner_.RunPass(now = wait.deadlineUs);
+    const uint64_t generation = runner_.Counters().generation;
+
+    // A pass with no input (a spurious wake) changes nothing.
+    EXPECT_EQ(runner_.RunPass(now + 500'000).kind, RunnerWait::Kind::UntilWoken);
+    EXPECT_EQ(runner_.Counters().generation, generation);
+
+    runner_.SetLighting(Lighting(6, 0, 4, false, true, {40, 50, 60}));
+    now += 1'000'000;
+    wait = runner_.RunPass(now);
+    while (wait.kind == RunnerWait::Kind::UntilDeadline) wait = runner_.RunPass(wait.deadlineUs);
+    EXPECT_EQ(wait.kind, RunnerWait::Kind::UntilWoken);
+    // The pass that took the input publishes once whatever the colours (the owner may have
+    // written its list meanwhile), then the step's new colours once.
+    EXPECT_EQ(runner_.Counters().generation, generation + 2);
+    EXPECT_EQ(testing::RgbOf(LastPublished()[0]), (Rgb{40, 50, 60}));
+}
+
 TEST_F(RunnerTest, ShownAgainThePaceStartsFromNow) {
     runner_.ModeChanged(Lighting(1, 4));
     runner_.RunPass(kStartUs);
@@ -259,6 +348,19 @@ TEST_F(RunnerTest, AHiddenPreviewInAHostModeKeepsTicking) {
     runner_.SetVisible(false);
     runner_.Start();
     EXPECT_TRUE(Eventually([&] { return Ticks() >= 3; }));
+    runner_.Stop();
+}
+
+TEST_F(RunnerTest, ASleepingSettledThreadWakesForAPaintedKey) {
+    // Mode 19: a painted key is handed in without asking for a wake-up; the thread that
+    // sleeps until woken must still take it.
+    runner_.SetCustomColours(std::vector<uint32_t>(kLightSlots, PackColour({0, 0, 200}, 255)));
+    runner_.ApplyLighting(Lighting(19, 0), {});
+    runner_.Start();
+    ASSERT_TRUE(Eventually([&] { return runner_.SleepsUntilWoken(); }));
+    ASSERT_EQ(testing::RgbOf(LastPublished()[5]), (Rgb{0, 0, 200}));
+    runner_.SetCustomColour(5, PackColour({200, 0, 0}, 255));
+    EXPECT_TRUE(Eventually([&] { return testing::RgbOf(LastPublished()[5]) == Rgb{200, 0, 0}; }));
     runner_.Stop();
 }
 
