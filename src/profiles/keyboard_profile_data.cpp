@@ -62,20 +62,34 @@ std::vector<KeyColor> CKeyboardProfiledata::ReadKeyColors(int group, int count) 
         keyColors_ = colors;
         return colors;
     }
+    const auto colourOf = [](const Json::Value& element) {
+        return KeyColor{json::ToU8(Member(element, "Red")), json::ToU8(Member(element, "Green")),
+                        json::ToU8(Member(element, "Blue")), json::ToU8(Member(element, "Alpha"))};
+    };
+    // A whole group is only read: filling one in is a change of the document, and an unchanged
+    // document need not be parsed again on the next load of an unchanged file.
+    const Json::Value& stored =
+        json::Element(Member(Section("CustomLightMode"), "LightColorInfo"),
+                      static_cast<Json::ArrayIndex>(group));
+    bool whole = stored.isArray() && stored.size() >= static_cast<Json::ArrayIndex>(count);
+    for (int i = 0; whole && i < count; ++i) {
+        whole = stored[static_cast<Json::ArrayIndex>(i)].isObject();
+    }
+    if (whole) {
+        for (int i = 0; i < count; ++i) {
+            colors.push_back(colourOf(stored[static_cast<Json::ArrayIndex>(i)]));
+        }
+        keyColors_ = colors;
+        return colors;
+    }
     Json::Value& target = GroupForWriting(group);
     for (int i = 0; i < count; ++i) {
         Json::Value& element = json::ArrayElement(target, static_cast<Json::ArrayIndex>(i));
-        KeyColor color;
         if (!element.isObject()) {
             element = Json::Value(Json::objectValue);
             for (const char* key : kColorKeys) element[key] = Json::Value(0);
-        } else {
-            color.red = json::ToU8(Member(element, "Red"));
-            color.green = json::ToU8(Member(element, "Green"));
-            color.blue = json::ToU8(Member(element, "Blue"));
-            color.alpha = json::ToU8(Member(element, "Alpha"));
         }
-        colors.push_back(color);
+        colors.push_back(colourOf(element));
     }
     keyColors_ = colors;
     return colors;

@@ -196,16 +196,27 @@ void CZidiraKeyboardDevice::LoadNameLists() {
     lists.macroNames = macros.Names();
     macroNames_ = lists.macroNames;
 
-    const Json::Value defaults = JsonFileIO::ReadJsonFile(DefaultDataFolder() / kDefaultLightFile);
-    const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
-    if (modes.isArray()) {
-        for (const Json::Value& mode : modes) {
-            lists.modeNames.push_back(json::ToString(json::Member(mode, "LightName")));
-            lists.modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
-            lists.modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
+    // The factory data does not change while the program runs: its file is read once.
+    const std::filesystem::path factoryFile = DefaultDataFolder() / kDefaultLightFile;
+    if (!factoryNames_ || factoryNamesFile_ != factoryFile) {
+        factoryNames_.emplace();
+        factoryNamesFile_ = factoryFile;
+        const Json::Value defaults = JsonFileIO::ReadJsonFile(factoryFile);
+        const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
+        if (modes.isArray()) {
+            for (const Json::Value& mode : modes) {
+                factoryNames_->modeNames.push_back(
+                    json::ToString(json::Member(mode, "LightName")));
+                factoryNames_->modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
+                factoryNames_->modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
+            }
         }
+        factoryNames_->areaLightNames = LightNamesOf(Entry(defaults, "AreaLightName", index));
     }
-    lists.areaLightNames = LightNamesOf(Entry(defaults, "AreaLightName", index));
+    lists.modeNames = factoryNames_->modeNames;
+    lists.modeVisible = factoryNames_->modeVisible;
+    lists.modeCodes = factoryNames_->modeCodes;
+    lists.areaLightNames = factoryNames_->areaLightNames;
 
     const std::filesystem::path folder = ProfileFolder();
     if (!folder.empty()) {
