@@ -68,20 +68,23 @@ std::vector<KeyColor> CKeyboardProfiledata::ReadKeyColors(int group, int count) 
     };
     // A whole group is only read: filling one in is a change of the document, and an unchanged
     // document need not be parsed again on the next load of an unchanged file.
-    const Json::Value& stored =
-        json::Element(Member(Section("CustomLightMode"), "LightColorInfo"),
-                      static_cast<Json::ArrayIndex>(group));
-    bool whole = stored.isArray() && stored.size() >= static_cast<Json::ArrayIndex>(count);
-    for (int i = 0; whole && i < count; ++i) {
-        whole = stored[static_cast<Json::ArrayIndex>(i)].isObject();
-    }
-    if (whole) {
-        for (int i = 0; i < count; ++i) {
-            colors.push_back(colourOf(stored[static_cast<Json::ArrayIndex>(i)]));
+    const Json::Value& stored = json::Element(Member(Section("CustomLightMode"), "LightColorInfo"),
+                                              static_cast<Json::ArrayIndex>(group));
+    if (stored.isArray()) {
+        // In order without a lookup per element; an array built in memory may miss elements,
+        // which the index of the next one shows.
+        for (auto element = stored.begin();
+             element != stored.end() && element.index() == colors.size() && element->isObject() &&
+             colors.size() < static_cast<std::size_t>(count);
+             ++element) {
+            colors.push_back(colourOf(*element));
         }
+    }
+    if (colors.size() == static_cast<std::size_t>(count)) {
         keyColors_ = colors;
         return colors;
     }
+    colors.clear();
     Json::Value& target = GroupForWriting(group);
     for (int i = 0; i < count; ++i) {
         Json::Value& element = json::ArrayElement(target, static_cast<Json::ArrayIndex>(i));

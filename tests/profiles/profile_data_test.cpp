@@ -244,12 +244,12 @@ class ReloadTest : public ProfileDataTest {
 TEST_F(ReloadTest, AnotherWritersChangeIsSeenWhateverTheFilesTimesAndSizeSay) {
     using Writer = std::function<void(const std::filesystem::path&, const std::string&)>;
     const std::pair<const char*, Writer> writers[] = {
-        {"replaced whole", [](const auto& path, const auto& text) {
-             ASSERT_TRUE(WriteFileAtomically(path, text));
-         }},
+        {"replaced whole",
+         [](const auto& path, const auto& text) { ASSERT_TRUE(WriteFileAtomically(path, text)); }},
         // Within one tick of the file system's clock the times cannot tell the versions
         // apart: the writer here even puts the modification time back.
-        {"rewritten in place, times put back", [](const auto& path, const auto& text) {
+        {"rewritten in place, times put back",
+         [](const auto& path, const auto& text) {
              const auto before = std::filesystem::last_write_time(path);
              WriteText(path, text);
              std::filesystem::last_write_time(path, before);

@@ -192,7 +192,7 @@ void CZidiraKeyboardDevice::LoadNameLists() {
     lists = DeviceNameLists{};
     const int index = Config().defaultDataIndex;
 
-    editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     lists.macroNames = macros.Names();
     macroNames_ = lists.macroNames;
 
@@ -205,8 +205,7 @@ void CZidiraKeyboardDevice::LoadNameLists() {
         const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
         if (modes.isArray()) {
             for (const Json::Value& mode : modes) {
-                factoryNames_->modeNames.push_back(
-                    json::ToString(json::Member(mode, "LightName")));
+                factoryNames_->modeNames.push_back(json::ToString(json::Member(mode, "LightName")));
                 factoryNames_->modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
                 factoryNames_->modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
             }
@@ -298,7 +297,7 @@ void CZidiraKeyboardDevice::SetSecondaryKeyList(const std::vector<KeyEntry>& key
 }
 
 std::vector<int> CZidiraKeyboardDevice::UsedMacros() {
-    const editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     return UsedMacroList(keys_, *PositionMapsSnapshot(), macros.Count());
 }
 
@@ -311,7 +310,7 @@ int CZidiraKeyboardDevice::WriteKeyAssignments(int page, const std::vector<KeyEn
     if (infoRead != kResultSuccess) return infoRead;
     SetDeviceInfo(info);
 
-    const editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     const KeyTableBuild build = BuildKeyTable(FactoryKeyTable(), KeyPositionCount(), keys,
                                               *PositionMapsSnapshot(), macros.Count());
     int result = link.BeginSession();
@@ -422,6 +421,10 @@ KeyMarkFlags CZidiraKeyboardDevice::KeyMarks(int key) const {
 
 // --- Macros ---
 
+editors::MacroLibrary CZidiraKeyboardDevice::Macros() {
+    return editors::MacroLibrary(ProfileFolder(), &macroFiles_);
+}
+
 int CZidiraKeyboardDevice::DownloadMacros(const std::vector<int>& macros) {
     DeviceLink& link = MainLink();
     lastDownloadLink_ = kResultSuccess;
@@ -440,7 +443,7 @@ int CZidiraKeyboardDevice::DownloadMacros(const std::vector<int>& macros) {
     }
     SetDeviceInfo(info);
 
-    const editors::MacroLibrary library(ProfileFolder());
+    const editors::MacroLibrary library = Macros();
     if (library.Count() == 0) return 0;
 
     // Each file is read once, so the sizes checked are the sizes sent.

@@ -31,6 +31,8 @@
 #include "devices/keyboard/light_tables.h"
 #include "devices/light_frame_sender.h"
 #include "devices/preview/animation_runner.h"
+#include "model/macro/macro_library.h"
+#include "profiles/json_file_cache.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -381,6 +383,10 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     std::vector<KeyMarkFlags> keyMarks_;
     int lastDownloadLink_ = 1;
     std::vector<std::string> macroNames_;  // the names the macro labels use
+    // The macro list and macro files, read for every download and parsed when they changed.
+    JsonFileCache macroFiles_;
+    // The device's macros, read through macroFiles_.
+    editors::MacroLibrary Macros();
     // The factory data's lists (modes, area lights) and the file they were read from.
     std::optional<DeviceNameLists> factoryNames_;
     std::filesystem::path factoryNamesFile_;

@@ -288,12 +288,11 @@ TEST_F(KeyboardApply, AnotherProgramsChangesBetweenTwoAppliesReachTheKeyboard) {
     std::vector<uint8_t> macrosBefore;
     const Case cases[] = {
         {"a key of the profile", profilePath_,
-         [](Json::Value& profile) {
-             profile["Device"][0]["KeyList"][1]["Assignment"] = 0x30E900;
-         },
-         [&] { EXPECT_EQ(DeviceTriple(1), (std::array<uint8_t, 3>{0x30, 0xE9, 0})); }},
-        {"a macro's events", macro1,
-         [](Json::Value& macro) { macro["Events"][0]["Button"] = 5; },
+         [](Json::Value& profile) { profile["Device"][0]["KeyList"][1]["Assignment"] = 0x30E900; },
+         [&] {
+             EXPECT_EQ(DeviceTriple(1), (std::array<uint8_t, 3>{0x30, 0xE9, 0}));
+         }},
+        {"a macro's events", macro1, [](Json::Value& macro) { macro["Events"][0]["Button"] = 5; },
          [&] { EXPECT_NE(Firmware().MacroArea(), macrosBefore); }},
         {"the macro list", ProfileFolder() / "macro.config",
          [](Json::Value& list) { list["MacroInfo"][1]["Guid"] = "g0"; },
@@ -320,9 +319,8 @@ TEST_F(KeyboardApply, AnotherProgramsChangesBetweenTwoAppliesReachTheKeyboard) {
 TEST_F(KeyboardApply, ACommitSavesIntoTheFileAsAnotherProgramLeftIt) {
     SetUpProfile();
     ASSERT_FALSE(device_->CommitProfile(ProfileCommit::Load).download.Failed());
-    ChangeUnseenByTimes(profilePath_, [](Json::Value& profile) {
-        profile["Device"][0]["LightInfo"]["Speed"] = 3;
-    });
+    ChangeUnseenByTimes(
+        profilePath_, [](Json::Value& profile) { profile["Device"][0]["LightInfo"]["Speed"] = 3; });
     KeyboardSystemSettings settings;
     settings.words = {PackHalves(20, 3), PackHalves(1, 2), 1};
     ASSERT_EQ(device_->CommitSystemSettings(settings).save, SaveResult::Saved);
