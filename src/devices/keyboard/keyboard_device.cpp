@@ -219,7 +219,7 @@ void CZidiraKeyboardDevice::LoadNameLists() {
 
     const std::filesystem::path folder = ProfileFolder();
     if (!folder.empty()) {
-        const Json::Value lights = JsonFileIO::ReadJsonFile(LightConfigPath(folder));
+        const Json::Value& lights = folderFiles_.Read(LightConfigPath(folder)).document;
         lists.customLightNames = LightNamesOf(Entry(lights, "LightInfo", index));
     }
 }
@@ -422,7 +422,7 @@ KeyMarkFlags CZidiraKeyboardDevice::KeyMarks(int key) const {
 // --- Macros ---
 
 editors::MacroLibrary CZidiraKeyboardDevice::Macros() {
-    return editors::MacroLibrary(ProfileFolder(), &macroFiles_);
+    return editors::MacroLibrary(ProfileFolder(), &folderFiles_);
 }
 
 int CZidiraKeyboardDevice::DownloadMacros(const std::vector<int>& macros) {

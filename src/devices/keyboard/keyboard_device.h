@@ -126,7 +126,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// codes and area light names ("default_light.json"), custom light names
     /// ("zired_light.config"). A missing file or member leaves its list empty. The factory
     /// file is read once per device (factory data does not change while the program runs);
-    /// the two files of the profile folder are read on every call.
+    /// the two files of the profile folder are read on every call (and parsed again only
+    /// when their bytes changed).
     void LoadNameLists() override;
 
     // --- Profile (the profile shown: the profile store's current profile) ---
@@ -383,9 +384,10 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     std::vector<KeyMarkFlags> keyMarks_;
     int lastDownloadLink_ = 1;
     std::vector<std::string> macroNames_;  // the names the macro labels use
-    // The macro list and macro files, read for every download and parsed when they changed.
-    JsonFileCache macroFiles_;
-    // The device's macros, read through macroFiles_.
+    // The macro list, macro files and light configuration, read for every apply and download
+    // and parsed again only when they changed.
+    JsonFileCache folderFiles_;
+    // The device's macros, read through folderFiles_.
     editors::MacroLibrary Macros();
     // The factory data's lists (modes, area lights) and the file they were read from.
     std::optional<DeviceNameLists> factoryNames_;
