@@ -10,10 +10,10 @@
 namespace rerov {
 
 /// Small JSON files read on every use (a device's macro list, macro files and light
-/// configuration, read for each apply and download), parsed only when their bytes changed. Every Read reads the file again, so
-/// another program's change is always seen, however soon it came and whatever the file's
-/// size and times say; an unchanged file costs its read, not its parse.
-/// Not thread-safe: owned and used by one thread.
+/// configuration, read for each apply and download), parsed only when their bytes changed. Every
+/// Read reads the file again, so another program's change is always seen, however soon it came and
+/// whatever the file's size and times say; an unchanged file costs its read, not its parse. Not
+/// thread-safe: owned and used by one thread.
 class JsonFileCache {
   public:
     /// At most this many files are kept; past it the cache starts afresh.
