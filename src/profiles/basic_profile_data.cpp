@@ -104,11 +104,24 @@ Json::Value CBasicProfiledata::TakeSlot(Json::Value& root) const {
 }
 
 const Json::Value& CBasicProfiledata::LoadInto(const std::filesystem::path& path,
-                                               Json::Value* target) {
-    JsonReadResult read = JsonFileIO::ReadJson(path);
+                                               Json::Value* target, LoadedFrom* origin) {
+    std::string bytes;
+    const JsonReadStatus status = JsonFileIO::ReadJsonText(path, kProfileFileLimits, &bytes);
+    // Bytes decide, not the file's times or size: another program may replace the file
+    // within the file system's time granularity, with a text of the same length.
+    if (status == JsonReadStatus::Ok && !origin->edited && origin->path == path &&
+        origin->slot == deviceSlot_ && origin->bytes == bytes) {
+        return *target;
+    }
+    *origin = LoadedFrom{};
+    JsonReadResult read = status == JsonReadStatus::Ok
+                              ? JsonFileIO::ParseJsonText(bytes, kProfileFileLimits, path)
+                              : JsonReadResult{status, Json::Value()};
     const Json::Value& root = read.document;
     Json::Value document = TakeSlot(read.document);
-    if (document.isNull()) {
+    if (!document.isNull()) {
+        *origin = LoadedFrom{path, deviceSlot_, std::move(bytes), false};
+    } else {
         Json::Value factory = JsonFileIO::ReadJsonFile(defaultPath_);
         document = TakeSlot(factory);
         // Repair the profile file from the factory default, keeping its other members. The
@@ -127,11 +140,11 @@ const Json::Value& CBasicProfiledata::LoadInto(const std::filesystem::path& path
 }
 
 const Json::Value& CBasicProfiledata::LoadProfile(const std::filesystem::path& path) {
-    return LoadInto(path, &document_);
+    return LoadInto(path, &document_, &documentOrigin_);
 }
 
 const Json::Value& CBasicProfiledata::LoadSecondaryProfile(const std::filesystem::path& path) {
-    return LoadInto(path, &secondaryDocument_);
+    return LoadInto(path, &secondaryDocument_, &secondaryOrigin_);
 }
 
 Json::Value CBasicProfiledata::LoadLightConfig(const std::filesystem::path& path) {
@@ -162,7 +175,10 @@ bool CBasicProfiledata::SaveSecondaryTo(const std::filesystem::path& path) {
     return SaveProfileTo(secondaryDocument_, path);
 }
 
-Json::Value& CBasicProfiledata::WritableDocument() { return json::AsObject(document_); }
+Json::Value& CBasicProfiledata::WritableDocument() {
+    documentOrigin_.edited = true;
+    return json::AsObject(document_);
+}
 
 const Json::Value& CBasicProfiledata::Section(const char* key) const {
     return Member(document_, key);
@@ -308,11 +324,13 @@ std::vector<KeyEntry> CBasicProfiledata::ReadSecondaryKeyList() {
 }
 
 void CBasicProfiledata::WriteKeyList(const std::vector<KeyEntry>& keys) {
+    documentOrigin_.edited = true;
     KeysInto(keys, &document_);
     keyList_ = keys;
 }
 
 void CBasicProfiledata::WriteSecondaryKeyList(const std::vector<KeyEntry>& keys) {
+    secondaryOrigin_.edited = true;
     KeysInto(keys, &secondaryDocument_);
     secondaryKeyList_ = keys;
 }

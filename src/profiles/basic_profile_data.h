@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "profiles/profile_records.h"
@@ -57,6 +58,9 @@ class CBasicProfiledata {
     /// no usable device element, the default file's element is taken and the profile file is
     /// rewritten with it (other top-level members kept). Returns the document loaded (a
     /// reference, not a copy: a keyboard's document is large and every apply loads it).
+    /// The file is always read; when its bytes are those the document was parsed from, for
+    /// the same slot, and no writer changed the document since, the document is kept as it
+    /// is (the parse is what costs).
     const Json::Value& LoadProfile(const std::filesystem::path& path);
     /// The same for the secondary document.
     const Json::Value& LoadSecondaryProfile(const std::filesystem::path& path);
@@ -111,7 +115,18 @@ class CBasicProfiledata {
     const Json::Value& Section(const char* key) const;
 
   private:
-    const Json::Value& LoadInto(const std::filesystem::path& path, Json::Value* target);
+    // Where a document was parsed from, so that a load of a file whose bytes did not change
+    // keeps the document instead of parsing it again: the file, the device slot taken, the
+    // file's bytes, and whether a writer changed the document since.
+    struct LoadedFrom {
+        std::filesystem::path path;
+        int slot = -1;
+        std::string bytes;
+        bool edited = true;  // true: nothing to keep
+    };
+
+    const Json::Value& LoadInto(const std::filesystem::path& path, Json::Value* target,
+                                LoadedFrom* origin);
     static std::vector<KeyEntry> KeysFrom(const Json::Value& document);
     static void KeysInto(const std::vector<KeyEntry>& keys, Json::Value* document);
     const Json::Value& SlotOf(const Json::Value& root) const;
@@ -128,6 +143,8 @@ class CBasicProfiledata {
     std::vector<LightSetting> lightList_;
     Json::Value document_;
     Json::Value secondaryDocument_;
+    LoadedFrom documentOrigin_;
+    LoadedFrom secondaryOrigin_;
     std::filesystem::path lightConfigPath_;
     std::vector<LedEffectStep> effectSteps_;
     Json::Value lightConfig_;

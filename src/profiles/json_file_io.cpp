@@ -120,15 +120,30 @@ const char* JsonReadStatusText(JsonReadStatus status) {
 
 JsonReadResult JsonFileIO::ReadJson(const std::filesystem::path& path,
                                     const JsonReadLimits& limits) {
-    if (path.empty()) return JsonReadResult{JsonReadStatus::Missing, Json::Value()};
-    const JsonReadStatus entry = CheckEntry(path, limits);
-    if (entry != JsonReadStatus::Ok) return Refused(entry, path);
     std::string text;
-    const JsonReadStatus read = ReadBounded(path, limits.maxBytes, &text);
-    if (read != JsonReadStatus::Ok) return Refused(read, path);
-    if (text.empty()) return Refused(JsonReadStatus::Empty, path);
+    const JsonReadStatus read = ReadJsonText(path, limits, &text);
+    if (read != JsonReadStatus::Ok) return JsonReadResult{read, Json::Value()};
+    return ParseJsonText(text, limits, path);
+}
 
-    text = ToValidUtf8(text);
+JsonReadStatus JsonFileIO::ReadJsonText(const std::filesystem::path& path,
+                                        const JsonReadLimits& limits, std::string* text) {
+    text->clear();
+    if (path.empty()) return JsonReadStatus::Missing;
+    const JsonReadStatus entry = CheckEntry(path, limits);
+    if (entry != JsonReadStatus::Ok) return Refused(entry, path).status;
+    const JsonReadStatus read = ReadBounded(path, limits.maxBytes, text);
+    if (read != JsonReadStatus::Ok) {
+        text->clear();
+        return Refused(read, path).status;
+    }
+    if (text->empty()) return Refused(JsonReadStatus::Empty, path).status;
+    return JsonReadStatus::Ok;
+}
+
+JsonReadResult JsonFileIO::ParseJsonText(const std::string& bytes, const JsonReadLimits& limits,
+                                         const std::filesystem::path& path) {
+    std::string text = ToValidUtf8(bytes);
     const JsonTextShape shape = ScanJsonText(&text, limits.maxTokens, kNestingLimit);
     if (shape.tokens > limits.maxTokens) return Refused(JsonReadStatus::TooLarge, path);
     if (shape.maxDepth > kNestingLimit) return Refused(JsonReadStatus::NotJson, path);

@@ -73,6 +73,17 @@ class JsonFileIO {
     static JsonReadResult ReadJson(const std::filesystem::path& path,
                                    const JsonReadLimits& limits = kProfileFileLimits);
 
+    /// ReadJson's first half, for a caller that keeps a document and parses again only when
+    /// the bytes changed: the same checks of the file, then its bytes into *text, unparsed.
+    /// Ok with the bytes, or why there are none (Empty for a file of no bytes).
+    static JsonReadStatus ReadJsonText(const std::filesystem::path& path,
+                                       const JsonReadLimits& limits, std::string* text);
+
+    /// ReadJson's second half: the document of bytes ReadJsonText gave for `path` (named in
+    /// traces only), within the same limits.
+    static JsonReadResult ParseJsonText(const std::string& text, const JsonReadLimits& limits,
+                                        const std::filesystem::path& path);
+
     /// ReadJson's document alone: null when the file is missing or could not be used.
     /// maxBytes lowers the byte cap of a profile file.
     static Json::Value ReadJsonFile(const std::filesystem::path& path,

@@ -62,20 +62,37 @@ std::vector<KeyColor> CKeyboardProfiledata::ReadKeyColors(int group, int count) 
         keyColors_ = colors;
         return colors;
     }
+    const auto colourOf = [](const Json::Value& element) {
+        return KeyColor{json::ToU8(Member(element, "Red")), json::ToU8(Member(element, "Green")),
+                        json::ToU8(Member(element, "Blue")), json::ToU8(Member(element, "Alpha"))};
+    };
+    // A whole group is only read: filling one in is a change of the document, and an unchanged
+    // document need not be parsed again on the next load of an unchanged file.
+    const Json::Value& stored = json::Element(Member(Section("CustomLightMode"), "LightColorInfo"),
+                                              static_cast<Json::ArrayIndex>(group));
+    if (stored.isArray()) {
+        // In order without a lookup per element; an array built in memory may miss elements,
+        // which the index of the next one shows.
+        for (auto element = stored.begin();
+             element != stored.end() && element.index() == colors.size() && element->isObject() &&
+             colors.size() < static_cast<std::size_t>(count);
+             ++element) {
+            colors.push_back(colourOf(*element));
+        }
+    }
+    if (colors.size() == static_cast<std::size_t>(count)) {
+        keyColors_ = colors;
+        return colors;
+    }
+    colors.clear();
     Json::Value& target = GroupForWriting(group);
     for (int i = 0; i < count; ++i) {
         Json::Value& element = json::ArrayElement(target, static_cast<Json::ArrayIndex>(i));
-        KeyColor color;
         if (!element.isObject()) {
             element = Json::Value(Json::objectValue);
             for (const char* key : kColorKeys) element[key] = Json::Value(0);
-        } else {
-            color.red = json::ToU8(Member(element, "Red"));
-            color.green = json::ToU8(Member(element, "Green"));
-            color.blue = json::ToU8(Member(element, "Blue"));
-            color.alpha = json::ToU8(Member(element, "Alpha"));
         }
-        colors.push_back(color);
+        colors.push_back(colourOf(element));
     }
     keyColors_ = colors;
     return colors;

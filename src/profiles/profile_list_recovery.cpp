@@ -104,8 +104,9 @@ int AdoptProfiles(ProfileList& list, const std::vector<ProfileEntry>& found) {
     return adopted;
 }
 
-int RemoveStrayTemporaries(const std::filesystem::path& folder, std::chrono::seconds minAge) {
-    int removed = 0;
+std::vector<std::filesystem::path> StrayTemporaries(const std::filesystem::path& folder,
+                                                    std::chrono::seconds minAge) {
+    std::vector<std::filesystem::path> stray;
     const auto now = std::filesystem::file_time_type::clock::now();
     for (const std::filesystem::directory_entry& entry : FolderEntries(folder)) {
         if (!IsSaveTemporaryName(PathToUtf8(entry.path().filename())) || !IsRegularFile(entry)) {
@@ -114,7 +115,16 @@ int RemoveStrayTemporaries(const std::filesystem::path& folder, std::chrono::sec
         std::error_code error;
         const auto modified = std::filesystem::last_write_time(entry.path(), error);
         if (error || now - modified < minAge) continue;
-        if (std::filesystem::remove(entry.path(), error) && !error) ++removed;
+        stray.push_back(entry.path());
+    }
+    return stray;
+}
+
+int RemoveStrayTemporaries(const std::filesystem::path& folder, std::chrono::seconds minAge) {
+    int removed = 0;
+    for (const std::filesystem::path& path : StrayTemporaries(folder, minAge)) {
+        std::error_code error;
+        if (std::filesystem::remove(path, error) && !error) ++removed;
     }
     return removed;
 }

@@ -31,6 +31,11 @@ std::vector<ProfileEntry> ProfilesInFolder(const std::filesystem::path& folder,
 /// were appended.
 int AdoptProfiles(ProfileList& list, const std::vector<ProfileEntry>& found);
 
+/// The save temporaries of the folder (regular files only) last modified at least `minAge`
+/// ago: those RemoveStrayTemporaries removes.
+std::vector<std::filesystem::path> StrayTemporaries(const std::filesystem::path& folder,
+                                                    std::chrono::seconds minAge);
+
 /// Removes the save temporaries of the folder (regular files only) last modified at least
 /// `minAge` ago; younger ones may belong to a save still running in another program. Returns
 /// how many were removed.

@@ -132,6 +132,18 @@ std::optional<ProfileList> ProfileStore::ReadList() const {
     return ParseProfileList(JsonFileIO::ReadJson(ListPath(), kListFileLimits).document);
 }
 
+// The list as stored when a build would write nothing: it reads whole and needs no
+// correction, no profile file of the folder is missing from it, and no interrupted save left
+// a temporary to remove. Read without the lock: lists are replaced whole.
+std::optional<ProfileList> ProfileStore::ListNeedingNoRepair() const {
+    std::optional<ProfileList> list = ReadList();
+    if (!list || list->corrected || !ProfilesInFolder(folder_, *list).empty() ||
+        !StrayTemporaries(folder_, kStrayTemporaryAge).empty()) {
+        return std::nullopt;
+    }
+    return list;
+}
+
 // Reads the list under the folder lock; a missing or damaged one is rebuilt.
 StoreResult ProfileStore::LoadList(ProfileList* list, bool atBuild) {
     const std::filesystem::path path = ListPath();
@@ -279,6 +291,13 @@ StoreResult ProfileStore::Build() {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (!std::filesystem::is_directory(folder_, error)) return StoreResult::FolderUnavailable;
+    // The lock costs a file created, flushed to the disk and removed (and wakes every folder
+    // watcher), so it is taken only when the folder needs a repair.
+    if (const std::optional<ProfileList> stored = ListNeedingNoRepair()) {
+        Adopt(*stored, ShownIndexIn(*stored));
+        Changed();
+        return StoreResult::Ok;
+    }
     FolderLock lock(folder_);
     const StoreResult locked = lock.Acquire();
     // A folder where no lock can be made takes no writes either: its profiles are still shown.

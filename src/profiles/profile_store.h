@@ -59,7 +59,9 @@ class ProfileStore {
     /// as a list, empty, oversized) is rebuilt from the profile files of the folder in name
     /// order, the damaged file kept as "ProfileList.ini.broken"; only a folder without
     /// profile files gets one profile "Profile1" made from the factory default. Profile files
-    /// the list misses are appended to it, and stray save temporaries are removed.
+    /// the list misses are appended to it, and stray save temporaries are removed. The
+    /// folder's lock is taken only when something is to be written: a list that needs no
+    /// repair is read as Refresh reads it (every apply of a profile builds a store).
     StoreResult Build();
 
     /// Re-reads the list after another program may have changed it and shows it: the shown
@@ -119,6 +121,7 @@ class ProfileStore {
   private:
     std::filesystem::path ListPath() const;
     std::optional<ProfileList> ReadList() const;
+    std::optional<ProfileList> ListNeedingNoRepair() const;
     StoreResult LoadList(ProfileList* list, bool atBuild);
     StoreResult RebuildList(ProfileList* list, bool damagedFileExists);
     StoreResult CreateFirstProfile(ProfileList* list);

@@ -1,6 +1,8 @@
 #include "profiles/json_file_io.h"
 
 #include <gmock/gmock.h>
+
+#include "profiles/json_file_cache.h"
 #if defined(__unix__)
 #include <sys/resource.h>
 #endif
@@ -127,6 +129,30 @@ TEST_F(JsonFileIOTest, FailingWriteKeepsThePreviousFileIntact) {
     EXPECT_EQ(FileNames(Root()), std::set<std::string>{"profile.Json"});
 }
 #endif
+
+// The cache reads the file on every use: whatever happened to it since is what Read gives,
+// even a rewrite of the same length with the modification time put back.
+TEST_F(JsonFileIOTest, TheCacheGivesTheFileAsItIsNow) {
+    const auto path = Root() / "m.mac";
+    JsonFileCache cache;
+    const auto mode = [&] { return cache.Read(path).document["Mode"].asInt(); };
+    WriteText(path, R"({"Mode": 1})");
+    EXPECT_EQ(mode(), 1);
+    EXPECT_EQ(mode(), 1);
+    const auto modified = std::filesystem::last_write_time(path);
+    WriteText(path, R"({"Mode": 2})");
+    std::filesystem::last_write_time(path, modified);
+    EXPECT_EQ(mode(), 2);
+    WriteText(path, R"({"Mode": 2)");
+    EXPECT_EQ(cache.Read(path).status, JsonReadStatus::NotJson);
+    std::filesystem::remove(path);
+    EXPECT_EQ(cache.Read(path).status, JsonReadStatus::Missing);
+    WriteText(path, R"({"Mode": 2})");
+    EXPECT_EQ(mode(), 2) << "back after it was gone";
+    const auto big = Root() / "big.mac";
+    WriteText(big, std::string(100, ' ') + "{}");
+    EXPECT_EQ(cache.Read(big, {16, 100, true}).status, JsonReadStatus::TooLarge);
+}
 
 TEST(MakeTimeStampName, HasTheDocumentedFormat) {
     const std::string name = JsonFileIO::MakeTimeStampName();

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <functional>
 
+#include "profiles/atomic_file_writer.h"
 #include "profiles/basic_profile_data.h"
 #include "tests/profiles/test_support.h"
 
@@ -223,6 +225,82 @@ TEST_F(ProfileDataTest, SecondaryDocumentLoadsAndSavesLikeTheProfile) {
     EXPECT_EQ(JsonFileIO::ReadJsonFile(secondary)["Device"][0]["KeyList"][0]["Assignment"].asInt(),
               0x2C);
     EXPECT_FALSE(std::filesystem::exists(profilePath_)) << "the profile document is untouched";
+}
+
+// A load keeps the document parsed from the same bytes; whatever another program did to the
+// file since is seen, however little it changed and however soon it came.
+class ReloadTest : public ProfileDataTest {
+  protected:
+    static std::string ProfileText(int mode) {
+        return R"({"profilename": "Mine", "Device": [ {"LightInfo": {"SelectItem": )" +
+               std::to_string(mode) + R"(}}, {"LightInfo": {"SelectItem": 7}} ]})";
+    }
+    int LoadedMode() {
+        data_.LoadProfile(profilePath_);
+        return data_.ReadLightInfo().bytes[LightSetting::kMode];
+    }
+};
+
+TEST_F(ReloadTest, AnotherWritersChangeIsSeenWhateverTheFilesTimesAndSizeSay) {
+    using Writer = std::function<void(const std::filesystem::path&, const std::string&)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"replaced whole",
+         [](const auto& path, const auto& text) { ASSERT_TRUE(WriteFileAtomically(path, text)); }},
+        // Within one tick of the file system's clock the times cannot tell the versions
+        // apart: the writer here even puts the modification time back.
+        {"rewritten in place, times put back",
+         [](const auto& path, const auto& text) {
+             const auto before = std::filesystem::last_write_time(path);
+             WriteText(path, text);
+             std::filesystem::last_write_time(path, before);
+         }},
+    };
+    for (const auto& [label, write] : writers) {
+        WriteText(profilePath_, ProfileText(1));
+        ASSERT_EQ(LoadedMode(), 1) << label;
+        const auto size = std::filesystem::file_size(profilePath_);
+        write(profilePath_, ProfileText(2));
+        ASSERT_EQ(std::filesystem::file_size(profilePath_), size) << label;
+        EXPECT_EQ(LoadedMode(), 2) << label;
+        EXPECT_EQ(LoadedMode(), 2) << label << ", loaded once more";
+    }
+}
+
+TEST_F(ReloadTest, AnUnchangedFileGivesItsOwnDocumentBackNotTheEditedOne) {
+    WriteText(profilePath_, ProfileText(1));
+    ASSERT_EQ(LoadedMode(), 1);
+    LightSetting edited;
+    edited.bytes[LightSetting::kMode] = 5;
+    data_.WriteLightInfo(edited);
+    EXPECT_EQ(LoadedMode(), 1) << "an edit that was not saved is dropped, as by a fresh parse";
+    KeyEntry key;
+    key.current = {0, 0x30, 0xE2, 0x01, 0};
+    data_.WriteKeyList({key});
+    data_.LoadProfile(profilePath_);
+    EXPECT_TRUE(data_.ReadKeyList().empty());
+}
+
+TEST_F(ReloadTest, AnotherSlotOrFileOfTheSameBytesIsTakenFromItsOwnElement) {
+    WriteText(profilePath_, ProfileText(1));
+    ASSERT_EQ(LoadedMode(), 1);
+    data_.SetDeviceSlot(1);
+    EXPECT_EQ(LoadedMode(), 7);
+    data_.SetDeviceSlot(0);
+    EXPECT_EQ(LoadedMode(), 1);
+    const auto twin = profilePath_.parent_path() / "twin.Json";
+    WriteText(twin, ProfileText(3));
+    data_.LoadProfile(twin);
+    EXPECT_EQ(data_.ReadLightInfo().bytes[LightSetting::kMode], 3);
+}
+
+TEST_F(ReloadTest, AFileThatBecameUnusableIsRepairedAsOnItsFirstLoad) {
+    WriteText(profilePath_, ProfileText(1));
+    ASSERT_EQ(LoadedMode(), 1);
+    WriteText(profilePath_, R"({"profilename": "Mine"})");
+    EXPECT_EQ(data_.LoadProfile(profilePath_), DefaultElement());
+    EXPECT_EQ(JsonFileIO::ReadJsonFile(profilePath_)["Device"][0], DefaultElement());
+    std::filesystem::remove(profilePath_);
+    EXPECT_EQ(data_.LoadProfile(profilePath_), DefaultElement());
 }
 
 class CustomEffectTest : public ProfileDataTest {

@@ -141,6 +141,33 @@ TEST_F(SharedFolderTest, AnotherProgramsLockDelaysAndThenRefusesAChange) {
     EXPECT_EQ(store->Add(), StoreResult::Ok);
 }
 
+// Building a store (every apply of a profile does) only reads a list that needs no repair:
+// another program's lock does not hold it up, and the folder is not touched. A list that
+// needs a repair is repaired under the lock only.
+TEST_F(SharedFolderTest, ABuildTakesTheLockOnlyForARepair) {
+    StoreWith({"A", "B"}, 1);
+    QLockFile held(QString::fromStdString((folder_ / ProfileStore::kLockFileName).string()));
+    ASSERT_TRUE(held.tryLock(0));
+    const auto filesBefore = FileNames(folder_);
+    auto reader = MakeStore();
+    EXPECT_EQ(reader->Build(), StoreResult::Ok);
+    EXPECT_EQ(reader->CurrentUUID(), "u1");
+    EXPECT_EQ(FileNames(folder_), filesBefore);
+
+    // A profile file the list misses (an add broken off before its list was written).
+    Json::Value stray(Json::objectValue);
+    stray["profilename"] = "C";
+    stray["profileUUID"] = "u9";
+    WriteJson(folder_ / "u9.Json", stray);
+    const std::string listBefore = ReadText(ListPath());
+    EXPECT_EQ(MakeStore()->Build(), StoreResult::FolderBusy);
+    EXPECT_EQ(ReadText(ListPath()), listBefore);
+    held.unlock();
+    auto repairer = MakeStore();
+    EXPECT_EQ(repairer->Build(), StoreResult::Ok);
+    EXPECT_THAT(ListNames(), ElementsAre("A", "B", "C"));
+}
+
 TEST_F(SharedFolderTest, AnEmptyLockLeftByAProgramThatDiedWhileLockingIsTakenOver) {
     auto store = StoreWith({"A"}, 0);
     // Killed between creating the lock file and writing its name into it.

@@ -192,24 +192,34 @@ void CZidiraKeyboardDevice::LoadNameLists() {
     lists = DeviceNameLists{};
     const int index = Config().defaultDataIndex;
 
-    editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     lists.macroNames = macros.Names();
     macroNames_ = lists.macroNames;
 
-    const Json::Value defaults = JsonFileIO::ReadJsonFile(DefaultDataFolder() / kDefaultLightFile);
-    const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
-    if (modes.isArray()) {
-        for (const Json::Value& mode : modes) {
-            lists.modeNames.push_back(json::ToString(json::Member(mode, "LightName")));
-            lists.modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
-            lists.modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
+    // The factory data does not change while the program runs: its file is read once.
+    const std::filesystem::path factoryFile = DefaultDataFolder() / kDefaultLightFile;
+    if (!factoryNames_ || factoryNamesFile_ != factoryFile) {
+        factoryNames_.emplace();
+        factoryNamesFile_ = factoryFile;
+        const Json::Value defaults = JsonFileIO::ReadJsonFile(factoryFile);
+        const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
+        if (modes.isArray()) {
+            for (const Json::Value& mode : modes) {
+                factoryNames_->modeNames.push_back(json::ToString(json::Member(mode, "LightName")));
+                factoryNames_->modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
+                factoryNames_->modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
+            }
         }
+        factoryNames_->areaLightNames = LightNamesOf(Entry(defaults, "AreaLightName", index));
     }
-    lists.areaLightNames = LightNamesOf(Entry(defaults, "AreaLightName", index));
+    lists.modeNames = factoryNames_->modeNames;
+    lists.modeVisible = factoryNames_->modeVisible;
+    lists.modeCodes = factoryNames_->modeCodes;
+    lists.areaLightNames = factoryNames_->areaLightNames;
 
     const std::filesystem::path folder = ProfileFolder();
     if (!folder.empty()) {
-        const Json::Value lights = JsonFileIO::ReadJsonFile(LightConfigPath(folder));
+        const Json::Value& lights = folderFiles_.Read(LightConfigPath(folder)).document;
         lists.customLightNames = LightNamesOf(Entry(lights, "LightInfo", index));
     }
 }
@@ -287,7 +297,7 @@ void CZidiraKeyboardDevice::SetSecondaryKeyList(const std::vector<KeyEntry>& key
 }
 
 std::vector<int> CZidiraKeyboardDevice::UsedMacros() {
-    const editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     return UsedMacroList(keys_, *PositionMapsSnapshot(), macros.Count());
 }
 
@@ -300,7 +310,7 @@ int CZidiraKeyboardDevice::WriteKeyAssignments(int page, const std::vector<KeyEn
     if (infoRead != kResultSuccess) return infoRead;
     SetDeviceInfo(info);
 
-    const editors::MacroLibrary macros(ProfileFolder());
+    const editors::MacroLibrary macros = Macros();
     const KeyTableBuild build = BuildKeyTable(FactoryKeyTable(), KeyPositionCount(), keys,
                                               *PositionMapsSnapshot(), macros.Count());
     int result = link.BeginSession();
@@ -411,6 +421,10 @@ KeyMarkFlags CZidiraKeyboardDevice::KeyMarks(int key) const {
 
 // --- Macros ---
 
+editors::MacroLibrary CZidiraKeyboardDevice::Macros() {
+    return editors::MacroLibrary(ProfileFolder(), &folderFiles_);
+}
+
 int CZidiraKeyboardDevice::DownloadMacros(const std::vector<int>& macros) {
     DeviceLink& link = MainLink();
     lastDownloadLink_ = kResultSuccess;
@@ -429,7 +443,7 @@ int CZidiraKeyboardDevice::DownloadMacros(const std::vector<int>& macros) {
     }
     SetDeviceInfo(info);
 
-    const editors::MacroLibrary library(ProfileFolder());
+    const editors::MacroLibrary library = Macros();
     if (library.Count() == 0) return 0;
 
     // Each file is read once, so the sizes checked are the sizes sent.

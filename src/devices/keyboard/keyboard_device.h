@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "devices/keyboard/light_tables.h"
 #include "devices/light_frame_sender.h"
 #include "devices/preview/animation_runner.h"
+#include "model/macro/macro_library.h"
+#include "profiles/json_file_cache.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -121,7 +124,10 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     uint8_t LedNumber(int key) const;
     /// Fills the name lists: macro names ("macro.config"), mode names, visibility flags and
     /// codes and area light names ("default_light.json"), custom light names
-    /// ("zired_light.config"). A missing file or member leaves its list empty.
+    /// ("zired_light.config"). A missing file or member leaves its list empty. The factory
+    /// file is read once per device (factory data does not change while the program runs);
+    /// the two files of the profile folder are read on every call (and parsed again only
+    /// when their bytes changed).
     void LoadNameLists() override;
 
     // --- Profile (the profile shown: the profile store's current profile) ---
@@ -378,6 +384,14 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     std::vector<KeyMarkFlags> keyMarks_;
     int lastDownloadLink_ = 1;
     std::vector<std::string> macroNames_;  // the names the macro labels use
+    // The macro list, macro files and light configuration, read for every apply and download
+    // and parsed again only when they changed.
+    JsonFileCache folderFiles_;
+    // The device's macros, read through folderFiles_.
+    editors::MacroLibrary Macros();
+    // The factory data's lists (modes, area lights) and the file they were read from.
+    std::optional<DeviceNameLists> factoryNames_;
+    std::filesystem::path factoryNamesFile_;
 
     /// Stores a key's label and shows its tool tip and "changed" flag on the page.
     void ApplyKeyLabel(int key, const std::string& label);

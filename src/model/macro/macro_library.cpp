@@ -59,13 +59,20 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
-MacroLibrary::MacroLibrary(std::filesystem::path folder) : folder_(std::move(folder)) { Reload(); }
+MacroLibrary::MacroLibrary(std::filesystem::path folder, JsonFileCache* files)
+    : folder_(std::move(folder)), files_(files) {
+    Reload();
+}
+
+JsonReadResult MacroLibrary::ReadFile(const std::filesystem::path& path) const {
+    return files_ != nullptr ? files_->Read(path) : JsonFileIO::ReadJson(path);
+}
 
 const std::vector<MacroInfo>& MacroLibrary::Reload() {
     macros_.clear();
     list_ = Json::Value(Json::objectValue);
     if (folder_.empty()) return macros_;
-    JsonReadResult read = JsonFileIO::ReadJson(folder_ / kMacroListFileName);
+    JsonReadResult read = ReadFile(folder_ / kMacroListFileName);
     if (!read.Ok() || !read.document.isObject()) return macros_;
     list_ = std::move(read.document);
     const Json::Value& info = json::Member(list_, "MacroInfo");
@@ -233,7 +240,7 @@ Json::Value MacroLibrary::ReadEventArray(int index, MacroResult* result) const {
     } else if (file.empty()) {
         outcome = MacroResult::NoFile;
     } else {
-        JsonReadResult read = JsonFileIO::ReadJson(file);
+        const JsonReadResult read = ReadFile(file);
         if (read.status == JsonReadStatus::Missing) {
             outcome = MacroResult::NoFile;
         } else if (!read.Ok()) {

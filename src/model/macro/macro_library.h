@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/macro/macro_event.h"
+#include "profiles/json_file_cache.h"
 
 namespace rerov::editors {
 
@@ -48,7 +49,10 @@ const char* MacroResultText(MacroResult result);
 
 class MacroLibrary {
   public:
-    explicit MacroLibrary(std::filesystem::path folder);
+    /// Reads the list of `folder`. With `files` (the owner's, outliving the library) the
+    /// list and the macro files are read through it: each read still reads the file, but
+    /// parses it only when its bytes changed since the cache last parsed it.
+    explicit MacroLibrary(std::filesystem::path folder, JsonFileCache* files = nullptr);
 
     const std::filesystem::path& Folder() const { return folder_; }
     /// Re-reads "macro.config": a missing or unusable file is an empty list.
@@ -88,11 +92,14 @@ class MacroLibrary {
     MacroResult WriteSteps(int index, const std::vector<MacroEvent>& steps) const;
 
   private:
+    // A list or macro file, through the cache when there is one.
+    JsonReadResult ReadFile(const std::filesystem::path& path) const;
     bool HasName(const std::string& name) const;
     MacroResult Append(const std::string& name, std::string* guid);
     bool WriteList() const;
 
     std::filesystem::path folder_;
+    JsonFileCache* files_ = nullptr;
     std::vector<MacroInfo> macros_;
     Json::Value list_;  // the list file as read, so members we do not know survive
 };

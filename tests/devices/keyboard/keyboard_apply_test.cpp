@@ -247,6 +247,90 @@ TEST_F(KeyboardApply, AResetWritesTheCustomSlotAgain) {
     }
 }
 
+// Another program's change of a JSON file that the file's size and times cannot tell: the
+// same number of bytes, written in place, the modification time put back (what a write within
+// one tick of the file system's clock leaves).
+void ChangeUnseenByTimes(const std::filesystem::path& file,
+                         const std::function<void(Json::Value&)>& change) {
+    Json::Value document = JsonFileIO::ReadJsonFile(file);
+    change(document);
+    const auto scratch = file.parent_path().parent_path() / "scratch.txt";
+    ASSERT_TRUE(JsonFileIO::WriteJsonFile(scratch, document));
+    const std::string bytes = ReadBytes(scratch);
+    std::filesystem::remove(scratch);
+    ASSERT_EQ(bytes.size(), std::filesystem::file_size(file)) << file;
+    ASSERT_NE(bytes, ReadBytes(file)) << file;
+    const auto modified = std::filesystem::last_write_time(file);
+    WriteText(file, bytes);
+    std::filesystem::last_write_time(file, modified);
+}
+
+// An apply reads what it needs only when it changed; whatever another program changed between
+// two applies still reaches the keyboard.
+TEST_F(KeyboardApply, AnotherProgramsChangesBetweenTwoAppliesReachTheKeyboard) {
+    SetUpProfile();
+    {
+        // A second profile in the list, the first one still selected.
+        ProfileStore other(DeviceKindOfFamily(kFamilyNameKeyboard), ProfileFolder(),
+                           device_->DefaultProfilePath());
+        ASSERT_EQ(other.Build(), StoreResult::Ok);
+        ASSERT_EQ(other.Add(), StoreResult::Ok);
+        ASSERT_EQ(other.Select(0), StoreResult::Ok);
+    }
+    ASSERT_FALSE(device_->CommitProfile(ProfileCommit::Load).download.Failed());
+    const auto macro1 = ProfileFolder() / "g1.mac";
+    struct Case {
+        const char* label;
+        std::filesystem::path file;
+        std::function<void(Json::Value&)> change;
+        std::function<void()> expect;
+    };
+    std::vector<uint8_t> macrosBefore;
+    const Case cases[] = {
+        {"a key of the profile", profilePath_,
+         [](Json::Value& profile) { profile["Device"][0]["KeyList"][1]["Assignment"] = 0x30E900; },
+         [&] {
+             EXPECT_EQ(DeviceTriple(1), (std::array<uint8_t, 3>{0x30, 0xE9, 0}));
+         }},
+        {"a macro's events", macro1, [](Json::Value& macro) { macro["Events"][0]["Button"] = 5; },
+         [&] { EXPECT_NE(Firmware().MacroArea(), macrosBefore); }},
+        {"the macro list", ProfileFolder() / "macro.config",
+         [](Json::Value& list) { list["MacroInfo"][1]["Guid"] = "g0"; },
+         [&] { EXPECT_NE(Firmware().MacroArea(), macrosBefore); }},
+        {"the profile list's selection", ProfileFolder() / kProfileListFileName,
+         [](Json::Value& list) { list["profileselect"] = 1; },
+         [&] {
+             EXPECT_EQ(device_->ProfileName(), "profile2");
+             EXPECT_EQ(DeviceTriple(1), (std::array<uint8_t, 3>{0x20, 0x00, 0x3A}));
+         }},
+    };
+    for (const Case& c : cases) {
+        macrosBefore = Firmware().MacroArea();
+        ChangeUnseenByTimes(c.file, c.change);
+        const DownloadReport report = device_->CommitProfile(ProfileCommit::Load).download;
+        ASSERT_FALSE(report.Failed()) << c.label;
+        SCOPED_TRACE(c.label);
+        c.expect();
+    }
+}
+
+// The rule every commit saves by holds for a file the object keeps a parsed copy of: another
+// program's change since the last load is read before the record goes in.
+TEST_F(KeyboardApply, ACommitSavesIntoTheFileAsAnotherProgramLeftIt) {
+    SetUpProfile();
+    ASSERT_FALSE(device_->CommitProfile(ProfileCommit::Load).download.Failed());
+    ChangeUnseenByTimes(
+        profilePath_, [](Json::Value& profile) { profile["Device"][0]["LightInfo"]["Speed"] = 3; });
+    KeyboardSystemSettings settings;
+    settings.words = {PackHalves(20, 3), PackHalves(1, 2), 1};
+    ASSERT_EQ(device_->CommitSystemSettings(settings).save, SaveResult::Saved);
+    CKeyboardProfiledata saved;
+    saved.SetProfilePath(profilePath_);
+    saved.LoadProfile(profilePath_);
+    EXPECT_EQ(saved.ReadLightInfo().bytes[LightSetting::kSpeed], 3) << "the other program's";
+    EXPECT_EQ(saved.ReadKeyboardSystem(), settings) << "the commit's";
+}
+
 TEST_F(KeyboardApply, NameListsComeFromTheirFilesAndEmptyWhenTheFilesGo) {
     WriteMacros(ProfileFolder(), 2);
     Json::Value lights(Json::objectValue);
