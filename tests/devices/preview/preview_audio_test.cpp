@@ -74,8 +74,8 @@ struct AudioEngine {
         Feed(bands);
         engine.StepMode(0);
     }
-    // One audio step without new data: the step sees silence.
-    void Step() { engine.StepMode(0); }
+    // One audio step on a silent spectrum.
+    void Step() { Step(Bands{}); }
 };
 
 // --- Type 0: one bar per column ------------------------------------------------------------
@@ -117,7 +117,7 @@ TEST(PreviewAudioColumns, ALightLeftBehindFadesOnCurve29ThenShowsTheBackground) 
     ASSERT_EQ(audio.engine.Level(top), 255);
     const int fade[] = {210, 165, 120, 75, 40, 5, 4, 3, 2, 1, 0, 0};
     for (int level : fade) {
-        audio.Step();  // no new spectrum: silence
+        audio.Step();  // silence
         EXPECT_EQ(audio.engine.Level(top), level);
         EXPECT_EQ(audio.engine.Colour(top),
                   level >= 10 ? Shown(kForeground, level) : ShownBackground())
@@ -514,6 +514,26 @@ TEST(PreviewAudioBeat, ARingSpreadsFromLight51) {
         EXPECT_EQ(audio.engine.Colour(light), Shown(kForeground, 210)) << "light " << light;
     }
     EXPECT_EQ(audio.engine.Colour(0), ShownBackground());
+}
+
+// --- Between spectra ----------------------------------------------------------------------------
+
+TEST(PreviewAudioSpectrum, EveryStepDrawsTheLatestSpectrumUntilItIsAQuarterSecondOld) {
+    AudioEngine audio(0);
+    audio.Feed(OneBand(5, 2000));  // rows 1 to 5 of column 5
+    const int top = kColumnFive[1];
+    // Spectra come about every third step: the steps between them draw the last one.
+    for (int step = 0; step < 8; ++step) {
+        audio.engine.StepMode(0);
+        EXPECT_EQ(audio.engine.Level(top), 255) << "step " << step;
+    }
+    // Then no capture is delivering: the picture falls silent instead of freezing.
+    audio.engine.StepMode(0);
+    EXPECT_EQ(audio.engine.Level(top), 210);
+    // A new spectrum is drawn at once, and counts as fresh again.
+    audio.Feed(OneBand(5, 2000));
+    audio.engine.StepMode(0);
+    EXPECT_EQ(audio.engine.Level(top), 255);
 }
 
 // --- Mode 30 and the level words --------------------------------------------------------------
