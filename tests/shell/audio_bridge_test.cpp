@@ -112,6 +112,45 @@ TEST_F(BridgeTest, TheStartCommandsFollowTheHelloAndTheStartTimerOncePerConnecti
     EXPECT_TRUE(sender_.sent.empty());
 }
 
+TEST_F(BridgeTest, TheCaptureRunsOnlyWhileSomeDeviceLightsFromTheSound) {
+    bool inUse = false;
+    bridge_.SetAudioUse([&inUse] { return inUse; });
+    bridge_.StartCapture();
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3})) << "attached, not capturing";
+    EXPECT_FALSE(bridge_.CaptureRunning());
+
+    // Each change of the answer is one command; asking again without a change sends nothing.
+    struct Step {
+        bool inUse;
+        std::vector<int> sent;
+    };
+    const Step steps[] = {{true, {1}}, {true, {}}, {false, {2}}, {false, {}}, {true, {1}}};
+    for (const Step& step : steps) {
+        sender_.sent.clear();
+        inUse = step.inUse;
+        bridge_.ReviewAudioUse();
+        EXPECT_EQ(sender_.Codes(), step.sent) << "in use " << step.inUse;
+        EXPECT_EQ(bridge_.CaptureRunning(), step.inUse);
+    }
+
+    // A relaunched companion starts in the state of the moment.
+    inUse = false;
+    bridge_.ReviewAudioUse();
+    bridge_.OnCompanionGone();
+    sender_.sent.clear();
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3}));
+    // Before the companion is there, a change is only remembered.
+    bridge_.OnCompanionGone();
+    sender_.sent.clear();
+    inUse = true;
+    bridge_.ReviewAudioUse();
+    EXPECT_TRUE(sender_.sent.empty());
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3, 1}));
+}
+
 TEST_F(BridgeTest, TheStyleColourIsTheSelectedStyleWithGreenZeroSentAsOne) {
     bridge_.OnCompanionIntroduced();
     const struct {
@@ -217,6 +256,7 @@ class CompanionTest : public ::testing::Test {
         bridge_.SetSender(&server_);
         options_.program = QStringLiteral(REROV_FAKE_AUDIO_COMPANION);
         options_.lockFile = LockFile();
+        options_.clock = [this] { return now_; };
     }
     void TearDown() override { bridge_.Shutdown(); }
 
@@ -238,6 +278,8 @@ class CompanionTest : public ::testing::Test {
     ipc::IpcServer server_;
     AudioBridge bridge_{kKeyboardRows, kMouseRows};
     AudioBridgeOptions options_;
+    // The relaunch pauses' clock, moved by hand.
+    int64_t now_ = 0;
 };
 
 TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown) {
@@ -278,6 +320,9 @@ TEST_F(CompanionTest, AKilledCompanionIsRelaunchedByTheNextDaemonTick) {
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
     QTRY_VERIFY_WITH_TIMEOUT(!bridge_.IsIntroduced(), kGenerousMs);
     bridge_.CheckCompanion();
+    EXPECT_EQ(bridge_.LaunchCount(), 1) << "not before the pause after its end";
+    now_ += bridge_.RelaunchDelayMs();
+    bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 2);
     // The new one is started once it has introduced itself.
     QTRY_COMPARE_WITH_TIMEOUT(Log().count(QStringLiteral("command 1 0")), 2, kGenerousMs);
@@ -289,6 +334,8 @@ TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionWithinItsPeriod) {
     ASSERT_TRUE(bridge_.Launch());
     QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
     ASSERT_EQ(::kill(pid_t(bridge_.CompanionProcessId()), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+    now_ += bridge_.RelaunchDelayMs();  // its pause has passed
     QElapsedTimer sinceKill;
     sinceKill.start();
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.LaunchCount(), 2, kGenerousMs);
@@ -297,14 +344,26 @@ TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionWithinItsPeriod) {
 }
 #endif
 
-TEST_F(CompanionTest, ACompanionWithoutASoundServerIsNotRestarted) {
-    const test::ScopedEnvironment mode("FAKE_AUDIO_MODE", "no-sound");
+TEST_F(CompanionTest, ACompanionThatEndsAtOnceIsRelaunchedAfterPausesThatDouble) {
+    const test::ScopedEnvironment mode("FAKE_AUDIO_MODE", "no-sound");  // ends at once
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_.RestartsStopped(), kGenerousMs);
-    bridge_.CheckCompanion();
-    bridge_.CheckCompanion();
-    EXPECT_EQ(bridge_.LaunchCount(), 1);
+    bridge_.StopDaemon();  // the ticks are driven by hand here
+    int launches = 1;
+    for (int pause : {1000, 2000, 4000, 8000, 16000, 30000, 30000}) {
+        QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), pause, kGenerousMs);
+        now_ += pause - 1;
+        bridge_.CheckCompanion();
+        EXPECT_EQ(bridge_.LaunchCount(), launches) << "one ms early for the pause of " << pause;
+        now_ += 1;
+        bridge_.CheckCompanion();
+        EXPECT_EQ(bridge_.LaunchCount(), ++launches) << "the pause of " << pause;
+    }
+    // One that ran 30 s had worked: its end waits the first pause again.
+    now_ += 30000;
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), 1000, kGenerousMs);
 }
 
 TEST_F(CompanionTest, ACompanionThatHoldsTheLockIsLeftAlone) {
@@ -325,8 +384,11 @@ TEST_F(CompanionTest, AMissingProgramIsReportedOnceAndRetried) {
     bridge_.SetLaunchFailedHandler([&reports] { ++reports; });
     EXPECT_FALSE(bridge_.Launch());
     EXPECT_TRUE(bridge_.DaemonRunning()) << "the program may yet appear";
+    EXPECT_EQ(bridge_.RelaunchDelayMs(), 1000);
+    now_ += 1000;
     bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 2);
+    EXPECT_EQ(bridge_.RelaunchDelayMs(), 2000);
     EXPECT_EQ(reports, 1);
 }
 

@@ -1,7 +1,7 @@
 // A stand-in for the sound-capture companion, for the bridge's tests: it behaves as the
 // contract says (lock, hello, commands, exit 0 on command 5, exit 3 without a sound server)
 // and writes every command and record it receives, one line each, to $FAKE_AUDIO_LOG.
-// $FAKE_AUDIO_MODE=no-sound makes it end at once with code 3.
+// $FAKE_AUDIO_MODE=no-sound makes it end at once with code 3, as one that cannot run.
 
 #include <QCoreApplication>
 #include <QDir>
