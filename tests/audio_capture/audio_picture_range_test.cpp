@@ -81,16 +81,17 @@ double LitShare(const QString& file, int type) {
 }
 
 TEST(AudioPictureRange, EachTypeLightsASensibleShareOfTheKeysForMusicLikeSound) {
-    const char* signals[] = {"drum_loop", "chords", "speech"};
-    for (const char* signal : signals) {
+    const char* const kSignals[] = {"drum_loop", "chords", "speech"};
+    for (const char* signal : kSignals) {
         const QString file = QStringLiteral(REROV_AUDIO_DATA_DIR "/%1.wav").arg(signal);
         for (int type = 0; type < 7; ++type) {
             const double share = LitShare(file, type);
             std::printf("lit share %-9s type %d: %5.1f %%\n", signal, type, share * 100);
             ASSERT_GE(share, 0) << "cannot read " << file.toStdString();
-            // Types 2 (rings on beats) and 3 (stripes by loudness) light by their own rule;
-            // every type must show the sound without drowning in it.
-            EXPECT_GT(share, 0.05) << signal << " type " << type << " lights almost nothing";
+            // Type 4 lights one dot per column at most and type 2 rings on beats only: their
+            // floor is lower. Every type must show the sound without drowning in it.
+            const double floor = type == 2 || type == 4 ? 0.03 : 0.08;
+            EXPECT_GT(share, floor) << signal << " type " << type << " lights almost nothing";
             EXPECT_LT(share, 0.90) << signal << " type " << type << " lights almost all";
         }
     }

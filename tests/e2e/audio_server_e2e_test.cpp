@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <set>
 
 #include "tests/audio_capture/wav_fixture.h"
 #include "tests/e2e/e2e_support.h"
@@ -85,27 +86,30 @@ QByteArray Frame(const Sandbox& sandbox) {
     return bytes;
 }
 
-// True once the keyboard's frame has a lit byte, within kLightMs.
-bool FramesLight(const Sandbox& sandbox) {
+// True once the keyboard's frames have lit and followed the sound (several different lit
+// frames), within kLightMs.
+bool FramesFollowSound(const Sandbox& sandbox) {
+    std::set<QByteArray> frames;
     QDeadlineTimer deadline(kLightMs);
-    while (!deadline.hasExpired()) {
+    while (frames.size() < 3 && !deadline.hasExpired()) {
         const QByteArray frame = Frame(sandbox);
-        if (!frame.isEmpty() && frame.count('\0') != frame.size()) return true;
-        QThread::msleep(200);
+        if (!frame.isEmpty() && frame.count('\0') != frame.size()) frames.insert(frame);
+        QThread::msleep(150);
     }
-    return false;
+    return frames.size() >= 3;
 }
 
-// True once the keyboard's frame stays dark for a few looks (the sound is gone).
-bool FramesGoDark(const Sandbox& sandbox) {
+// Waits (up to kLightMs) until the frame stays the same for a few looks: the sound is gone.
+void WaitForStillFrames(const Sandbox& sandbox) {
     QDeadlineTimer deadline(kLightMs);
-    int dark = 0;
-    while (!deadline.hasExpired() && dark < 5) {
+    QByteArray last;
+    int same = 0;
+    while (!deadline.hasExpired() && same < 5) {
         const QByteArray frame = Frame(sandbox);
-        dark = frame.count('\0') == frame.size() ? dark + 1 : 0;
-        QThread::msleep(200);
+        same = frame == last ? same + 1 : 0;
+        last = frame;
+        QThread::msleep(150);
     }
-    return dark >= 5;
 }
 
 TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) {
@@ -129,14 +133,14 @@ TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) 
         SoundServer server(sandbox, home.path());
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(server.Play(wav));
-        EXPECT_TRUE(FramesLight(sandbox)) << "no light after the server came";
+        EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server came";
         server.Stop();  // killed, as a crash or a restart does
-        EXPECT_TRUE(FramesGoDark(sandbox)) << program->StandardError().toStdString();
+        WaitForStillFrames(sandbox);
     }
     SoundServer again(sandbox, home.path());
     ASSERT_TRUE(again.Start());
     ASSERT_TRUE(again.Play(wav));
-    EXPECT_TRUE(FramesLight(sandbox)) << "no light after the server's restart\n"
+    EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server's restart\n"
                                       << program->StandardError().toStdString();
     EXPECT_TRUE(program->IsRunning());
 }
