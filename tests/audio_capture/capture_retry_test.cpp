@@ -79,8 +79,8 @@ TEST(CaptureRetry, FailedReadsArePausedOnTheScheduleAndAReadHopStartsItOver) {
     bool ended = false;
     // Pauses of 1 ms doubling to 4 ms keep the test quick; their lengths are what counts.
     CaptureSession session(
-        std::make_unique<ScriptedSource>(std::deque<R>{R::Failed, R::Failed, R::Failed, R::Failed,
-                                                       R::Ok, R::Failed, R::Failed}),
+        std::make_unique<ScriptedSource>(
+            std::deque<R>{R::Failed, R::Failed, R::Failed, R::Failed, R::Ok, R::Failed, R::Failed}),
         [&](CaptureFrame) {
             std::lock_guard lock(mutex);
             ++frames;

@@ -34,15 +34,19 @@ class SoundServer {
         script_ = home + QStringLiteral("/server.pa");
         QFile file(script_);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write("load-module module-null-sink sink_name=lights\n"
-                       "set-default-sink lights\n"
-                       "load-module module-native-protocol-unix\n");
+            file.write(
+                "load-module module-null-sink sink_name=lights\n"
+                "set-default-sink lights\n"
+                "load-module module-native-protocol-unix\n");
         }
         socket_ = sandbox.RuntimeDir() + QStringLiteral("/pulse/native");
     }
     ~SoundServer() { Stop(); }
 
     bool Start() {
+        // A killed server leaves its socket behind: waiting for the socket must wait for
+        // this server's, not find the old one at once.
+        QFile::remove(socket_);
         server_.setProcessEnvironment(environment_);
         server_.setProcessChannelMode(QProcess::ForwardedChannels);
         server_.start(QStringLiteral("pulseaudio"),
@@ -53,11 +57,12 @@ class SoundServer {
         while (!QFile::exists(socket_) && !deadline.hasExpired()) QThread::msleep(50);
         return QFile::exists(socket_);
     }
-    // A tone into the null sink, looped until Stop.
+    // A tone into the null sink, looped until Stop; a player that finds the server not
+    // yet taking clients tries again.
     bool Play(const QString& wav) {
         player_.setProcessEnvironment(environment_);
         player_.start(QStringLiteral("sh"),
-                      {"-c", QStringLiteral("while paplay \"$0\"; do :; done"), wav});
+                      {"-c", QStringLiteral("while :; do paplay \"$0\" || sleep 0.2; done"), wav});
         return player_.waitForStarted(kStartMs);
     }
     void Stop() {
@@ -141,7 +146,7 @@ TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) 
     ASSERT_TRUE(again.Start());
     ASSERT_TRUE(again.Play(wav));
     EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server's restart\n"
-                                      << program->StandardError().toStdString();
+                                            << program->StandardError().toStdString();
     EXPECT_TRUE(program->IsRunning());
 }
 

@@ -1,12 +1,12 @@
 // The audio bridge: what it sends the companion and when, where the companion's records go,
-// and the companion's life (launch, relaunch after a kill, no restart without a sound
-// server, the end at shutdown) with a stand-in companion process on a real IPC channel.
+// and the companion's life (launch, relaunch after a kill or an end on a schedule of pauses
+// kept on a hand-moved clock, the end at shutdown) with a stand-in companion process on a
+// real IPC channel.
 
 #include "shell/audio/audio_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -295,16 +295,12 @@ TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown)
     EXPECT_EQ(Log(), (QStringList{"started --wav song.wav --loop", "command 0 0", "command 3 0",
                                   "command 1 0", "record 10 4 1 6 0 0 0 0 0 0 0"}));
 
-    const qint64 pid = bridge_.CompanionProcessId();
-    ASSERT_NE(pid, 0);
-    QElapsedTimer shutdown;
-    shutdown.start();
+    ASSERT_NE(bridge_.CompanionProcessId(), 0);
     bridge_.Shutdown();
     EXPECT_EQ(bridge_.CompanionProcessId(), 0);
     EXPECT_FALSE(bridge_.DaemonRunning());
-    // The companion left on command 5 by itself, well before it would have been ended.
-    EXPECT_LT(shutdown.elapsed(), 1000);
-    EXPECT_EQ(Log().mid(5), (QStringList{"command 2 0", "command 4 0", "command 5 0"}));
+    // The companion left on command 5 by itself, not ended by a signal.
+    EXPECT_EQ(Log().mid(5), (QStringList{"command 2 0", "command 4 0", "command 5 0", "ended 0"}));
 }
 
 #ifdef Q_OS_UNIX
@@ -329,18 +325,21 @@ TEST_F(CompanionTest, AKilledCompanionIsRelaunchedByTheNextDaemonTick) {
     EXPECT_EQ(Log().count(QStringLiteral("started ")), 2);
 }
 
-TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionWithinItsPeriod) {
+TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionOnceItsPauseHasPassed) {
+    options_.daemonPeriodMs = 10;  // many ticks in little time; the pause is on the clock
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
     QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
     ASSERT_EQ(::kill(pid_t(bridge_.CompanionProcessId()), SIGKILL), 0);
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
-    now_ += bridge_.RelaunchDelayMs();  // its pause has passed
-    QElapsedTimer sinceKill;
-    sinceKill.start();
+    ASSERT_EQ(bridge_.RelaunchDelayMs(), 1000);
+    // Ticks come and go while the clock stands still: the pause holds the relaunch.
+    now_ += bridge_.RelaunchDelayMs() - 1;
+    QTest::qWait(20 * options_.daemonPeriodMs);
+    EXPECT_EQ(bridge_.LaunchCount(), 1);
+    now_ += 1;
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.LaunchCount(), 2, kGenerousMs);
-    // One period of 1000 ms at most, with room for a busy machine.
-    EXPECT_LE(sinceKill.elapsed(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
 }
 #endif
 

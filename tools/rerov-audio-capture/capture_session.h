@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "shell/ipc/retry_backoff.h"
-
 #include "tools/rerov-audio-capture/sound_source.h"
 #include "tools/rerov-audio-capture/spectrum_analyzer.h"
 

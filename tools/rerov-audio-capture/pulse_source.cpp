@@ -1,13 +1,12 @@
 #include "tools/rerov-audio-capture/pulse_source.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 #include <algorithm>
 #include <cstring>
-
-#include <pulse/context.h>
-#include <pulse/stream.h>
 
 namespace rerov::capture {
 
@@ -24,7 +23,9 @@ constexpr size_t kMaxPendingSamples = size_t(PulseSource::kSampleRate) * kChanne
 // Unlocks the loop at the end of a scope.
 class LoopLock {
   public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
+        pa_threaded_mainloop_lock(loop_);
+    }
     ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
@@ -103,7 +104,8 @@ SoundSource::ReadResult PulseSource::Read(float* stereo, int frames, QString* er
         if (!WaitLocked()) return ReadResult::Interrupted;
     }
     if (broken_) {
-        *error = QStringLiteral("the sound server ended the capture (%1)").arg(ServerError(context_));
+        *error =
+            QStringLiteral("the sound server ended the capture (%1)").arg(ServerError(context_));
         DisconnectLocked();
         return ReadResult::Failed;
     }
@@ -143,7 +145,8 @@ bool PulseSource::ConnectLocked(QString* error) {
     format.channels = kChannels;
     stream_ = pa_stream_new(context_, kStreamName, &format, nullptr);
     if (stream_ == nullptr) {
-        *error = QStringLiteral("the sound server refused the capture (%1)").arg(ServerError(context_));
+        *error =
+            QStringLiteral("the sound server refused the capture (%1)").arg(ServerError(context_));
         return false;
     }
     pa_stream_set_state_callback(stream_, &PulseSource::OnStreamState, this);
@@ -155,7 +158,8 @@ bool PulseSource::ConnectLocked(QString* error) {
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(hopFrames_) * kChannels * sizeof(float);
     if (pa_stream_connect_record(stream_, kMonitorDevice, &buffer, PA_STREAM_ADJUST_LATENCY) < 0) {
-        *error = QStringLiteral("the sound server refused the capture (%1)").arg(ServerError(context_));
+        *error =
+            QStringLiteral("the sound server refused the capture (%1)").arg(ServerError(context_));
         return false;
     }
     for (;;) {

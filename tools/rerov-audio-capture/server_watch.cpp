@@ -6,8 +6,7 @@
 namespace rerov::capture {
 
 ServerWatch::ServerWatch(QObject* parent) : QObject(parent) {
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            &ServerWatch::OnFolderChanged);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ServerWatch::OnFolderChanged);
 }
 
 QString ServerWatch::SocketPath(const QString& pulseServer, const QString& pulseRuntime,

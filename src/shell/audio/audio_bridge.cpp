@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-
 Q_LOGGING_CATEGORY(lcAudioBridge, "rerov.audio.bridge", QtWarningMsg)
 
 namespace rerov::audio {

@@ -15,7 +15,8 @@ class RetryBackoff {
     static constexpr int kLongestMs = 30000;
 
     explicit RetryBackoff(int firstMs = kFirstMs, int longestMs = kLongestMs)
-        : firstMs_(std::max(firstMs, 1)), longestMs_(std::max(longestMs, firstMs_)),
+        : firstMs_(std::max(firstMs, 1)),
+          longestMs_(std::max(longestMs, firstMs_)),
           nextMs_(firstMs_) {}
 
     /// Owner, after a failed try: the pause to wait before the next one (1 s, 2 s, 4 s …

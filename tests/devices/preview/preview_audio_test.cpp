@@ -588,7 +588,7 @@ TEST(PreviewAudioSpectrum, AShortRecordCountsTheMissingBandsAsSilence) {
     // Three whole values and two stray bytes: bands 0 to 2 at 2000, the rest silent.
     std::vector<uint8_t> record = Record(AllBands(2000));
     audio.engine.OnAudioSpectrum(record.data(), 14);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     for (int column = 0; column < kColumns; ++column) {
         const bool lit = column <= 2;
         EXPECT_EQ(audio.engine.Level(kKeyMatrix[column][5]), lit ? 255 : 0) << "column " << column;
@@ -602,7 +602,7 @@ TEST(PreviewAudioSpectrum, AnEmptyRecordChangesNothing) {
     audio.engine.OnAudioSpectrum(record.data(), record.size());
     audio.engine.OnAudioSpectrum(record.data(), 0);
     audio.engine.OnAudioSpectrum(nullptr, 100);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     for (int column = 0; column < kColumns; ++column) {
         EXPECT_EQ(audio.engine.Level(kKeyMatrix[column][1]), 255) << "column " << column;
     }
@@ -614,13 +614,13 @@ TEST(PreviewAudioSpectrum, TheBridgesLengthOf500ReadsOnlyThe100Bytes) {
     std::vector<uint8_t> record = Record(OneBand(24, 2000));
     ASSERT_EQ(record.size(), 100u);
     audio.engine.OnAudioSpectrum(record.data(), 500);
-    audio.Step();
+    audio.engine.StepMode(0);                             // draws the record just taken
     EXPECT_EQ(audio.engine.Level(kKeyMatrix[22][1]), 0);  // band 24 has no column in type 0
     // Band 22 little-endian: 0xD0 0x07 0x00 0x00 is 2000.
     record = Record(OneBand(22, 2000));
     EXPECT_EQ(record[88], 0xD0);
     audio.engine.OnAudioSpectrum(record.data(), 500);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     EXPECT_EQ(audio.engine.Level(kKeyMatrix[22][1]), 255);
 }
 
