@@ -82,8 +82,9 @@ class AudioBridge : public QObject, public ipc::AudioLinkSink {
     /// Start-up: launches the companion and starts the daemon. False when it did not start.
     bool Launch();
     /// Timer 1011 (and 500 ms after a relaunch): the companion's capture is to start. It
-    /// gets commands 0, 3 and 1 (and the style colour) as soon as it has introduced itself;
-    /// from then on every companion that introduces itself gets them, once per connection.
+    /// gets commands 0 and 3, command 1 while AudioUse says yes, and the style colour as
+    /// soon as it has introduced itself; from then on every companion that introduces
+    /// itself gets them, once per connection.
     void StartCapture();
     /// One daemon tick: a companion that is gone (its lock free) is launched again once
     /// its relaunch pause has passed.
