@@ -253,6 +253,11 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// page the one shown). The lighting frame paints the page only while it is; a family's
     /// preview stops animating what nobody sees. True at creation.
     virtual void SetPreviewVisible(bool visible) { previewVisible_.store(visible); }
+    /// Window's audio check (UI thread), after a device came or went or its lighting mode
+    /// changed (DeviceLighting's mode observer): true while the lighting mode stored in
+    /// Lighting() is drawn from the sound, so the capture companion must run. Reads the
+    /// stored setting only. False in the base (no audio modes).
+    virtual bool UsesAudioLighting() const { return false; }
     /// Audio bridge thread: one spectrum record for the audio-reactive lighting.
     virtual void OnAudioSpectrum(const uint8_t* /*data*/, size_t /*length*/) {}
     /// Audio bridge thread: one record of level words.

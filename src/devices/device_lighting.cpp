@@ -8,13 +8,27 @@ LightingState DeviceLighting::State() const {
 }
 
 void DeviceLighting::SetState(const LightingState& state) {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    state_ = state;
+    uint8_t previousMode = 0;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        previousMode = state_.setting.bytes[LightSetting::kMode];
+        state_ = state;
+    }
+    NotifyMode(previousMode, state.setting.bytes[LightSetting::kMode]);
 }
 
 void DeviceLighting::SetSetting(const LightSetting& setting) {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    state_.setting = setting;
+    uint8_t previousMode = 0;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        previousMode = state_.setting.bytes[LightSetting::kMode];
+        state_.setting = setting;
+    }
+    NotifyMode(previousMode, setting.bytes[LightSetting::kMode]);
+}
+
+void DeviceLighting::NotifyMode(uint8_t previousMode, uint8_t mode) const {
+    if (mode != previousMode && modeObserver_) modeObserver_();
 }
 
 AudioLightWords DeviceLighting::Audio() const {

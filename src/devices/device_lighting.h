@@ -6,6 +6,7 @@
 // may use the part.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -43,6 +44,12 @@ class DeviceLighting {
     /// Replaces the light setting, the extra fields kept. Any thread.
     void SetSetting(const LightSetting& setting);
 
+    /// Main window, when the device is created (before any worker thread of the device
+    /// runs; never again): `observer` is called whenever SetState or SetSetting stores a
+    /// mode other than the one before, on the thread that stored it and outside the lock
+    /// (it may read the state again). Empty: nobody is told.
+    void SetModeObserver(std::function<void()> observer) { modeObserver_ = std::move(observer); }
+
     /// The music lighting's words last stored. Any thread.
     AudioLightWords Audio() const;
     void SetAudio(const AudioLightWords& words);
@@ -56,6 +63,10 @@ class DeviceLighting {
     void SetEffectSteps(std::vector<LedEffectStep> steps);
 
   private:
+    // Tells the mode observer when `mode` differs from `previousMode`.
+    void NotifyMode(uint8_t previousMode, uint8_t mode) const;
+
+    std::function<void()> modeObserver_;
     mutable std::mutex stateLock_;
     LightingState state_;
     mutable std::mutex audioLock_;

@@ -336,6 +336,10 @@ class CMainWnd : public ui::CWindowBase,
     bool ShowEntryPower(CDeviceOptionUI* entry);
     QRect CurrentMonitor() const;
     void SetUpAudio();
+    /// A device page was made or removed: `device` (null on removal) tells the audio
+    /// bridge when its lighting mode changes, and the bridge asks again whether the sound
+    /// is in use.
+    void WatchAudioUse(CZidiraUSBDevice* device);
     void StartAudio();
     void ShutdownAudio();
 

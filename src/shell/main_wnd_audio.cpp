@@ -105,6 +105,15 @@ void CMainWnd::SetUpAudio() {
     audioReceivers_ = std::make_unique<PageAudioReceivers>(*this);
     audio_ = std::make_unique<audio::AudioBridge>(keyboardRows, mouseRows);
     audio_->SetReceivers(audioReceivers_.get());
+    // The capture runs while some device's lighting is drawn from the sound.
+    audio_->SetAudioUse([this] {
+        for (const auto& list : pageLists_) {
+            for (CDevicePageUI* page : list) {
+                if (page != nullptr && page->Device().UsesAudioLighting()) return true;
+            }
+        }
+        return false;
+    });
     audio_->SetLaunchFailedHandler([this] {
         // Shown once, from the event loop: the launch runs inside the window's start-up.
         QMetaObject::invokeMethod(
@@ -116,6 +125,21 @@ void CMainWnd::SetUpAudio() {
             },
             Qt::QueuedConnection);
     });
+}
+
+void CMainWnd::WatchAudioUse(CZidiraUSBDevice* device) {
+    // Queued: a mode may change on a device's worker thread, and several changes in one
+    // pass are reviewed after it.
+    const auto review = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!shutDown_ && audio_) audio_->ReviewAudioUse();
+            },
+            Qt::QueuedConnection);
+    };
+    if (device != nullptr) device->Lighting().SetModeObserver(review);
+    review();
 }
 
 void CMainWnd::EnableAudioCompanion(const QStringList& arguments) {

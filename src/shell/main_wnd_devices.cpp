@@ -69,6 +69,7 @@ bool CMainWnd::CreateDevice(int supportedRow, int role) {
     // The family's flag was set before the page had a power control to show it on.
     power->ShowPowerLayout(device->HasPowerDisplay());
 
+    WatchAudioUse(device.get());
     device->SetListEntry(entry);
     auto* page = new CDevicePageUI(std::move(device));
     page->SetPowerControl(power);
@@ -144,6 +145,7 @@ void CMainWnd::RemoveDevice(ManagedDevice* device) {
     delete slot->entry.data();
     delete slot->power.data();
     delete slot->page.data();
+    WatchAudioUse(nullptr);
     for (size_t i = size_t(index); i < pages_.size(); ++i) {
         CDeviceOptionUI* entry = pages_[i]->entry.data();
         auto* pageSwitch = Tab(kDeviceSwitch);

@@ -1,6 +1,7 @@
 // rerov-audio-capture as the program and people run it: records printed with --stdout,
-// malformed files and a missing sound server refused with their exit codes, and the whole
-// exchange with a stand-in for rerov-ever listening on the IPC channel.
+// malformed files and a missing sound server refused with their exit codes (printing), a
+// missing server waited for (attached), and the whole exchange with a stand-in for
+// rerov-ever listening on the IPC channel.
 
 #include <gtest/gtest.h>
 
@@ -327,16 +328,30 @@ TEST_F(CompanionTest, ASecondCompanionLeavesAtOnce) {
     EXPECT_EQ(first.exitCode(), kExitDone);
 }
 
-TEST_F(CompanionTest, StartWithoutASoundServerEndsWithExitThree) {
+TEST_F(CompanionTest, WithoutASoundServerTheCompanionWaitsForOneAndStillObeys) {
     FakeProgram program;
     ASSERT_TRUE(program.Listen());
     QProcess companion;
     Start(&companion, {});
     Attach(&program);
     program.Command(ipc::AudioCommand::StartCapture);
+    // It says why and when it tries again, and does not end.
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray err;
+    while (!err.contains("trying again in 1 s") && waited.elapsed() < kRunLimitMs) {
+        companion.waitForReadyRead(100);
+        err += companion.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("no sound server")) << err.toStdString();
+    EXPECT_TRUE(err.contains("trying again in 1 s")) << err.toStdString();
+    EXPECT_EQ(companion.state(), QProcess::Running);
+    // Paused, resumed and told to exit while it waits between tries: it ends at once.
+    program.Command(ipc::AudioCommand::StopCapture);
+    program.Command(ipc::AudioCommand::StartCapture);
+    program.Command(ipc::AudioCommand::Exit);
     ASSERT_TRUE(companion.waitForFinished(kRunLimitMs));
-    EXPECT_EQ(companion.exitCode(), kNoSoundServer);
-    EXPECT_TRUE(companion.readAllStandardError().contains("no sound server"));
+    EXPECT_EQ(companion.exitCode(), kExitDone);
 }
 
 TEST_F(CompanionTest, NoProgramListeningEndsWithExitOne) {

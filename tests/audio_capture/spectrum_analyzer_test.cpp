@@ -34,9 +34,9 @@ TEST(SpectrumAnalyzer, OneKilohertzPeaksInItsValueAndKeyboardBand) {
     const auto& spectrum = hops[kSteadyHop].spectrum;
     ASSERT_EQ(spectrum.size(), size_t(kSpectrumValues));
     EXPECT_NEAR(Strongest(spectrum), ValueOfFrequency(1000.0), 1);
-    // A full-scale tone is about 4000 (the window's scalloping costs up to 1.4 dB).
-    EXPECT_GE(spectrum[size_t(Strongest(spectrum))], 3900);
-    EXPECT_LE(spectrum[size_t(Strongest(spectrum))], 4000);
+    // A full-scale tone is about 6400 (the window's scalloping costs up to 1.4 dB).
+    EXPECT_GE(spectrum[size_t(Strongest(spectrum))], 6240);
+    EXPECT_LE(spectrum[size_t(Strongest(spectrum))], 6400);
     const auto bands = KeyboardBandSums(spectrum);
     EXPECT_EQ(Strongest(std::vector<int32_t>(bands.begin(), bands.end())),
               KeyboardBandOfFrequency(1000.0));
@@ -64,10 +64,10 @@ TEST(SpectrumAnalyzer, QuieterTonesGiveLowerValuesOnTheDecibelScale) {
     const auto full = AnalyseSound(44100, 0.5, test::Sine(1000.0, 1.0));
     const auto tenth = AnalyseSound(44100, 0.5, test::Sine(1000.0, 0.1));
     const int value = Strongest(full[kSteadyHop].spectrum);
-    // 20 dB down is 1000 lower.
+    // 20 dB down is 1600 lower.
     EXPECT_NEAR(
-        full[kSteadyHop].spectrum[size_t(value)] - tenth[kSteadyHop].spectrum[size_t(value)], 1000,
-        5);
+        full[kSteadyHop].spectrum[size_t(value)] - tenth[kSteadyHop].spectrum[size_t(value)], 1600,
+        8);
 }
 
 TEST(SpectrumAnalyzer, SilenceAndNoiseBelowTheGateGiveAllZeros) {

@@ -44,9 +44,9 @@ TEST(SpectrumScale, FrequenciesFallIntoTheirValuesAndBands) {
 }
 
 TEST(SpectrumScale, DecibelsMapToValuesAboveTheFloor) {
-    EXPECT_EQ(ValueOfDecibels(0.0), 4000);   // a full-scale tone
-    EXPECT_EQ(ValueOfDecibels(-6.0), 3700);  // 6 dB quieter moves a value by 300
-    EXPECT_EQ(ValueOfDecibels(-79.9), 5);
+    EXPECT_EQ(ValueOfDecibels(0.0), 6400);   // a full-scale tone
+    EXPECT_EQ(ValueOfDecibels(-6.0), 5920);  // 6 dB quieter moves a value by 480
+    EXPECT_EQ(ValueOfDecibels(-79.9), 8);
     EXPECT_EQ(ValueOfDecibels(kFloorDb), 0);
     EXPECT_EQ(ValueOfDecibels(-120.0), 0);
     EXPECT_EQ(ValueOfDecibels(-std::numeric_limits<double>::infinity()), 0);

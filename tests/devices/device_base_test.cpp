@@ -209,6 +209,40 @@ TEST(DeviceBase, SetLightSettingKeepsTheExtraFields) {
     EXPECT_EQ(device.Lighting().State().half, 3);
 }
 
+TEST(DeviceBase, TheLightingPartTellsItsObserverWhenTheStoredModeChanges) {
+    DeviceLighting lighting;
+    std::vector<int> seen;  // the mode the observer reads back, once per call
+    lighting.SetModeObserver(
+        [&] { seen.push_back(lighting.Setting().bytes[LightSetting::kMode]); });
+    LightSetting setting;
+    setting.bytes[LightSetting::kMode] = 29;
+    lighting.SetSetting(setting);
+    setting.bytes[LightSetting::kRed] = 200;  // the same mode: nobody is told
+    lighting.SetSetting(setting);
+    LightingState state = lighting.State();
+    state.word0 = 5;
+    lighting.SetState(state);
+    state.setting.bytes[LightSetting::kMode] = 1;
+    lighting.SetState(state);
+    lighting.SetAudio({3, 0, 0});  // the music words are not the mode
+    EXPECT_EQ(seen, (std::vector<int>{29, 1}));
+}
+
+TEST(DeviceBase, OnlyTheKeyboardsAudioModesUseTheSound) {
+    const std::vector<SupportedDevice> rows = SupportedDevices(DeviceIds{});
+    for (int family : {kFamilyMouse, kFamilyKeyboard, kFamilyMousePad, kFamilyHeadset}) {
+        std::unique_ptr<CZidiraUSBDevice> device = CreateFamilyDevice(family, rows[0]);
+        ASSERT_NE(device, nullptr) << family;
+        for (int mode : {0, 1, 28, 29, 30, 31}) {
+            LightSetting setting;
+            setting.bytes[LightSetting::kMode] = uint8_t(mode);
+            device->Lighting().SetSetting(setting);
+            const bool audio = family == kFamilyKeyboard && (mode == 29 || mode == 30);
+            EXPECT_EQ(device->UsesAudioLighting(), audio) << family << " mode " << mode;
+        }
+    }
+}
+
 TEST(DeviceBase, ProfileFolderCreatedOnFirstUse) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

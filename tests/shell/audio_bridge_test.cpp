@@ -1,12 +1,12 @@
 // The audio bridge: what it sends the companion and when, where the companion's records go,
-// and the companion's life (launch, relaunch after a kill, no restart without a sound
-// server, the end at shutdown) with a stand-in companion process on a real IPC channel.
+// and the companion's life (launch, relaunch after a kill or an end on a schedule of pauses
+// kept on a hand-moved clock, the end at shutdown) with a stand-in companion process on a
+// real IPC channel.
 
 #include "shell/audio/audio_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -110,6 +110,45 @@ TEST_F(BridgeTest, TheStartCommandsFollowTheHelloAndTheStartTimerOncePerConnecti
     sender_.sent.clear();
     bridge_.StartCapture();
     EXPECT_TRUE(sender_.sent.empty());
+}
+
+TEST_F(BridgeTest, TheCaptureRunsOnlyWhileSomeDeviceLightsFromTheSound) {
+    bool inUse = false;
+    bridge_.SetAudioUse([&inUse] { return inUse; });
+    bridge_.StartCapture();
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3})) << "attached, not capturing";
+    EXPECT_FALSE(bridge_.CaptureRunning());
+
+    // Each change of the answer is one command; asking again without a change sends nothing.
+    struct Step {
+        bool inUse;
+        std::vector<int> sent;
+    };
+    const Step steps[] = {{true, {1}}, {true, {}}, {false, {2}}, {false, {}}, {true, {1}}};
+    for (const Step& step : steps) {
+        sender_.sent.clear();
+        inUse = step.inUse;
+        bridge_.ReviewAudioUse();
+        EXPECT_EQ(sender_.Codes(), step.sent) << "in use " << step.inUse;
+        EXPECT_EQ(bridge_.CaptureRunning(), step.inUse);
+    }
+
+    // A relaunched companion starts in the state of the moment.
+    inUse = false;
+    bridge_.ReviewAudioUse();
+    bridge_.OnCompanionGone();
+    sender_.sent.clear();
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3}));
+    // Before the companion is there, a change is only remembered.
+    bridge_.OnCompanionGone();
+    sender_.sent.clear();
+    inUse = true;
+    bridge_.ReviewAudioUse();
+    EXPECT_TRUE(sender_.sent.empty());
+    bridge_.OnCompanionIntroduced();
+    EXPECT_EQ(sender_.Codes(), (std::vector<int>{0, 3, 1}));
 }
 
 TEST_F(BridgeTest, TheStyleColourIsTheSelectedStyleWithGreenZeroSentAsOne) {
@@ -217,6 +256,7 @@ class CompanionTest : public ::testing::Test {
         bridge_.SetSender(&server_);
         options_.program = QStringLiteral(REROV_FAKE_AUDIO_COMPANION);
         options_.lockFile = LockFile();
+        options_.clock = [this] { return now_; };
     }
     void TearDown() override { bridge_.Shutdown(); }
 
@@ -238,6 +278,8 @@ class CompanionTest : public ::testing::Test {
     ipc::IpcServer server_;
     AudioBridge bridge_{kKeyboardRows, kMouseRows};
     AudioBridgeOptions options_;
+    // The relaunch pauses' clock, moved by hand.
+    int64_t now_ = 0;
 };
 
 TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown) {
@@ -253,16 +295,12 @@ TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown)
     EXPECT_EQ(Log(), (QStringList{"started --wav song.wav --loop", "command 0 0", "command 3 0",
                                   "command 1 0", "record 10 4 1 6 0 0 0 0 0 0 0"}));
 
-    const qint64 pid = bridge_.CompanionProcessId();
-    ASSERT_NE(pid, 0);
-    QElapsedTimer shutdown;
-    shutdown.start();
+    ASSERT_NE(bridge_.CompanionProcessId(), 0);
     bridge_.Shutdown();
     EXPECT_EQ(bridge_.CompanionProcessId(), 0);
     EXPECT_FALSE(bridge_.DaemonRunning());
-    // The companion left on command 5 by itself, well before it would have been ended.
-    EXPECT_LT(shutdown.elapsed(), 1000);
-    EXPECT_EQ(Log().mid(5), (QStringList{"command 2 0", "command 4 0", "command 5 0"}));
+    // The companion left on command 5 by itself, not ended by a signal.
+    EXPECT_EQ(Log().mid(5), (QStringList{"command 2 0", "command 4 0", "command 5 0", "ended 0"}));
 }
 
 #ifdef Q_OS_UNIX
@@ -278,33 +316,53 @@ TEST_F(CompanionTest, AKilledCompanionIsRelaunchedByTheNextDaemonTick) {
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
     QTRY_VERIFY_WITH_TIMEOUT(!bridge_.IsIntroduced(), kGenerousMs);
     bridge_.CheckCompanion();
+    EXPECT_EQ(bridge_.LaunchCount(), 1) << "not before the pause after its end";
+    now_ += bridge_.RelaunchDelayMs();
+    bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 2);
     // The new one is started once it has introduced itself.
     QTRY_COMPARE_WITH_TIMEOUT(Log().count(QStringLiteral("command 1 0")), 2, kGenerousMs);
     EXPECT_EQ(Log().count(QStringLiteral("started ")), 2);
 }
 
-TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionWithinItsPeriod) {
+TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionOnceItsPauseHasPassed) {
+    options_.daemonPeriodMs = 10;  // many ticks in little time; the pause is on the clock
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
     QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
     ASSERT_EQ(::kill(pid_t(bridge_.CompanionProcessId()), SIGKILL), 0);
-    QElapsedTimer sinceKill;
-    sinceKill.start();
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+    ASSERT_EQ(bridge_.RelaunchDelayMs(), 1000);
+    // Ticks come and go while the clock stands still: the pause holds the relaunch.
+    now_ += bridge_.RelaunchDelayMs() - 1;
+    QTest::qWait(20 * options_.daemonPeriodMs);
+    EXPECT_EQ(bridge_.LaunchCount(), 1);
+    now_ += 1;
     QTRY_COMPARE_WITH_TIMEOUT(bridge_.LaunchCount(), 2, kGenerousMs);
-    // One period of 1000 ms at most, with room for a busy machine.
-    EXPECT_LE(sinceKill.elapsed(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
 }
 #endif
 
-TEST_F(CompanionTest, ACompanionWithoutASoundServerIsNotRestarted) {
-    const test::ScopedEnvironment mode("FAKE_AUDIO_MODE", "no-sound");
+TEST_F(CompanionTest, ACompanionThatEndsAtOnceIsRelaunchedAfterPausesThatDouble) {
+    const test::ScopedEnvironment mode("FAKE_AUDIO_MODE", "no-sound");  // ends at once
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_.RestartsStopped(), kGenerousMs);
-    bridge_.CheckCompanion();
-    bridge_.CheckCompanion();
-    EXPECT_EQ(bridge_.LaunchCount(), 1);
+    bridge_.StopDaemon();  // the ticks are driven by hand here
+    int launches = 1;
+    for (int pause : {1000, 2000, 4000, 8000, 16000, 30000, 30000}) {
+        QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), pause, kGenerousMs);
+        now_ += pause - 1;
+        bridge_.CheckCompanion();
+        EXPECT_EQ(bridge_.LaunchCount(), launches) << "one ms early for the pause of " << pause;
+        now_ += 1;
+        bridge_.CheckCompanion();
+        EXPECT_EQ(bridge_.LaunchCount(), ++launches) << "the pause of " << pause;
+    }
+    // One that ran 30 s had worked: its end waits the first pause again.
+    now_ += 30000;
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), 1000, kGenerousMs);
 }
 
 TEST_F(CompanionTest, ACompanionThatHoldsTheLockIsLeftAlone) {
@@ -325,8 +383,11 @@ TEST_F(CompanionTest, AMissingProgramIsReportedOnceAndRetried) {
     bridge_.SetLaunchFailedHandler([&reports] { ++reports; });
     EXPECT_FALSE(bridge_.Launch());
     EXPECT_TRUE(bridge_.DaemonRunning()) << "the program may yet appear";
+    EXPECT_EQ(bridge_.RelaunchDelayMs(), 1000);
+    now_ += 1000;
     bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 2);
+    EXPECT_EQ(bridge_.RelaunchDelayMs(), 2000);
     EXPECT_EQ(reports, 1);
 }
 

@@ -1,7 +1,8 @@
 // A stand-in for the sound-capture companion, for the bridge's tests: it behaves as the
 // contract says (lock, hello, commands, exit 0 on command 5, exit 3 without a sound server)
-// and writes every command and record it receives, one line each, to $FAKE_AUDIO_LOG.
-// $FAKE_AUDIO_MODE=no-sound makes it end at once with code 3.
+// and writes every command and record it receives, one line each, to $FAKE_AUDIO_LOG,
+// and "ended N" when it leaves by itself.
+// $FAKE_AUDIO_MODE=no-sound makes it end at once with code 3, as one that cannot run.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,5 +71,8 @@ int main(int argc, char** argv) {
         }
     });
     QObject::connect(&socket, &QLocalSocket::disconnected, [] { QCoreApplication::exit(0); });
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // Only a companion that left by itself gets here: one ended by a signal writes nothing.
+    write(QStringLiteral("ended %1").arg(code));
+    return code;
 }

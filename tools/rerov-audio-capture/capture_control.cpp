@@ -38,7 +38,8 @@ bool CaptureControl::OpenSource() {
     // a wake-up still queued then is dropped with the object.
     session_ = std::make_unique<CaptureSession>(
         std::move(source), [this](CaptureFrame frame) { Deliver(std::move(frame), std::nullopt); },
-        [this](CaptureEnd end) { Deliver(std::nullopt, std::move(end)); });
+        [this](CaptureEnd end) { Deliver(std::nullopt, std::move(end)); },
+        [this](const QString& error, int delayMs) { OnRetry(error, delayMs); });
     if (!session_->IsValid()) {
         session_.reset();
         Finish(kNoSoundServer, QStringLiteral("cannot set up the spectrum analysis"));
@@ -71,6 +72,19 @@ void CaptureControl::DropWaiting() {
 
 void CaptureControl::ResetAnalysis() {
     if (session_) session_->Reset();
+}
+
+void CaptureControl::WakeRetry() {
+    if (session_) session_->WakeRetry();
+}
+
+void CaptureControl::OnRetry(const QString& error, int delayMs) {
+    // Capture thread. Printing is safe from here; ending is the main thread's.
+    if (!settings_.retryCapture) {
+        Deliver(std::nullopt, CaptureEnd{true, error});
+        return;
+    }
+    PrintMessage(QStringLiteral("%1; trying again in %2 s").arg(error).arg(delayMs / 1000.0));
 }
 
 void CaptureControl::SetStyleColour(const std::vector<int32_t>& values) {

@@ -27,6 +27,9 @@ class CaptureControl : public QObject {
         bool loop = false;         // repeat the WAV file
         int frameLimit = 0;        // end after this many spectra (0: no limit)
         bool endWithSound = true;  // end (exit 0) when the WAV file has played
+        // A failed sound server capture is tried again (with back-off) for as long as the
+        // capture runs; false: it ends the companion with kNoSoundServer.
+        bool retryCapture = true;
     };
 
     CaptureControl(Settings settings, RecordSink* sink, QObject* parent = nullptr);
@@ -43,6 +46,8 @@ class CaptureControl : public QObject {
     void Release();
     // Forgets the analysis history.
     void ResetAnalysis();
+    // The sound server has appeared: a capture waiting to retry tries now.
+    void WakeRetry();
     // The style colour of a style record's values (ignored with fewer than three).
     void SetStyleColour(const std::vector<int32_t>& values);
     // One component (0 red, 1 green, 2 blue) from a slider value.
@@ -70,6 +75,8 @@ class CaptureControl : public QObject {
     void DropWaiting();
     void OnFrame(const CaptureFrame& frame);
     void OnEnd(const CaptureEnd& end);
+    // Capture thread: a sound server capture failed and is tried again after `delayMs`.
+    void OnRetry(const QString& error, int delayMs);
 
     Settings settings_;
     RecordSink* sink_;

@@ -13,6 +13,7 @@
 #include "tools/rerov-audio-capture/console.h"
 #include "tools/rerov-audio-capture/exit_codes.h"
 #include "tools/rerov-audio-capture/ipc_link.h"
+#include "tools/rerov-audio-capture/server_watch.h"
 #include "tools/rerov-audio-capture/text_sink.h"
 
 #ifdef Q_OS_UNIX
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     settings.loop = options.loop;
     settings.frameLimit = options.frameLimit;
     settings.endWithSound = options.toStdout;
+    // Printing by hand says at once that there is no server; the program's companion waits
+    // for one.
+    settings.retryCapture = !options.toStdout;
 
     capture::TextSink textSink(stdout);
     capture::IpcLink link;
@@ -71,6 +75,20 @@ int main(int argc, char** argv) {
         exitCode = code;
         QCoreApplication::exit(code);
     });
+
+    // A sound server that appears ends the pause before the capture's next try.
+    capture::ServerWatch serverWatch;
+    if (options.wavPath.isEmpty() && settings.retryCapture) {
+        QObject::connect(&serverWatch, &capture::ServerWatch::serverAppeared, &control,
+                         &capture::CaptureControl::WakeRetry);
+        const QString socket = capture::ServerWatch::SocketPath(
+            qEnvironmentVariable("PULSE_SERVER"), qEnvironmentVariable("PULSE_RUNTIME_PATH"),
+            qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        if (!serverWatch.Watch(socket)) {
+            capture::PrintMessage(
+                QStringLiteral("cannot watch for the sound server at %1").arg(socket));
+        }
+    }
 
     // A file that cannot be played is reported at once, before anything else happens.
     if (!options.wavPath.isEmpty() && !control.OpenSource()) return exitCode;

@@ -1,15 +1,25 @@
 #pragma once
 // What the computer plays, captured from the sound server's monitor of the default output
-// ("@DEFAULT_MONITOR@") through the PulseAudio simple API, which PipeWire serves as well:
-// stereo 32-bit float at kSampleRate, delivered in reads of about one hop.
+// ("@DEFAULT_MONITOR@") through PulseAudio's threaded API, which PipeWire serves as well:
+// stereo 32-bit float at kSampleRate. The server's data arrives on the API's own thread
+// and waits in a buffer here; Read waits for it on a condition that Interrupt and the
+// server's failure also signal, so no call here ever waits on a stalled server past an
+// Interrupt.
+//
+// The connection is made by the first Read and dropped on a failure or by Suspend: after a
+// Failed read the next Read connects again, so the capture thread can retry a server that
+// went away (its owner decides when).
 
 #include <QString>
-#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "tools/rerov-audio-capture/sound_source.h"
 
-struct pa_simple;
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
 
 namespace rerov::capture {
 
@@ -17,23 +27,41 @@ class PulseSource : public SoundSource {
   public:
     static constexpr int kSampleRate = 44100;
 
-    // Connects to the sound server and starts recording; nothing with the server's reason
-    // when there is no server or no monitor to record. `hopFrames` sizes the server's
-    // fragments, so a Read of that many frames returns as soon as they have played.
+    // The source, not yet connected (the first Read connects); nothing with a reason when
+    // the API's thread cannot be set up. `hopFrames` sizes the server's fragments, so a
+    // Read of that many frames returns as soon as they have played.
     static std::unique_ptr<PulseSource> Open(int hopFrames, QString* error);
     ~PulseSource() override;
 
     int SampleRate() const override { return kSampleRate; }
     ReadResult Read(float* stereo, int frames, QString* error) override;
-    // A waiting read returns within one hop; the interruption is seen then.
-    void Interrupt() override { interrupted_ = true; }
+    // A waiting read (or connection) returns Interrupted at once.
+    void Interrupt() override;
     void Resume() override;
+    // Drops the connection (the server then sends nothing while the capture is paused).
+    void Suspend() override;
+    bool CanRetry() const override { return true; }
 
   private:
-    explicit PulseSource(pa_simple* stream) : stream_(stream) {}
+    PulseSource(pa_threaded_mainloop* loop, int hopFrames);
 
-    pa_simple* stream_;
-    std::atomic<bool> interrupted_{false};
+    // All below: with the loop's lock held.
+    bool ConnectLocked(QString* error);
+    void DisconnectLocked();
+    // Waits for the loop's signal; false when interrupted.
+    bool WaitLocked();
+    static void OnContextState(pa_context* context, void* self);
+    static void OnStreamState(pa_stream* stream, void* self);
+    static void OnStreamRead(pa_stream* stream, size_t bytes, void* self);
+    void TakeData();
+
+    pa_threaded_mainloop* loop_;
+    int hopFrames_;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::vector<float> pending_;  // samples received and not yet read
+    bool interrupted_ = false;
+    bool broken_ = false;  // the server ended the connection or the stream
 };
 
 }  // namespace rerov::capture

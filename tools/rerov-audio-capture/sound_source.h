@@ -29,6 +29,12 @@ class SoundSource {
     // capture goes on with what plays now (a file that has ended starts again). Called
     // while no Read runs.
     virtual void Resume() = 0;
+    // After the capture stopped (no Read runs): lets go of what costs while nobody reads,
+    // such as a sound server's stream. The next Read takes it again. Nothing by default.
+    virtual void Suspend() {}
+    // True when a Failed read may work later (a sound server that comes back), so the
+    // capture waits and reads again; false when a failure is final (a broken file).
+    virtual bool CanRetry() const { return false; }
 };
 
 }  // namespace rerov::capture

@@ -12,7 +12,8 @@
 //
 // Loudness: a value is the level of the strongest FFT bin in its frequency span, in dB
 // relative to a full-scale sine, mapped linearly from kFloorDb (0) upwards at kUnitsPerDb:
-// a full-scale tone gives 4000, every 6 dB of change moves a value by 300. Anything at or
+// a full-scale tone gives 6400, every 6 dB of change moves a value by 480 (the scale
+// is set so that music-like signals light a fair share of every audio picture). Anything at or
 // below the floor is 0, and a window whose loudness is below kGateDb is all zeros.
 
 namespace rerov::capture {
@@ -26,7 +27,7 @@ inline constexpr double kLowestHz = 30.0;
 inline constexpr double kKeyboardTopHz = 16000.0;
 
 inline constexpr double kFloorDb = -80.0;
-inline constexpr double kUnitsPerDb = 50.0;
+inline constexpr double kUnitsPerDb = 80.0;
 inline constexpr double kGateDb = -70.0;
 
 double HzToMel(double hz);

@@ -328,6 +328,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     void SetAudioLightSetting(const AudioLightWords& words) override;
     /// Audio bridge thread: handed to the animation thread in order.
     void OnAudioSpectrum(const uint8_t* data, size_t length) override;
+    /// True in the host-driven modes 29 and 30, which draw the companion's records.
+    bool UsesAudioLighting() const override;
     void OnAudioLevels(const uint32_t* data, size_t count) override;
 
     /// The program-wide profile-reload marker (0 or kProfileReloadMarker). Any thread.

@@ -164,6 +164,10 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
     if (!frameSender_.Submit(frame)) CountLightFrame(false);
 }
 
+bool CZidiraKeyboardDevice::UsesAudioLighting() const {
+    return IsHostModeIndex(ModeIndexOf(Lighting().Setting()));
+}
+
 void CZidiraKeyboardDevice::PauseAfterFailedLightWrite() {
     std::this_thread::sleep_for(kFailedLightWritePause);
 }

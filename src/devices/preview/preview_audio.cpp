@@ -30,6 +30,10 @@ constexpr int kPressAction = 1;
 constexpr int kColumnStepPerBandOffset = 31;  // type 0 moves the band offset every 31 steps
 constexpr int kRowFive = kRows - 1;
 constexpr int kLeftHalfLastColumn = 8;
+// Spectra reach the page about 10 times a second and mode 29 steps 32 times: every step
+// draws the latest one. One that is older than this many steps (a quarter second, over
+// two spectra missed) counts as silence, so a picture never freezes on the last sound.
+constexpr int kSpectrumFreshSteps = 8;
 
 // Band value v to band level x: 600 at silence, 0 at 2000, negative above. 64-bit, so an
 // extreme value from the bridge cannot overflow.
@@ -89,12 +93,14 @@ void PreviewEngine::OnAudioSpectrum(const uint8_t* data, size_t length) {
     const size_t bytes = std::min({length, kSpectrumLengthCap, kSpectrumBytes});
     // Bands the record does not carry in full count as silence.
     spectrum_.fill(0);
+    spectrumAge_ = 0;
     for (size_t band = 0; band < bytes / sizeof(int32_t); ++band) {
         spectrum_[band] = ReadLittleEndian(data + band * sizeof(int32_t));
     }
 
     if (lighting_.mode != 29 || audio_.type != 2) return;
-    const int64_t average = AverageBoundedLevel(TakeSpectrum());
+    // The beat counts each spectrum once, when it arrives.
+    const int64_t average = AverageBoundedLevel(spectrum_);
     const int64_t beat = int64_t{beatAccumulator_} + 25 - average * 25 / 600;
     // A hostile spectrum (negative values) could drive the sum past 32 bits; it stays in range.
     beatAccumulator_ = static_cast<int32_t>(std::clamp<int64_t>(
@@ -112,14 +118,14 @@ void PreviewEngine::OnAudioLevels(const uint32_t* data, size_t count) {
     std::copy_n(data, words, levelWords_.begin());
 }
 
-PreviewEngine::AudioBandValues PreviewEngine::TakeSpectrum() {
-    const AudioBandValues bands = spectrum_;
-    spectrum_.fill(0);
-    return bands;
+PreviewEngine::AudioBandValues PreviewEngine::CurrentSpectrum() {
+    if (spectrumAge_ >= kSpectrumFreshSteps) return AudioBandValues{};
+    ++spectrumAge_;
+    return spectrum_;
 }
 
 void PreviewEngine::StepAudio() {
-    const AudioBandValues bands = TakeSpectrum();
+    const AudioBandValues bands = CurrentSpectrum();
     const int type = audio_.type < kAudioTypes ? audio_.type : 0;
     // Type 3 moves the step position by the loudness, type 2 not at all.
     if (type != 2 && type != 3) {

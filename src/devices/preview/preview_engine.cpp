@@ -268,6 +268,7 @@ void PreviewEngine::KeyEvent(int light, int action) {
 void PreviewEngine::ResetPreview() {
     ResetAnimation();
     spectrum_.fill(0);
+    spectrumAge_ = 0;
     columnLocks_.fill(1);
     playback_ = {};
 }

@@ -219,7 +219,9 @@ class PreviewEngine {
     void StepAudio();        // 29
     void StepAudioLevels();  // 30
     using AudioBandValues = std::array<int32_t, kAudioBands>;
-    AudioBandValues TakeSpectrum();                            // copies the spectrum and clears it
+    // The latest spectrum while it is fresh, silence once kSpectrumFreshSteps steps passed
+    // without one (the capture paused or ended). Counts the step.
+    AudioBandValues CurrentSpectrum();
     void StepAudioColumns(const AudioBandValues& bands);       // type 0
     void StepAudioMirroredRows(const AudioBandValues& bands);  // type 1
     void StepAudioRings();                                     // type 2
@@ -269,6 +271,7 @@ class PreviewEngine {
 
     // Audio state.
     std::array<int32_t, kAudioBands> spectrum_{};
+    int spectrumAge_ = 0;  // audio steps since the last spectrum
     std::array<uint32_t, kAudioLevelWords> levelWords_{};
     std::array<uint32_t, kColumns> columnLocks_{};
     uint8_t bandOffset_ = 0;

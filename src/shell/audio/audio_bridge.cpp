@@ -3,8 +3,6 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-#include "shell/audio/companion_process.h"
-
 Q_LOGGING_CATEGORY(lcAudioBridge, "rerov.audio.bridge", QtWarningMsg)
 
 namespace rerov::audio {
@@ -26,8 +24,8 @@ void AudioBridge::SetOptions(const AudioBridgeOptions& options) {
     options_ = options;
     daemon_.setInterval(options_.daemonPeriodMs);
     restartStart_.setInterval(options_.restartStartDelayMs);
-    process_ =
-        std::make_unique<CompanionProcess>(options_.program, options_.arguments, options_.lockFile);
+    process_ = std::make_unique<CompanionProcess>(options_.program, options_.arguments,
+                                                  options_.lockFile, options_.clock);
     process_->SetLaunchFailedHandler(launchFailed_);
 }
 
@@ -58,7 +56,7 @@ void AudioBridge::StartIfReady() {
 }
 
 void AudioBridge::CheckCompanion() {
-    if (shutDown_ || !process_ || process_->NoSoundServer()) return;
+    if (shutDown_ || !process_ || !process_->LaunchDue()) return;
     if (!process_->LockIsFree()) return;
     qCInfo(lcAudioBridge, "the sound-capture companion is gone; starting it again");
     if (process_->Launch()) restartStart_.start();
@@ -95,19 +93,34 @@ void AudioBridge::SendColourCommand(AudioCommand command, int value) {
 
 int AudioBridge::LaunchCount() const { return process_ ? process_->LaunchCount() : 0; }
 
-bool AudioBridge::RestartsStopped() const { return process_ && process_->NoSoundServer(); }
+int AudioBridge::RelaunchDelayMs() const { return process_ ? process_->RelaunchDelayMs() : 0; }
+
+void AudioBridge::ReviewAudioUse() {
+    if (shutDown_) return;
+    audioInUse_ = !audioUse_ || audioUse_();
+    // A companion not yet started gets the right command with its start commands.
+    if (introduced_ && startSent_ && captureRunning_ != audioInUse_) SendCaptureCommand();
+}
+
+void AudioBridge::SendCaptureCommand() {
+    captureRunning_ = audioInUse_;
+    Send(ipc::EncodeAudioCommand(captureRunning_ ? AudioCommand::StartCapture
+                                                 : AudioCommand::StopCapture));
+}
 
 qint64 AudioBridge::CompanionProcessId() const { return process_ ? process_->ProcessId() : 0; }
 
 void AudioBridge::OnCompanionIntroduced() {
     introduced_ = true;
     startSent_ = false;
+    captureRunning_ = false;
     StartIfReady();
 }
 
 void AudioBridge::OnCompanionGone() {
     introduced_ = false;
     startSent_ = false;
+    captureRunning_ = false;
 }
 
 bool AudioBridge::Send(const QJsonObject& message) {
@@ -120,10 +133,12 @@ bool AudioBridge::Send(const QJsonObject& message) {
 
 void AudioBridge::SendStartCommands() {
     startSent_ = true;
-    for (AudioCommand command :
-         {AudioCommand::Attach, AudioCommand::Reset, AudioCommand::StartCapture}) {
+    for (AudioCommand command : {AudioCommand::Attach, AudioCommand::Reset}) {
         Send(ipc::EncodeAudioCommand(command));
     }
+    // A companion that nobody's lighting listens to waits, attached, for command 1.
+    audioInUse_ = !audioUse_ || audioUse_();
+    if (audioInUse_) SendCaptureCommand();
     // A companion (re)started after the styles were loaded has not had their colour yet.
     if (!styleColour_.empty()) Send(ipc::EncodeAudioValues(ipc::kAudioStyleRecord, styleColour_));
 }

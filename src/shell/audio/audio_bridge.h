@@ -1,11 +1,15 @@
 #pragma once
 // AudioBridge: the program's end of the sound-capture companion. It launches the companion
 // beside the program, keeps it alive (the daemon tick: a 1000 ms timer on the UI thread
-// stands for the original's daemon thread, since all it did was sleep and check a lock),
-// starts its capture once it has introduced itself on the IPC channel, tells it the style
-// colour and the slider levels, turns its spectra into band levels for the current
-// keyboard and mouse, hands its levels to the current keyboard, and ends it at shutdown.
-// Owned by the main window; UI thread only.
+// relaunches a companion that is gone, once its relaunch pause has passed), starts its
+// capture once it has introduced itself on the IPC channel, tells it the style colour and
+// the slider levels, turns its spectra into band levels for the current keyboard and
+// mouse, hands its levels to the current keyboard, and ends it at shutdown.
+//
+// The capture runs only while some device draws its lighting from the sound: the bridge
+// asks the devices (AudioUse) when one says its lighting mode changed and when devices
+// come or go, and tells the companion to stop (command 2) or start (command 1) capturing
+// when the answer changes. Owned by the main window; UI thread only.
 
 #include <QObject>
 #include <QString>
@@ -19,12 +23,11 @@
 
 #include "shell/audio/audio_bands.h"
 #include "shell/audio/audio_style_set.h"
+#include "shell/audio/companion_process.h"
 #include "shell/ipc/audio_link.h"
 #include "shell/ipc/audio_records.h"
 
 namespace rerov::audio {
-
-class CompanionProcess;
 
 /// Where the companion's data goes: the pages of the current keyboard and mouse. An
 /// implementation drops what has no page to go to.
@@ -36,6 +39,10 @@ class AudioReceivers {
     virtual void KeyboardLevels(const std::array<uint32_t, ipc::kAudioLevelValues>& levels) = 0;
 };
 
+/// Whether any device's current lighting is drawn from the sound (the window asks its
+/// device objects).
+using AudioUse = std::function<bool()>;
+
 struct AudioBridgeOptions {
     QString program;                // the companion's file; empty: it is never launched
     QStringList arguments;          // its command line
@@ -43,6 +50,7 @@ struct AudioBridgeOptions {
     int daemonPeriodMs = 1000;      // how often the daemon looks for the companion
     int restartStartDelayMs = 500;  // after a relaunch: when its capture is started
     int shutdownGraceMs = 1000;     // at shutdown: how long it may take to exit by itself
+    CompanionClock clock;           // the relaunch pauses' clock; empty: the steady clock
 };
 
 class AudioBridge : public QObject, public ipc::AudioLinkSink {
@@ -60,15 +68,26 @@ class AudioBridge : public QObject, public ipc::AudioLinkSink {
     void SetOptions(const AudioBridgeOptions& options);
     /// Called once when the first launch fails (the window shows "Record open failed!").
     void SetLaunchFailedHandler(std::function<void()> handler);
+    /// Who says whether the sound is in use (empty: it always is).
+    void SetAudioUse(AudioUse use) { audioUse_ = std::move(use); }
+    /// Window, when a device's lighting mode changed or devices came or went: asks
+    /// AudioUse again and, when the answer changed, tells an introduced companion to start
+    /// or stop capturing.
+    void ReviewAudioUse();
+    /// The last answer of AudioUse (true before the first).
+    bool AudioInUse() const { return audioInUse_; }
+    /// True while the introduced companion was last told to capture.
+    bool CaptureRunning() const { return captureRunning_; }
 
     /// Start-up: launches the companion and starts the daemon. False when it did not start.
     bool Launch();
     /// Timer 1011 (and 500 ms after a relaunch): the companion's capture is to start. It
-    /// gets commands 0, 3 and 1 (and the style colour) as soon as it has introduced itself;
-    /// from then on every companion that introduces itself gets them, once per connection.
+    /// gets commands 0 and 3, command 1 while AudioUse says yes, and the style colour as
+    /// soon as it has introduced itself; from then on every companion that introduces
+    /// itself gets them, once per connection.
     void StartCapture();
-    /// One daemon tick: a companion that is gone (its lock free) is launched again, unless
-    /// it reported that the machine has no sound server.
+    /// One daemon tick: a companion that is gone (its lock free) is launched again once
+    /// its relaunch pause has passed.
     void CheckCompanion();
     /// Stops the daemon (worker slot 1 at shutdown); nothing is relaunched afterwards.
     void StopDaemon();
@@ -86,8 +105,8 @@ class AudioBridge : public QObject, public ipc::AudioLinkSink {
     bool IsIntroduced() const { return introduced_; }
     /// Launches so far.
     int LaunchCount() const;
-    /// True once the companion reported that there is no sound server.
-    bool RestartsStopped() const;
+    /// The pause the companion's last end set before its relaunch (ms; 0 before any).
+    int RelaunchDelayMs() const;
     /// True while the daemon runs.
     bool DaemonRunning() const { return daemon_.isActive(); }
     int DaemonPeriodMs() const { return daemon_.interval(); }
@@ -103,6 +122,7 @@ class AudioBridge : public QObject, public ipc::AudioLinkSink {
     bool Send(const QJsonObject& message);
     void StartIfReady();
     void SendStartCommands();
+    void SendCaptureCommand();
     void OnSpectrum(const QByteArray& data);
     void OnLevels(const QByteArray& data);
 
@@ -120,6 +140,9 @@ class AudioBridge : public QObject, public ipc::AudioLinkSink {
     bool introduced_ = false;
     bool captureWanted_ = false;  // timer 1011 has fired
     bool startSent_ = false;      // the connected companion has had its start commands
+    AudioUse audioUse_;
+    bool audioInUse_ = true;
+    bool captureRunning_ = false;  // the connected companion was last told to capture
     bool shutDown_ = false;
 };
 

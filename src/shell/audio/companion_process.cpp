@@ -1,5 +1,6 @@
 #include "shell/audio/companion_process.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
@@ -10,15 +11,27 @@ namespace rerov::audio {
 namespace {
 // After terminate and after kill: how long the child gets to go.
 constexpr int kEndWaitMs = 500;
+// A companion that ran this long had worked: its end starts the pauses over.
+constexpr int64_t kSteadyRunMs = ipc::RetryBackoff::kLongestMs;
+
+int64_t SteadyNowMs() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
 }  // namespace
 
 CompanionProcess::CompanionProcess(QString program, QStringList arguments, QString lockFile,
-                                   QObject* parent)
+                                   CompanionClock clock, QObject* parent)
     : QObject(parent),
       program_(std::move(program)),
       arguments_(std::move(arguments)),
       lockFile_(std::move(lockFile)),
-      process_(new QProcess(this)) {
+      process_(new QProcess(this)),
+      clock_(std::move(clock)) {
     // Nothing reads the companion's output: a pipe left unread would stall it once full.
     // Its complaints go to the program's own stderr.
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -38,6 +51,7 @@ bool CompanionProcess::Launch() {
     if (program_.isEmpty() || IsRunning()) return false;
     ++launches_;
     failedThisLaunch_ = false;
+    startedAtMs_ = Now();
     const QFileInfo file(program_);
     if (!file.isFile() || !file.isExecutable()) {
         ReportLaunchFailure(QStringLiteral("%1 is not there or cannot run").arg(program_));
@@ -49,6 +63,16 @@ bool CompanionProcess::Launch() {
         return false;
     }
     return true;
+}
+
+int64_t CompanionProcess::Now() const { return clock_ ? clock_() : SteadyNowMs(); }
+
+bool CompanionProcess::LaunchDue() const { return Now() >= launchDueAtMs_; }
+
+void CompanionProcess::ScheduleRelaunch() {
+    if (Now() - startedAtMs_ >= kSteadyRunMs) backoff_.Reset();
+    relaunchDelayMs_ = backoff_.TakeDelayMs();
+    launchDueAtMs_ = Now() + relaunchDelayMs_;
 }
 
 bool CompanionProcess::IsRunning() const { return process_->state() != QProcess::NotRunning; }
@@ -80,16 +104,9 @@ void CompanionProcess::Stop(int graceMs) {
 }
 
 void CompanionProcess::OnFinished(int exitCode, QProcess::ExitStatus status) {
-    if (status == QProcess::NormalExit && exitCode == kNoSoundServerExit) {
-        if (!noSoundServer_) {
-            qCWarning(lcCompanion,
-                      "the sound-capture companion found no sound server; it is not restarted");
-        }
-        noSoundServer_ = true;
-        return;
-    }
-    qCInfo(lcCompanion, "the sound-capture companion ended (%s, code %d)",
-           status == QProcess::NormalExit ? "exit" : "crash", exitCode);
+    ScheduleRelaunch();
+    qCInfo(lcCompanion, "the sound-capture companion ended (%s, code %d); next launch in %d ms",
+           status == QProcess::NormalExit ? "exit" : "crash", exitCode, relaunchDelayMs_);
 }
 
 void CompanionProcess::OnError(QProcess::ProcessError error) {
@@ -100,6 +117,7 @@ void CompanionProcess::OnError(QProcess::ProcessError error) {
 
 void CompanionProcess::ReportLaunchFailure(const QString& reason) {
     failedThisLaunch_ = true;
+    ScheduleRelaunch();
     if (failureReported_) {
         qCInfo(lcCompanion) << "the sound-capture companion did not start again:" << reason;
         return;

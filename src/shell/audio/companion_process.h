@@ -1,27 +1,33 @@
 #pragma once
 // CompanionProcess: the sound-capture companion as a child process of the program. It is
 // started hidden beside the program, kept alive by the bridge's daemon tick and ended at
-// shutdown. A companion that ends with kNoSoundServerExit found no sound server: starting
-// it again would only fail again, so it is not restarted. UI thread.
+// shutdown. A companion that ended (whatever its status) or could not be started is
+// launched again once a pause has passed: 1 s after the first end, doubling with every end
+// that follows a short run, up to 30 s; a run of at least 30 s starts the pauses over.
+// UI thread.
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+
+#include "shell/ipc/retry_backoff.h"
 
 namespace rerov::audio {
 
-/// The companion's exit code when the machine has no sound server.
-inline constexpr int kNoSoundServerExit = 3;
+/// Milliseconds of a steady clock (tests give their own).
+using CompanionClock = std::function<int64_t()>;
 
 class CompanionProcess : public QObject {
     Q_OBJECT
   public:
     /// `program` empty: nothing is ever started. `lockFile`: the companion's lock, which
     /// tells whether a companion (this one or another) runs; empty: only the child counts.
+    /// `clock`: empty for the steady clock.
     CompanionProcess(QString program, QStringList arguments, QString lockFile,
-                     QObject* parent = nullptr);
+                     CompanionClock clock = {}, QObject* parent = nullptr);
     ~CompanionProcess() override;
 
     /// Starts the companion; false when it could not be started (the program is missing
@@ -36,8 +42,11 @@ class CompanionProcess : public QObject {
     bool IsRunning() const;
     /// True when no companion holds its lock (the child is gone and no other one runs).
     bool LockIsFree() const;
-    /// True once a companion ended with kNoSoundServerExit: it is not restarted.
-    bool NoSoundServer() const { return noSoundServer_; }
+    /// True when the pause after the last end or failed launch has passed (always before
+    /// the first launch).
+    bool LaunchDue() const;
+    /// The pause that the last end or failed launch set (0 before any), in ms.
+    int RelaunchDelayMs() const { return relaunchDelayMs_; }
     /// Launches so far (successful or not).
     int LaunchCount() const { return launches_; }
     /// Waits up to `graceMs` for the child to end by itself, then ends it (terminate, then
@@ -50,6 +59,9 @@ class CompanionProcess : public QObject {
     void OnFinished(int exitCode, QProcess::ExitStatus status);
     void OnError(QProcess::ProcessError error);
     void ReportLaunchFailure(const QString& reason);
+    // The companion ended or did not start: the next launch waits the next pause.
+    void ScheduleRelaunch();
+    int64_t Now() const;
 
     QString program_;
     QStringList arguments_;
@@ -59,7 +71,11 @@ class CompanionProcess : public QObject {
     int launches_ = 0;
     bool failureReported_ = false;
     bool failedThisLaunch_ = false;  // the current launch's failure was reported
-    bool noSoundServer_ = false;
+    CompanionClock clock_;
+    ipc::RetryBackoff backoff_;
+    int64_t startedAtMs_ = 0;
+    int64_t launchDueAtMs_ = 0;
+    int relaunchDelayMs_ = 0;
 };
 
 }  // namespace rerov::audio

@@ -74,8 +74,8 @@ struct AudioEngine {
         Feed(bands);
         engine.StepMode(0);
     }
-    // One audio step without new data: the step sees silence.
-    void Step() { engine.StepMode(0); }
+    // One audio step on a silent spectrum.
+    void Step() { Step(Bands{}); }
 };
 
 // --- Type 0: one bar per column ------------------------------------------------------------
@@ -117,7 +117,7 @@ TEST(PreviewAudioColumns, ALightLeftBehindFadesOnCurve29ThenShowsTheBackground) 
     ASSERT_EQ(audio.engine.Level(top), 255);
     const int fade[] = {210, 165, 120, 75, 40, 5, 4, 3, 2, 1, 0, 0};
     for (int level : fade) {
-        audio.Step();  // no new spectrum: silence
+        audio.Step();  // silence
         EXPECT_EQ(audio.engine.Level(top), level);
         EXPECT_EQ(audio.engine.Colour(top),
                   level >= 10 ? Shown(kForeground, level) : ShownBackground())
@@ -516,6 +516,26 @@ TEST(PreviewAudioBeat, ARingSpreadsFromLight51) {
     EXPECT_EQ(audio.engine.Colour(0), ShownBackground());
 }
 
+// --- Between spectra ----------------------------------------------------------------------------
+
+TEST(PreviewAudioSpectrum, EveryStepDrawsTheLatestSpectrumUntilItIsAQuarterSecondOld) {
+    AudioEngine audio(0);
+    audio.Feed(OneBand(5, 2000));  // rows 1 to 5 of column 5
+    const int top = kColumnFive[1];
+    // Spectra come about every third step: the steps between them draw the last one.
+    for (int step = 0; step < 8; ++step) {
+        audio.engine.StepMode(0);
+        EXPECT_EQ(audio.engine.Level(top), 255) << "step " << step;
+    }
+    // Then no capture is delivering: the picture falls silent instead of freezing.
+    audio.engine.StepMode(0);
+    EXPECT_EQ(audio.engine.Level(top), 210);
+    // A new spectrum is drawn at once, and counts as fresh again.
+    audio.Feed(OneBand(5, 2000));
+    audio.engine.StepMode(0);
+    EXPECT_EQ(audio.engine.Level(top), 255);
+}
+
 // --- Mode 30 and the level words --------------------------------------------------------------
 
 TEST(PreviewAudioLevels, ModeThirtyPaintsEveryLightInTheLevelColour) {
@@ -568,7 +588,7 @@ TEST(PreviewAudioSpectrum, AShortRecordCountsTheMissingBandsAsSilence) {
     // Three whole values and two stray bytes: bands 0 to 2 at 2000, the rest silent.
     std::vector<uint8_t> record = Record(AllBands(2000));
     audio.engine.OnAudioSpectrum(record.data(), 14);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     for (int column = 0; column < kColumns; ++column) {
         const bool lit = column <= 2;
         EXPECT_EQ(audio.engine.Level(kKeyMatrix[column][5]), lit ? 255 : 0) << "column " << column;
@@ -582,7 +602,7 @@ TEST(PreviewAudioSpectrum, AnEmptyRecordChangesNothing) {
     audio.engine.OnAudioSpectrum(record.data(), record.size());
     audio.engine.OnAudioSpectrum(record.data(), 0);
     audio.engine.OnAudioSpectrum(nullptr, 100);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     for (int column = 0; column < kColumns; ++column) {
         EXPECT_EQ(audio.engine.Level(kKeyMatrix[column][1]), 255) << "column " << column;
     }
@@ -594,13 +614,13 @@ TEST(PreviewAudioSpectrum, TheBridgesLengthOf500ReadsOnlyThe100Bytes) {
     std::vector<uint8_t> record = Record(OneBand(24, 2000));
     ASSERT_EQ(record.size(), 100u);
     audio.engine.OnAudioSpectrum(record.data(), 500);
-    audio.Step();
+    audio.engine.StepMode(0);                             // draws the record just taken
     EXPECT_EQ(audio.engine.Level(kKeyMatrix[22][1]), 0);  // band 24 has no column in type 0
     // Band 22 little-endian: 0xD0 0x07 0x00 0x00 is 2000.
     record = Record(OneBand(22, 2000));
     EXPECT_EQ(record[88], 0xD0);
     audio.engine.OnAudioSpectrum(record.data(), 500);
-    audio.Step();
+    audio.engine.StepMode(0);  // draws the record just taken
     EXPECT_EQ(audio.engine.Level(kKeyMatrix[22][1]), 255);
 }
 

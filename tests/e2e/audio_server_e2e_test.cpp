@@ -1,0 +1,154 @@
+// The music lighting against a real sound server: the program starts first (as at a login
+// race), then the test starts PulseAudio in the sandbox's runtime folder with a null sink
+// and plays a tone into it; the keyboard's frames light. The server is killed and started
+// again, and they light again: the companion never gives up on the sound.
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <set>
+
+#include "tests/audio_capture/wav_fixture.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace rerov::e2e {
+namespace {
+
+constexpr int kAudioReactiveEntry = 29;
+constexpr int kLightMs = 15000;
+
+// A PulseAudio server of the test's own, with a null sink as its default output.
+class SoundServer {
+  public:
+    SoundServer(const Sandbox& sandbox, const QString& home) {
+        environment_ = sandbox.Environment();
+        environment_.insert(QStringLiteral("HOME"), home);
+        environment_.remove(QStringLiteral("PULSE_SERVER"));
+        script_ = home + QStringLiteral("/server.pa");
+        QFile file(script_);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(
+                "load-module module-null-sink sink_name=lights\n"
+                "set-default-sink lights\n"
+                "load-module module-native-protocol-unix\n");
+        }
+        socket_ = sandbox.RuntimeDir() + QStringLiteral("/pulse/native");
+    }
+    ~SoundServer() { Stop(); }
+
+    bool Start() {
+        // A killed server leaves its socket behind: waiting for the socket must wait for
+        // this server's, not find the old one at once.
+        QFile::remove(socket_);
+        server_.setProcessEnvironment(environment_);
+        server_.setProcessChannelMode(QProcess::ForwardedChannels);
+        server_.start(QStringLiteral("pulseaudio"),
+                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                       "--use-pid-file=no", "--system=no", "-F", script_});
+        if (!server_.waitForStarted(kStartMs)) return false;
+        QDeadlineTimer deadline(kStartMs);
+        while (!QFile::exists(socket_) && !deadline.hasExpired()) QThread::msleep(50);
+        return QFile::exists(socket_);
+    }
+    // A tone into the null sink, looped until Stop; a player that finds the server not
+    // yet taking clients tries again.
+    bool Play(const QString& wav) {
+        player_.setProcessEnvironment(environment_);
+        player_.start(QStringLiteral("sh"),
+                      {"-c", QStringLiteral("while :; do paplay \"$0\" || sleep 0.2; done"), wav});
+        return player_.waitForStarted(kStartMs);
+    }
+    void Stop() {
+        for (QProcess* process : {&player_, &server_}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->kill();
+            process->waitForFinished(kStartMs);
+        }
+    }
+
+  private:
+    QProcessEnvironment environment_;
+    QString script_;
+    QString socket_;
+    QProcess server_;
+    QProcess player_;
+};
+
+QByteArray Frame(const Sandbox& sandbox) {
+    const RunOutcome run = Rerovctl(sandbox, {"sim", "memory", "keyboard", "frame", "--json"});
+    QByteArray bytes;
+    for (const QJsonValue& section :
+         QJsonDocument::fromJson(run.out.toUtf8()).object().value("sections").toArray()) {
+        bytes += QByteArray::fromHex(section.toObject().value("hex").toString().toLatin1());
+    }
+    return bytes;
+}
+
+// True once the keyboard's frames have lit and followed the sound (several different lit
+// frames), within kLightMs.
+bool FramesFollowSound(const Sandbox& sandbox) {
+    std::set<QByteArray> frames;
+    QDeadlineTimer deadline(kLightMs);
+    while (frames.size() < 3 && !deadline.hasExpired()) {
+        const QByteArray frame = Frame(sandbox);
+        if (!frame.isEmpty() && frame.count('\0') != frame.size()) frames.insert(frame);
+        QThread::msleep(150);
+    }
+    return frames.size() >= 3;
+}
+
+// Waits (up to kLightMs) until the frame stays the same for a few looks: the sound is gone.
+void WaitForStillFrames(const Sandbox& sandbox) {
+    QDeadlineTimer deadline(kLightMs);
+    QByteArray last;
+    int same = 0;
+    while (!deadline.hasExpired() && same < 5) {
+        const QByteArray frame = Frame(sandbox);
+        same = frame == last ? same + 1 : 0;
+        last = frame;
+        QThread::msleep(150);
+    }
+}
+
+TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
+        GTEST_SKIP() << "pulseaudio and paplay are not installed (scripts/install-deps.sh)";
+    }
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.IsValid());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString wav = home.filePath(QStringLiteral("beat.wav"));
+    // A tone switched on and off every 150 ms: the band levels follow changes.
+    ASSERT_TRUE(test::WriteFile(wav, test::MakeWav({}, 3.0, test::GatedSine(440.0, 0.15))));
+
+    auto program = StartWithKeyboardReady(sandbox, {QStringLiteral("--simulate=keyboard")});
+    ASSERT_TRUE(program);
+    UiStep(sandbox, {"select", "light_combo_modeSelect", QString::number(kAudioReactiveEntry)});
+
+    {
+        SoundServer server(sandbox, home.path());
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(server.Play(wav));
+        EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server came";
+        server.Stop();  // killed, as a crash or a restart does
+        WaitForStillFrames(sandbox);
+    }
+    SoundServer again(sandbox, home.path());
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(again.Play(wav));
+    EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server's restart\n"
+                                            << program->StandardError().toStdString();
+    EXPECT_TRUE(program->IsRunning());
+}
+
+}  // namespace
+}  // namespace rerov::e2e
