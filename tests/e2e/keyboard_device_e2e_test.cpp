@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,8 +82,9 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         }
         return false;
     }
-    // Imports a two-step macro with rerovctl and gives it to F5 in the window.
-    void PutMacroOnF5() {
+    // Imports a two-step macro "jump" with rerovctl and gives macro `index` to F5 in the
+    // window.
+    void PutMacroOnF5(int index = 0) {
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString macro = folder.filePath("jump.mac");
@@ -95,7 +97,7 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         Ctl({"macro", "keyboard", "import", macro});
         Ui({"click", QStringLiteral("key_%1").arg(kKeyF5)});
         Ui({"select", "keyset_function_combo", "4"});
-        Ui({"select", "keyset_macro_combo", "0"});
+        Ui({"select", "keyset_macro_combo", QString::number(index)});
         Ui({"click", "key_butt_keysave"});
     }
     // Answers the open question with yes once its box is there.
@@ -106,6 +108,19 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         Ui({"click", "confirm_btn"});
     }
 
+    // The assignment of key `key` in the keyboard's profile file (0 when there is none).
+    double StoredAssignment(int key) {
+        const QDir folder(sandbox_.Environment().value("XDG_DATA_HOME") +
+                          "/REROV ER60 EVER/keyboard");
+        for (const QString& name : folder.entryList({"*.Json"}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+            const QJsonArray keys = root["Device"].toArray().at(0).toObject()["KeyList"].toArray();
+            if (key < keys.size()) return keys.at(key).toObject()["Assignment"].toDouble();
+        }
+        return 0;
+    }
     // Waits until the macro editor lists `count` macros (it follows the folder a moment
     // after another program changed it).
     bool MacroListShows(int count) {
@@ -179,6 +194,31 @@ TEST_P(KeyboardDeviceE2e, AMacroDeletedInTheWindowLeavesTheKeyOnTheDevice) {
         << "F5 on the device: " << KeyTriple(factoryF5).toHex().toStdString();
     const RunOutcome listed = Rerovctl(sandbox_, {"macro", "keyboard", "list"});
     EXPECT_FALSE(listed.out.contains("jump")) << Text(listed);
+    EXPECT_FALSE(MessageShown());
+}
+
+TEST_P(KeyboardDeviceE2e, AMacroDeletedByAnotherProgramStaysDeletedAfterTheNextKeyEdit) {
+    // Two macros; F5 runs the second.
+    PutMacroOnF5();
+    PutMacroOnF5(1);
+    const double runsSecond = StoredAssignment(kKeyF5);
+
+    // rerovctl deletes the first while the window is open: F5 now runs macro 0 in the file.
+    Ctl({"macro", "keyboard", "delete", "0"});
+    const double runsFirst = StoredAssignment(kKeyF5);
+    ASSERT_NE(runsFirst, runsSecond);
+    ASSERT_TRUE(MacroListShows(1));
+
+    // The window's next key edit saves and downloads on top of that change, not over it.
+    Ui({"click", QStringLiteral("key_%1").arg(kKeyF3)});
+    Ui({"select", "keyset_function_combo", "1"});
+    Ui({"click", "key_ComBox_check_2"});
+    Ui({"click", "key_butt_keysave"});
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("200200"));
+    EXPECT_EQ(StoredAssignment(kKeyF5), runsFirst);
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003e")).left(2).toHex(), QByteArray("7000"));
+    const RunOutcome listed = Rerovctl(sandbox_, {"macro", "keyboard", "list"});
+    EXPECT_EQ(listed.out.count(u'\n'), 1) << Text(listed);
     EXPECT_FALSE(MessageShown());
 }
 
