@@ -133,6 +133,11 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
             },
             &state);
     }
+    // True while the key editor shows the Shift option chosen.
+    bool ShiftShown() {
+        const QJsonObject shift = Row("key_ComBox_check_2");
+        return shift.value("visible").toBool() && shift.value("checked").toBool();
+    }
     int Brightness() { return Row("deng_light_slider").value("value").toInt(-1); }
 
     Sandbox sandbox_;
@@ -220,6 +225,30 @@ TEST_P(KeyboardDeviceE2e, AMacroDeletedByAnotherProgramStaysDeletedAfterTheNextK
     const RunOutcome listed = Rerovctl(sandbox_, {"macro", "keyboard", "list"});
     EXPECT_EQ(listed.out.count(u'\n'), 1) << Text(listed);
     EXPECT_FALSE(MessageShown());
+}
+
+TEST_P(KeyboardDeviceE2e, TheKeyEditorShowsTheProfileAfterAReset) {
+    // F3 becomes Shift and stays open in the key editor.
+    Ui({"click", "key_Op_tab"});
+    Ui({"click", QStringLiteral("key_%1").arg(kKeyF3)});
+    Ui({"select", "keyset_function_combo", "1"});
+    Ui({"click", "key_ComBox_check_2"});
+    Ui({"click", "key_butt_keysave"});
+    ASSERT_TRUE(ShiftShown());
+
+    Ui({"click", "profile_fun_spread_btn"});
+    Ui({"click", "device_reset_btn"});
+    Confirm();
+    // The open key shows the reset profile's entry: F3 without Shift.
+    QJsonObject state;
+    EXPECT_TRUE(program_->WaitForState(
+        [this](const QJsonObject&) {
+            return !MessageShown() && !ShiftShown();
+        },
+        &state))
+        << "message shown: " << MessageShown() << ", Shift: "
+        << QJsonDocument(Row("key_ComBox_check_2")).toJson().toStdString();
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("20003c"));
 }
 
 TEST_P(KeyboardDeviceE2e, AChangeMadeOnTheDeviceShowsInTheWindow) {
