@@ -13,11 +13,11 @@
 #include "editors/widgets/macro_control.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_event.h"
+#include "model/macro/macro_library.h"
 #include "pages/capture_session.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_key_editing.h"
 #include "pages/profile_folder_follower.h"
-#include "model/macro/macro_library.h"
 #include "profiles/profile_folders.h"
 
 namespace rerov {
@@ -121,8 +121,9 @@ KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
             [editing](const QString& item) { editing->OnMenu(item); });
     connect(editor, &editors::CMacroControlUI::namesChanged, editing,
             [editing] { editing->NamesChanged(); });
-    new ProfileFolderFollower(ProfileFolder(page.Device().Config().familyName),
-                              [editing] { editing->FollowFolder(); }, editing);
+    new ProfileFolderFollower(
+        ProfileFolder(page.Device().Config().familyName), [editing] { editing->FollowFolder(); },
+        editing);
     return editing;
 }
 

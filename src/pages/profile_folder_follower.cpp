@@ -1,7 +1,7 @@
 #include "pages/profile_folder_follower.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include "model/macro/macro_library.h"

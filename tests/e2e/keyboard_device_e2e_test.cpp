@@ -103,8 +103,8 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
     // Answers the open question with yes once its box is there.
     void Confirm() {
         QJsonObject state;
-        ASSERT_TRUE(program_->WaitForState([this](const QJsonObject&) { return MessageShown(); },
-                                           &state));
+        ASSERT_TRUE(
+            program_->WaitForState([this](const QJsonObject&) { return MessageShown(); }, &state));
         Ui({"click", "confirm_btn"});
     }
 
@@ -242,12 +242,9 @@ TEST_P(KeyboardDeviceE2e, TheKeyEditorShowsTheProfileAfterAReset) {
     // The open key shows the reset profile's entry: F3 without Shift.
     QJsonObject state;
     EXPECT_TRUE(program_->WaitForState(
-        [this](const QJsonObject&) {
-            return !MessageShown() && !ShiftShown();
-        },
-        &state))
-        << "message shown: " << MessageShown() << ", Shift: "
-        << QJsonDocument(Row("key_ComBox_check_2")).toJson().toStdString();
+        [this](const QJsonObject&) { return !MessageShown() && !ShiftShown(); }, &state))
+        << "message shown: " << MessageShown()
+        << ", Shift: " << QJsonDocument(Row("key_ComBox_check_2")).toJson().toStdString();
     EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("20003c"));
 }
 

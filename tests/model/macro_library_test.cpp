@@ -8,9 +8,9 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "profiles/json_file_io.h"
 
@@ -270,8 +270,8 @@ TEST_F(MacroLibraryTest, ANewGuidIsNotTheNameOfAFileInTheFolder) {
     std::set<std::string> taken;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (qint64 ms = now; ms < now + 300; ++ms) {
-        const QString name = QDateTime::fromMSecsSinceEpoch(ms).toString(
-            QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz"));
+        const QString name =
+            QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz"));
         taken.insert(name.toStdString());
         Write(folder_ / (name.toStdString() + kMacroFileExtension), "{}");
     }

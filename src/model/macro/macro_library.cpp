@@ -123,8 +123,8 @@ std::string MacroLibrary::NewGuid() const {
         for (const MacroInfo& macro : macros_) taken = taken || macro.guid == guid;
         std::error_code error;
         // Another process may have made a macro in the same millisecond, or left its file.
-        if (!taken && !std::filesystem::exists(folder_ / PathFromUtf8(guid + kMacroFileExtension),
-                                               error)) {
+        if (!taken &&
+            !std::filesystem::exists(folder_ / PathFromUtf8(guid + kMacroFileExtension), error)) {
             return guid;
         }
     }
