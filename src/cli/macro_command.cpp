@@ -93,8 +93,16 @@ int PrintList(const MacroLibrary& library, bool asJson) {
         return kExitOk;
     }
     for (int i = 0; i < library.Count(); ++i) {
+        const std::size_t steps = library.ReadSteps(i).size();
         std::cout << i << "\t" << Printable(macros[static_cast<std::size_t>(i)].name) << "\t"
-                  << library.ReadSteps(i).size() << " steps\n";
+                  << steps << " steps";
+        if (steps > static_cast<std::size_t>(rerov::editors::kMaxMacroSteps))
+            std::cout << " (the device plays the first " << rerov::editors::kMaxMacroSteps << ")";
+        std::cout << "\n";
+    }
+    if (library.OverDeviceLimit()) {
+        std::cerr << "rerovctl macro: the device takes " << rerov::editors::kMaxMacros
+                  << " macros; the ones past that cannot be given to keys\n";
     }
     return kExitOk;
 }

@@ -255,6 +255,25 @@ void KeyboardKeyEditing::ReloadKeysAndDownload() {
     Report(keyboard_.CommitKeys(keyboard_.KeyList()));
 }
 
+void KeyboardKeyEditing::ShowKeysAgain() {
+    StopCapture();
+    keyboard_.RefreshKeyLabels();
+    ReloadMacroNames();
+    const int key = keyboard_.SelectedKey();
+    const std::vector<KeyEntry> keys = keyboard_.KeyList();
+    if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) return;
+    const KeyEntry& entry = keys[static_cast<std::size_t>(key)];
+    editor_->SetKeyName(DefaultKeyName(entry.defaults));
+    editor_->SetKeyEntry(entry.current, entry.defaults);
+    editor_->SetEditButtonsEnabled(false);
+}
+
+void KeyboardKeyEditing::FollowOutsideChange() {
+    if (capturing_) return;
+    keyboard_.ApplyProfile();
+    ShowKeysAgain();
+}
+
 void KeyboardKeyEditing::RefreshKeyLabels() {
     keyboard_.RefreshKeyLabels();
     ShowSelectedKeyAgain();

@@ -75,6 +75,14 @@ class KeyboardKeyEditing : public QObject {
     /// ReloadKeys, then the key list and the macros go to the device through the object's
     /// commit, with the report (a macro was deleted and the keys renumbered).
     void ReloadKeysAndDownload();
+    /// The object's key list changed under the editor (another profile, a reset): the
+    /// labels, the macro names and the selected key's entry show it; the tabs stay. Ends a
+    /// key capture.
+    void ShowKeysAgain();
+    /// Another program may have changed the profile file or the macro list: unless a key is
+    /// being captured, the object takes the file again and ShowKeysAgain follows, so that
+    /// the next edit saves on top of the other program's change, not over it.
+    void FollowOutsideChange();
     /// Re-reads the macro names and shows the labels and the selected key again (a macro was
     /// renamed).
     void RefreshKeyLabels();

@@ -13,9 +13,11 @@
 #include "editors/widgets/macro_control.h"
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_event.h"
+#include "model/macro/macro_library.h"
 #include "pages/capture_session.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_key_editing.h"
+#include "pages/profile_folder_follower.h"
 #include "profiles/profile_folders.h"
 
 namespace rerov {
@@ -119,6 +121,9 @@ KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
             [editing](const QString& item) { editing->OnMenu(item); });
     connect(editor, &editors::CMacroControlUI::namesChanged, editing,
             [editing] { editing->NamesChanged(); });
+    new ProfileFolderFollower(
+        ProfileFolder(page.Device().Config().familyName), [editing] { editing->FollowFolder(); },
+        editing);
     return editing;
 }
 
@@ -128,6 +133,21 @@ KeyboardMacroEditing* KeyboardMacroEditing::Of(CDevicePageUI& page) {
 
 void KeyboardMacroEditing::NamesChanged() {
     if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->ReloadMacroNames();
+}
+
+void KeyboardMacroEditing::FollowFolder() {
+    qCDebug(lcDevicePage) << "profile folder changed";
+    if (editor_->IsRecording()) return;
+    // The list is shown again only when its names changed: steps edited but not saved stay.
+    const QStringList shown = editor_->Names();
+    editors::MacroLibrary library(ProfileFolder(page_.Device().Config().familyName));
+    QStringList names;
+    for (const std::string& name : library.Names()) names << QString::fromStdString(name);
+    if (names != shown) {
+        const int selected = editor_->SelectedIndex();
+        editor_->LoadList(selected < names.size() ? selected : -1);
+    }
+    if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->FollowOutsideChange();
 }
 
 void KeyboardMacroEditing::SetUpRoutes() {

@@ -63,6 +63,9 @@ class KeyboardMacroEditing : public QObject {
     void NamesChanged();
     // The selected macro was saved: downloaded again when a key runs it.
     void MacroChanged();
+    // Another program (or this window) changed the profile folder: the macro list and the
+    // key editor follow; never during a recording.
+    void FollowFolder();
     // Ends a recording as the stop button does; `interrupted`: something else ended it, and
     // the editor says so.
     void EndRecording(bool interrupted);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/e2e/e2e_support.h"
@@ -80,6 +82,62 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         }
         return false;
     }
+    // Imports a two-step macro "jump" with rerovctl and gives macro `index` to F5 in the
+    // window.
+    void PutMacroOnF5(int index = 0) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString macro = folder.filePath("jump.mac");
+        {
+            QFile file(macro);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(R"({"Events":[{"Action":"down","Button":4,"Delay":"20","Type":1},)"
+                       R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
+        }
+        Ctl({"macro", "keyboard", "import", macro});
+        Ui({"click", QStringLiteral("key_%1").arg(kKeyF5)});
+        Ui({"select", "keyset_function_combo", "4"});
+        Ui({"select", "keyset_macro_combo", QString::number(index)});
+        Ui({"click", "key_butt_keysave"});
+    }
+    // Answers the open question with yes once its box is there.
+    void Confirm() {
+        QJsonObject state;
+        ASSERT_TRUE(
+            program_->WaitForState([this](const QJsonObject&) { return MessageShown(); }, &state));
+        Ui({"click", "confirm_btn"});
+    }
+
+    // The assignment of key `key` in the keyboard's profile file (0 when there is none).
+    double StoredAssignment(int key) {
+        const QDir folder(sandbox_.Environment().value("XDG_DATA_HOME") +
+                          "/REROV ER60 EVER/keyboard");
+        for (const QString& name : folder.entryList({"*.Json"}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+            const QJsonArray keys = root["Device"].toArray().at(0).toObject()["KeyList"].toArray();
+            if (key < keys.size()) return keys.at(key).toObject()["Assignment"].toDouble();
+        }
+        return 0;
+    }
+    // Waits until the macro editor lists `count` macros (it follows the folder a moment
+    // after another program changed it).
+    bool MacroListShows(int count) {
+        const QRegularExpression line(
+            QStringLiteral("MainWnd +macro_name_list +.* of %1\\b").arg(count));
+        QJsonObject state;
+        return program_->WaitForState(
+            [&](const QJsonObject&) {
+                return Rerovctl(sandbox_, {"app", "ui", "list"}).out.contains(line);
+            },
+            &state);
+    }
+    // True while the key editor shows the Shift option chosen.
+    bool ShiftShown() {
+        const QJsonObject shift = Row("key_ComBox_check_2");
+        return shift.value("visible").toBool() && shift.value("checked").toBool();
+    }
     int Brightness() { return Row("deng_light_slider").value("value").toInt(-1); }
 
     Sandbox sandbox_;
@@ -109,20 +167,7 @@ TEST_P(KeyboardDeviceE2e, WhatTheUserChangesInTheWindowReachesTheDevice) {
     EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("200200"));
 
     // A macro on F5: the blob reaches the macro memory and the key plays macro 0.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString macro = folder.filePath("jump.mac");
-    {
-        QFile file(macro);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"Events":[{"Action":"down","Button":4,"Delay":"20","Type":1},)"
-                   R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
-    }
-    Ctl({"macro", "keyboard", "import", macro});
-    Ui({"click", QStringLiteral("key_%1").arg(kKeyF5)});
-    Ui({"select", "keyset_function_combo", "4"});
-    Ui({"select", "keyset_macro_combo", "0"});
-    Ui({"click", "key_butt_keysave"});
+    PutMacroOnF5();
     const QByteArray blob = Memory("macros", "macro memory");
     // Magic, length 16 + 6 + 2 × 4 = 30, one macro; its events as the device plays them.
     EXPECT_EQ(blob.left(6).toHex(), QByteArray("aa551e000100"));
@@ -131,6 +176,76 @@ TEST_P(KeyboardDeviceE2e, WhatTheUserChangesInTheWindowReachesTheDevice) {
 
     // Nothing of this asked the user anything or reported a failure.
     EXPECT_FALSE(MessageShown());
+}
+
+TEST_P(KeyboardDeviceE2e, AMacroDeletedInTheWindowLeavesTheKeyOnTheDevice) {
+    PutMacroOnF5();
+    const QByteArray factoryF5 = QByteArray::fromHex("20003e");
+    ASSERT_EQ(KeyTriple(factoryF5).left(2).toHex(), QByteArray("7000"));
+
+    // In the macro editor the macro is deleted; both questions (delete? a key runs it) are
+    // answered yes.
+    Ui({"click", "keyset_macro_edit_btn"});
+    ASSERT_TRUE(MacroListShows(1));
+    Ui({"select", "macro_name_list", "0"});
+    Ui({"click", "macro_btn_name_sub"});
+    Confirm();
+    Confirm();
+
+    // The keyboard no longer plays the macro: F5 is back at its factory code.
+    QJsonObject state;
+    EXPECT_TRUE(program_->WaitForState(
+        [&](const QJsonObject&) { return KeyTriple(factoryF5) == factoryF5; }, &state))
+        << "F5 on the device: " << KeyTriple(factoryF5).toHex().toStdString();
+    const RunOutcome listed = Rerovctl(sandbox_, {"macro", "keyboard", "list"});
+    EXPECT_FALSE(listed.out.contains("jump")) << Text(listed);
+    EXPECT_FALSE(MessageShown());
+}
+
+TEST_P(KeyboardDeviceE2e, AMacroDeletedByAnotherProgramStaysDeletedAfterTheNextKeyEdit) {
+    // Two macros; F5 runs the second.
+    PutMacroOnF5();
+    PutMacroOnF5(1);
+    const double runsSecond = StoredAssignment(kKeyF5);
+
+    // rerovctl deletes the first while the window is open: F5 now runs macro 0 in the file.
+    Ctl({"macro", "keyboard", "delete", "0"});
+    const double runsFirst = StoredAssignment(kKeyF5);
+    ASSERT_NE(runsFirst, runsSecond);
+    ASSERT_TRUE(MacroListShows(1));
+
+    // The window's next key edit saves and downloads on top of that change, not over it.
+    Ui({"click", QStringLiteral("key_%1").arg(kKeyF3)});
+    Ui({"select", "keyset_function_combo", "1"});
+    Ui({"click", "key_ComBox_check_2"});
+    Ui({"click", "key_butt_keysave"});
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("200200"));
+    EXPECT_EQ(StoredAssignment(kKeyF5), runsFirst);
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003e")).left(2).toHex(), QByteArray("7000"));
+    const RunOutcome listed = Rerovctl(sandbox_, {"macro", "keyboard", "list"});
+    EXPECT_EQ(listed.out.count(u'\n'), 1) << Text(listed);
+    EXPECT_FALSE(MessageShown());
+}
+
+TEST_P(KeyboardDeviceE2e, TheKeyEditorShowsTheProfileAfterAReset) {
+    // F3 becomes Shift and stays open in the key editor.
+    Ui({"click", "key_Op_tab"});
+    Ui({"click", QStringLiteral("key_%1").arg(kKeyF3)});
+    Ui({"select", "keyset_function_combo", "1"});
+    Ui({"click", "key_ComBox_check_2"});
+    Ui({"click", "key_butt_keysave"});
+    ASSERT_TRUE(ShiftShown());
+
+    Ui({"click", "profile_fun_spread_btn"});
+    Ui({"click", "device_reset_btn"});
+    Confirm();
+    // The open key shows the reset profile's entry: F3 without Shift.
+    QJsonObject state;
+    EXPECT_TRUE(program_->WaitForState(
+        [this](const QJsonObject&) { return !MessageShown() && !ShiftShown(); }, &state))
+        << "message shown: " << MessageShown()
+        << ", Shift: " << QJsonDocument(Row("key_ComBox_check_2")).toJson().toStdString();
+    EXPECT_EQ(KeyTriple(QByteArray::fromHex("20003c")).toHex(), QByteArray("20003c"));
 }
 
 TEST_P(KeyboardDeviceE2e, AChangeMadeOnTheDeviceShowsInTheWindow) {

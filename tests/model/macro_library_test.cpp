@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "profiles/json_file_io.h"
 
@@ -233,7 +235,7 @@ TEST_F(MacroLibraryTest, StepsThatDoNotParseAreLeftOut) {
     EXPECT_EQ(steps[2].delay, kMaxStepDelay);
 }
 
-TEST_F(MacroLibraryTest, ReadingStopsAtTheStepLimit) {
+TEST_F(MacroLibraryTest, AMacroPastTheStepLimitIsReadAndWrittenWhole) {
     Write(folder_ / kMacroListFileName, R"({"MacroInfo":[{"MacroName":"m","Guid":"m"}]})");
     std::string events;
     for (int i = 0; i < kMaxMacroSteps + 10; ++i) {
@@ -241,7 +243,44 @@ TEST_F(MacroLibraryTest, ReadingStopsAtTheStepLimit) {
             std::string(i ? "," : "") + R"({"Type":10,"Button":4,"Action":"down","Delay":"1"})";
     }
     Write(folder_ / "m.mac", R"({"Events":[)" + events + "]}");
-    EXPECT_EQ(MacroLibrary(folder_).ReadSteps(0).size(), static_cast<std::size_t>(kMaxMacroSteps));
+    MacroLibrary library(folder_);
+    const std::vector<MacroEvent> steps = library.ReadSteps(0);
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(kMaxMacroSteps + 10));
+    ASSERT_EQ(library.WriteSteps(0, steps), MacroResult::Ok);
+    EXPECT_EQ(MacroLibrary(folder_).ReadSteps(0).size(), steps.size());
+}
+
+TEST_F(MacroLibraryTest, AListPastTheDeviceLimitIsKeptWholeByTheNextWrite) {
+    std::vector<std::string> names;
+    for (int i = 0; i < kMaxMacros + 5; ++i) names.push_back("m" + std::to_string(i));
+    MacroLibrary library = WithNames(names);
+    EXPECT_EQ(library.Count(), kMaxMacros + 5);
+    EXPECT_TRUE(library.OverDeviceLimit());
+    // A change of the first row rewrites the list: the rows past the limit stay.
+    ASSERT_EQ(library.Rename(0, "first"), MacroResult::Ok);
+    MacroLibrary again(folder_);
+    ASSERT_EQ(again.Count(), kMaxMacros + 5);
+    EXPECT_EQ(again.Names().back(), names.back());
+    EXPECT_EQ(again.Add(), MacroResult::ListFull);
+}
+
+TEST_F(MacroLibraryTest, ANewGuidIsNotTheNameOfAFileInTheFolder) {
+    // Files named as the next few hundred time stamps would be (another program's, or left
+    // over): the new macro takes none of them.
+    std::set<std::string> taken;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (qint64 ms = now; ms < now + 300; ++ms) {
+        const QString name =
+            QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz"));
+        taken.insert(name.toStdString());
+        Write(folder_ / (name.toStdString() + kMacroFileExtension), "{}");
+    }
+    MacroLibrary library(folder_);
+    int index = -1;
+    ASSERT_EQ(library.Add(nullptr, &index), MacroResult::Ok);
+    const std::string guid = library.Macros()[static_cast<std::size_t>(index)].guid;
+    EXPECT_FALSE(guid.empty());
+    EXPECT_EQ(taken.count(guid), 0u) << guid;
 }
 
 TEST_F(MacroLibraryTest, UnknownListMembersSurviveAChange) {

@@ -184,6 +184,18 @@ void CMacroControlUI::LoadMacro() {
     recorder_.SetSteps(library_->ReadSteps(index));
     nameEdit_->setText(Names().value(index));
     RebuildRows();
+    ShowLimitNote();
+}
+
+void CMacroControlUI::ShowLimitNote() {
+    // Files written elsewhere may hold more than the device takes: they are kept whole, and
+    // the user is told what the device can take.
+    QStringList notes;
+    if (library_->OverDeviceLimit())
+        notes << ui::Tr(QStringLiteral("macro_list_over_limit")).arg(kMaxMacros);
+    if (recorder_.Steps().size() > static_cast<std::size_t>(kMaxMacroSteps))
+        notes << ui::Tr(QStringLiteral("macro_steps_over_limit")).arg(kMaxMacroSteps);
+    if (!notes.isEmpty()) ShowRecordNote(notes.join(u' '));
 }
 
 bool CMacroControlUI::SaveMacro() {

@@ -93,6 +93,8 @@ class CMacroControlUI : public ui::CHorizontalLayoutUI {
     void ShowRow(int row);
     void SetEditingLocked(bool locked);
     void ShowRecordState();
+    // Says so when the list or the shown macro holds more than the device takes.
+    void ShowLimitNote();
     void SetMacroControlsEnabled(bool enabled);
     bool OnStopButton(int x, int y) const;
 

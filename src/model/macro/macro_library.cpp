@@ -77,9 +77,8 @@ const std::vector<MacroInfo>& MacroLibrary::Reload() {
     list_ = std::move(read.document);
     const Json::Value& info = json::Member(list_, "MacroInfo");
     if (!info.isArray()) return macros_;
-    // Rows past the limit cannot be reached by any assignment and are not shown.
-    const Json::ArrayIndex count = std::min<Json::ArrayIndex>(info.size(), kMaxMacros);
-    for (Json::ArrayIndex i = 0; i < count; ++i) {
+    // Every row is kept, even past what the device takes: the next write must not drop any.
+    for (Json::ArrayIndex i = 0; i < info.size(); ++i) {
         MacroInfo macro;
         macro.name = json::ToString(json::Member(info[i], "MacroName"));
         const std::string guid = json::ToString(json::Member(info[i], "Guid"));
@@ -123,8 +122,25 @@ bool MacroLibrary::WriteList() const {
     return JsonFileIO::WriteJsonFile(folder_ / kMacroListFileName, document);
 }
 
+std::string MacroLibrary::NewGuid() const {
+    constexpr int kGuidAttempts = 1000;
+    for (int attempt = 0; attempt < kGuidAttempts; ++attempt) {
+        const std::string guid = JsonFileIO::MakeTimeStampName();
+        bool taken = false;
+        for (const MacroInfo& macro : macros_) taken = taken || macro.guid == guid;
+        std::error_code error;
+        // Another process may have made a macro in the same millisecond, or left its file.
+        if (!taken &&
+            !std::filesystem::exists(folder_ / PathFromUtf8(guid + kMacroFileExtension), error)) {
+            return guid;
+        }
+    }
+    return {};
+}
+
 MacroResult MacroLibrary::Append(const std::string& name, std::string* guid) {
-    MacroInfo macro{name, JsonFileIO::MakeTimeStampName()};
+    MacroInfo macro{name, NewGuid()};
+    if (macro.guid.empty()) return MacroResult::WriteFailed;
     macros_.push_back(macro);
     if (!WriteList()) {
         macros_.pop_back();
@@ -258,7 +274,6 @@ std::vector<MacroEvent> MacroLibrary::ReadSteps(int index, MacroResult* result) 
     std::vector<MacroEvent> steps;
     const Json::Value events = ReadEventArray(index, result);
     for (Json::ArrayIndex i = 0; events.isArray() && i < events.size(); ++i) {
-        if (steps.size() >= static_cast<std::size_t>(kMaxMacroSteps)) break;
         if (const auto event = EventFromJson(events[i])) steps.push_back(*event);
     }
     return steps;
@@ -274,8 +289,8 @@ MacroResult MacroLibrary::WriteSteps(int index, const std::vector<MacroEvent>& s
     document["Guid"] = macro.guid;
     Json::Value& events = document["Events"];
     events = Json::Value(Json::arrayValue);
-    const std::size_t count = std::min(steps.size(), static_cast<std::size_t>(kMaxMacroSteps));
-    for (std::size_t i = 0; i < count; ++i) events.append(EventToJson(steps[i]));
+    // All steps are written: what the device cannot take is told, never cut off here.
+    for (const MacroEvent& step : steps) events.append(EventToJson(step));
     document["Version"] = kMacroFileVersion;
     return JsonFileIO::WriteJsonFile(file, document) ? MacroResult::Ok : MacroResult::WriteFailed;
 }

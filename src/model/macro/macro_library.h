@@ -55,12 +55,16 @@ class MacroLibrary {
     explicit MacroLibrary(std::filesystem::path folder, JsonFileCache* files = nullptr);
 
     const std::filesystem::path& Folder() const { return folder_; }
-    /// Re-reads "macro.config": a missing or unusable file is an empty list.
+    /// Re-reads "macro.config": a missing or unusable file is an empty list. Every row is
+    /// kept, also past kMaxMacros (see OverDeviceLimit).
     const std::vector<MacroInfo>& Reload();
     /// The list as last read.
     const std::vector<MacroInfo>& Macros() const { return macros_; }
     int Count() const { return static_cast<int>(macros_.size()); }
     std::vector<std::string> Names() const;
+    /// True when the list holds more macros than the device takes (a file written by hand
+    /// or by another program): only the first kMaxMacros can be given to keys.
+    bool OverDeviceLimit() const { return Count() > kMaxMacros; }
 
     /// The ".mac" path of macro `index`; empty when it has no plain Guid.
     std::filesystem::path MacroPath(int index) const;
@@ -87,14 +91,17 @@ class MacroLibrary {
     /// (for packing a macro for a device, which plays exactly what the file says); null
     /// when the file cannot be read, an empty array when it has no "Events" array.
     Json::Value ReadEventArray(int index, MacroResult* result = nullptr) const;
-    /// Writes the macro's file: its list name and Guid, the steps (at most kMaxMacroSteps),
-    /// Version 64.
+    /// Writes the macro's file: its list name and Guid, every step (also past
+    /// kMaxMacroSteps, which the caller tells the user about), Version 64.
     MacroResult WriteSteps(int index, const std::vector<MacroEvent>& steps) const;
 
   private:
     // A list or macro file, through the cache when there is one.
     JsonReadResult ReadFile(const std::filesystem::path& path) const;
     bool HasName(const std::string& name) const;
+    // A time-stamp Guid no listed macro and no file in the folder has; empty when none is
+    // found.
+    std::string NewGuid() const;
     MacroResult Append(const std::string& name, std::string* guid);
     bool WriteList() const;
 
