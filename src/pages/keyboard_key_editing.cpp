@@ -259,13 +259,17 @@ void KeyboardKeyEditing::ShowKeysAgain() {
     StopCapture();
     keyboard_.RefreshKeyLabels();
     ReloadMacroNames();
-    const int key = keyboard_.SelectedKey();
+    ShowEntryOf(keyboard_.SelectedKey());
+}
+
+bool KeyboardKeyEditing::ShowEntryOf(int key) {
     const std::vector<KeyEntry> keys = keyboard_.KeyList();
-    if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) return;
+    if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) return false;
     const KeyEntry& entry = keys[static_cast<std::size_t>(key)];
     editor_->SetKeyName(DefaultKeyName(entry.defaults));
     editor_->SetKeyEntry(entry.current, entry.defaults);
     editor_->SetEditButtonsEnabled(false);
+    return true;
 }
 
 void KeyboardKeyEditing::FollowOutsideChange() {
@@ -305,16 +309,8 @@ void KeyboardKeyEditing::SelectKey(int key) {
     page_.SelectTab(kFunctionSwitchName, kKeyFunctionsTab);
     page_.SelectTab(kKeyFunctionSwitchName, kKeyEditorTab);
     ReloadMacroNames();
-    const std::vector<KeyEntry> keys = keyboard_.KeyList();
-    if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) {
-        // A key the profile does not list cannot be given a function.
-        editor_->SetBodyVisible(false);
-        return;
-    }
-    const KeyEntry& entry = keys[static_cast<std::size_t>(key)];
-    editor_->SetKeyName(DefaultKeyName(entry.defaults));
-    editor_->SetKeyEntry(entry.current, entry.defaults);
-    editor_->SetEditButtonsEnabled(false);
+    // A key the profile does not list cannot be given a function.
+    if (!ShowEntryOf(key)) editor_->SetBodyVisible(false);
 }
 
 void KeyboardKeyEditing::ApplyKeyEntry() {

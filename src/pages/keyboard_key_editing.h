@@ -97,6 +97,8 @@ class KeyboardKeyEditing : public QObject {
     KeyboardKeyEditing(CDevicePageUI& page, CZidiraKeyboardDevice& keyboard,
                        editors::CKeySetControlUI* editor);
     void SetUpRoutes();
+    /// Shows key `key`'s entry in the editor; false when the profile does not list it.
+    bool ShowEntryOf(int key);
     void ShowSelectedKeyAgain();
     // Marks follow a download that went through; then the outcome is shown.
     void Report(const CommitOutcome& outcome);

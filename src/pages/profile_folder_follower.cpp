@@ -12,23 +12,13 @@ ProfileFolderFollower::ProfileFolderFollower(const std::filesystem::path& folder
                                              std::function<void()> onChange, QObject* parent)
     : QObject(parent),
       folder_(QString::fromStdU16String(folder.u16string())),
-      onChange_(std::move(onChange)) {
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        QString now = Fingerprint();
-        if (now == seen_) return;
-        seen_ = std::move(now);
-        if (onChange_) onChange_();
-    });
-    const auto changed = [this](const QString&) {
-        // A file replaced by rename is a new file: the watch on the old one is gone.
-        Watch();
-        settle_.start();
-    };
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
-    Watch();
+      onChange_(std::move(onChange)),
+      watch_(folder, {editors::kMacroListFileName}, [this] {
+          QString now = Fingerprint();
+          if (now == seen_) return;
+          seen_ = std::move(now);
+          if (onChange_) onChange_();
+      }) {
     seen_ = Fingerprint();
 }
 
@@ -44,15 +34,6 @@ QString ProfileFolderFollower::Fingerprint() const {
                  QString::number(file.lastModified().toMSecsSinceEpoch()) + u'\n';
     }
     return print;
-}
-
-void ProfileFolderFollower::Watch() {
-    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) return;
-    // addPath warns about a path that is already watched.
-    if (!watcher_.directories().contains(folder_)) watcher_.addPath(folder_);
-    // The macro list is rewritten in place by some writers: the folder would not notice.
-    const QString list = QDir(folder_).filePath(QString::fromLatin1(editors::kMacroListFileName));
-    if (!watcher_.files().contains(list) && QFileInfo::exists(list)) watcher_.addPath(list);
 }
 
 }  // namespace rerov

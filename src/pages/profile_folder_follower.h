@@ -6,34 +6,29 @@
 // saves are reported too: what follows must be cheap and must not undo edits in progress.
 // UI thread only (needs its event loop).
 
-#include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
+
+#include "profiles/settled_folder_watch.h"
 
 namespace rerov {
 
 class ProfileFolderFollower : public QObject {
   public:
-    /// A save is a few file events: they come to rest within this many milliseconds.
-    static constexpr int kSettleMs = 100;
-
     /// Watches `folder` (nothing when it is empty or missing) and calls `onChange` on the UI
     /// thread after each settled burst of changes. Owned by `parent`.
     ProfileFolderFollower(const std::filesystem::path& folder, std::function<void()> onChange,
                           QObject* parent);
 
   private:
-    void Watch();
     // Names, sizes and times of the profile and macro files, in name order.
     QString Fingerprint() const;
 
     QString folder_;
     QString seen_;  // the fingerprint last reported (or found at the start)
     std::function<void()> onChange_;
-    QFileSystemWatcher watcher_;
-    QTimer settle_;
+    SettledFolderWatch watch_;
 };
 
 }  // namespace rerov

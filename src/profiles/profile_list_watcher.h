@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QFileSystemWatcher>
-#include <QTimer>
 #include <functional>
 
 #include "profiles/profile_store.h"
+#include "profiles/settled_folder_watch.h"
 
 namespace rerov {
 
@@ -16,20 +15,18 @@ namespace rerov {
 class ProfileListWatcher {
   public:
     /// Changes come to rest within this many milliseconds (a save is a few file events).
-    static constexpr int kSettleMs = 100;
+    static constexpr int kSettleMs = SettledFolderWatch::kSettleMs;
 
     ProfileListWatcher(ProfileStore& store, std::function<void(RefreshResult)> onOutsideChange);
     ProfileListWatcher(const ProfileListWatcher&) = delete;
     ProfileListWatcher& operator=(const ProfileListWatcher&) = delete;
 
   private:
-    void Watch();
     void Check();
 
     ProfileStore& store_;
     std::function<void(RefreshResult)> onOutsideChange_;
-    QFileSystemWatcher watcher_;
-    QTimer settle_;
+    SettledFolderWatch watch_;
 };
 
 }  // namespace rerov
