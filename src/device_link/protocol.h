@@ -115,4 +115,24 @@ inline constexpr size_t kPowerLinkTypeByte = 3;
 
 }  // namespace keyboard
 
+// The mouse's memory as the commands address it.
+namespace mouse {
+
+// One onboard profile's parameter block; profile n's starts at n × kParameterStride. The
+// byte at offset 0 of the area is the current profile number (block 0 starts there too).
+inline constexpr size_t kParameterBlockSize = 71;
+inline constexpr uint32_t kParameterStride = 128;
+// Information block bytes: key positions, macro memory / kMacroUnitBytes, the sensor code
+// (16 bits), the resolution step per slider position, the highest slider position and the
+// lowest resolution (16 bits).
+inline constexpr size_t kInfoKeyPositionCount = 5;
+inline constexpr size_t kInfoMacroUnits = 6;
+inline constexpr size_t kInfoSensorCode = 9;
+inline constexpr size_t kInfoResolutionStep = 11;
+inline constexpr size_t kInfoHighestPosition = 12;
+inline constexpr size_t kInfoLowestResolution = 14;
+inline constexpr size_t kMacroUnitBytes = 128;
+
+}  // namespace mouse
+
 }  // namespace rerov

@@ -12,7 +12,7 @@
 #include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/key_table_builder.h"
 #include "devices/keyboard/keyboard_position_maps.h"
-#include "devices/keyboard/macro_blob.h"
+#include "devices/macro_blob.h"
 #include "devices/keyboard/preview_inputs.h"
 #include "model/macro/macro_library.h"
 #include "profiles/json_access.h"

@@ -1,6 +1,6 @@
 #include "devices/keyboard/parameter_block.h"
 
-#include <algorithm>
+#include "devices/mode_codes.h"
 
 namespace rerov::keyboard {
 namespace {
@@ -25,13 +25,6 @@ constexpr std::array<PlainField, 9> kPlainFields{{
 uint8_t Low(uint16_t value) { return static_cast<uint8_t>(value); }
 
 }  // namespace
-
-uint8_t ModeCodeOf(int index, const std::vector<int32_t>& modeCodes) {
-    if (index >= 0 && static_cast<size_t>(index) < modeCodes.size()) {
-        return static_cast<uint8_t>(modeCodes[static_cast<size_t>(index)]);
-    }
-    return static_cast<uint8_t>(index);
-}
 
 ParameterBytes EncodeParameterBlock(const ParameterBytes& lastRead, uint8_t profile,
                                     const LightSetting& light, const KeyboardSystemSettings& system,
@@ -59,9 +52,7 @@ DecodedParameters DecodeParameterBlock(const ParameterBytes& block, const LightS
     const uint8_t code = block[kModeByte];
     out.hostDriven = code == kHostDrivenModeByte;
     if (!out.hostDriven) {
-        const auto found = std::find(modeCodes.begin(), modeCodes.end(), int32_t{code});
-        out.light.bytes[LightSetting::kMode] =
-            found == modeCodes.end() ? code : static_cast<uint8_t>(found - modeCodes.begin());
+        out.light.bytes[LightSetting::kMode] = ModeIndexOfCode(code, modeCodes);
     }
     for (const PlainField& f : kPlainFields) out.light.bytes[f.field] = block[f.byte];
     out.light.bytes[LightSetting::kSpeed] = static_cast<uint8_t>(kSpeedBase - block[kSpeedByte]);

@@ -47,10 +47,6 @@ inline constexpr int kHostModeIndexB = 30;
 // The mode index of the per-key custom colours.
 inline constexpr int kCustomModeIndex = 19;
 
-// The code the device knows mode index `index` by: the list entry's low byte, or the
-// index itself when the list has no such entry (the factory list's codes are the indices).
-uint8_t ModeCodeOf(int index, const std::vector<int32_t>& modeCodes);
-
 // The block to write: `lastRead` with the profile number, the lighting bytes and the
 // system-setting bytes replaced (Repeat and RepeatDelay stay on the host).
 ParameterBytes EncodeParameterBlock(const ParameterBytes& lastRead, uint8_t profile,

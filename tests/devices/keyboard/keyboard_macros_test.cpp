@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "devices/keyboard/macro_blob.h"
+#include "devices/macro_blob.h"
 #include "tests/devices/keyboard/keyboard_files.h"
 #include "tests/devices/keyboard/keyboard_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "devices/keyboard/macro_blob.h"
+#include "devices/macro_blob.h"
 
 #include <limits>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The keyboard's macro blob: every macro the keys use, in the order of the used-macro list,
-// packed into one block of the device's macro memory (little-endian):
+// The macro blob of the keyboard and the mouse: every macro the keys use, in the order of the
+// used-macro list, packed into one block of the device's macro memory (little-endian). The
+// mouse's shooting data has the same layout, with its four patterns as the macros:
 //   header  16 bytes: magic AA 55, total length, macro count, 10 reserved (zero)
 //   offsets 2 bytes per macro: offset of its record from the start of the blob
 //   records one per macro: event count, 2 reserved (zero), then 4 bytes per event:

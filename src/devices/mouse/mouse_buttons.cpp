@@ -1,0 +1,42 @@
+#include "devices/mouse/mouse_buttons.h"
+
+#include <algorithm>
+
+namespace rerov::mouse {
+
+const std::array<ButtonDefault, kButtonCount> kButtonDefaults{{
+    {0x10, 0x01, 0, "mouse_key_left"},
+    {0x10, 0x02, 0, "mouse_key_right"},
+    {0x10, 0x04, 0, "mouse_key_middle"},
+    {0x10, 0x10, 0, "mouse_key_forward"},
+    {0x10, 0x08, 0, "mouse_key_back"},
+    {0x13, 1, 0, "mouse_key_DPI_add"},
+    {0x13, 2, 0, "mouse_key_DPI_sub"},
+    {0x13, 3, 0, "mouse_key_DPI_loop"},
+    {0xA0, 0x1B, 0, "keyboard_key_GM"},
+    {0x16, 0x90, 1, "mouse_key_M8_key"},
+    {0x14, 0x78, 2, "mouse_key_fire_key"},
+}};
+
+std::array<uint8_t, kButtonCount> MapButtons(const std::vector<uint8_t>& keyTable,
+                                             int positionCount) {
+    std::array<uint8_t, kButtonCount> positions;
+    positions.fill(kNoPosition);
+    // Positions are one byte on the wire; the table holds three bytes per position.
+    const int count = std::clamp(positionCount, 0, 255);
+    const int inTable = std::min<int>(count, static_cast<int>(keyTable.size() / 3));
+    for (int button = 0; button < kButtonCount; ++button) {
+        const ButtonDefault& d = kButtonDefaults[static_cast<size_t>(button)];
+        for (int k = 0; k < inTable; ++k) {
+            const size_t at = static_cast<size_t>(k) * 3;
+            if (keyTable[at] == d.type && keyTable[at + 1] == d.code &&
+                keyTable[at + 2] == d.secondCode) {
+                positions[static_cast<size_t>(button)] = static_cast<uint8_t>(k);
+                break;
+            }
+        }
+    }
+    return positions;
+}
+
+}  // namespace rerov::mouse

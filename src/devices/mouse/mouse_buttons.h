@@ -1,0 +1,32 @@
+#pragma once
+// The mouse's eleven on-screen buttons: their factory codes, by which they are found in the
+// mouse's key table, and their names. Pure.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace rerov::mouse {
+
+inline constexpr int kButtonCount = 11;
+// A button whose factory code is not in the key table has no device position.
+inline constexpr uint8_t kNoPosition = 170;
+
+struct ButtonDefault {
+    uint8_t type;
+    uint8_t code;
+    uint8_t secondCode;
+    const char* nameKey;  // the language key of the button's name
+};
+
+/// Button index -> its factory assignment and name.
+extern const std::array<ButtonDefault, kButtonCount> kButtonDefaults;
+
+/// Device key position of each button (kNoPosition when missing): the first position k below
+/// `positionCount` whose three bytes in `keyTable` (3 bytes per position) equal the
+/// button's factory code. A table shorter than the positions it claims is read as far as
+/// it goes.
+std::array<uint8_t, kButtonCount> MapButtons(const std::vector<uint8_t>& keyTable,
+                                             int positionCount);
+
+}  // namespace rerov::mouse
