@@ -1,27 +1,14 @@
 #include "devices/mouse/resolution_scale.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "model/decimal_text.h"
 
 namespace rerov::mouse {
 namespace {
 
 uint16_t Le16(const std::array<uint8_t, kDeviceInfoSize>& info, size_t at) {
     return static_cast<uint16_t>(info[at] | (info[at + 1] << 8));
-}
-
-// Leading blanks, an optional sign, then digits up to the first other character; anything
-// else reads as 0. Saturates instead of overflowing on a long run of digits.
-long ReadDecimal(const std::string& text) {
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-    long value = 0;
-    constexpr long kCeiling = 1'000'000'000;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = std::min(kCeiling, value * 10 + (text[at] - '0'));
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -43,7 +30,7 @@ int ResolutionScale::ResolutionAt(int position) const {
 
 int ResolutionScale::PositionFor(const std::string& text) const {
     if (step == 0) return 0;
-    const long resolution = std::max<long>(ReadDecimal(text), lowest);
+    const long resolution = std::max<long>(LeadingDecimal(text), lowest);
     long position = 0;
     if (sensorCode == kTwoRangeSensor && resolution > kFineLimitResolution)
         position = (resolution - lowest - kFineLimitResolution) / kCoarseStep + kFineLimitPosition;

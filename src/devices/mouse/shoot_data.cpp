@@ -3,18 +3,19 @@
 #include <string>
 
 #include "devices/macro_blob.h"
+#include "model/shoot/shoot_pattern.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file_io.h"
 
 namespace rerov::mouse {
 
 std::filesystem::path ShootFilePath(const std::filesystem::path& folder, int pattern) {
-    return folder / ("ShootData_" + std::to_string(pattern) + ".Shoot");
+    return folder / shoot::ShootFileName(pattern);
 }
 
 std::vector<uint8_t> BuildShootBlob(const std::filesystem::path& folder) {
     std::vector<MacroBlobMacro> patterns;
-    for (int pattern = 0; pattern < kShootPatternCount; ++pattern) {
+    for (int pattern = 0; pattern < shoot::kGunCount; ++pattern) {
         MacroBlobMacro events;
         const JsonReadResult file = JsonFileIO::ReadJson(ShootFilePath(folder, pattern));
         const Json::Value& array = json::Member(file.document, "Events");

@@ -8,8 +8,6 @@
 
 namespace rerov::mouse {
 
-inline constexpr int kShootPatternCount = 4;
-
 /// The file of pattern `pattern` (0 to 3) in `folder`: "ShootData_<pattern>.Shoot".
 std::filesystem::path ShootFilePath(const std::filesystem::path& folder, int pattern);
 
