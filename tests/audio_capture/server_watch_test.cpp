@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,11 @@ TEST(ServerWatch, TheServersNameTakenOnTheSessionBusIsNoticed) {
         int appeared = 0;
         QObject::connect(&watch, &ServerWatch::serverAppeared, [&] { ++appeared; });
         ASSERT_TRUE(watch.WatchBusName(watcherBus, QLatin1String(ServerWatch::kBusName)));
+        // A call on the watcher's connection returns after the bus took the watch's match
+        // rule (it handles one connection's messages in order): the name is taken after.
+        const QDBusReply<bool> before =
+            watcherBus.interface()->isServiceRegistered(QLatin1String(ServerWatch::kBusName));
+        ASSERT_TRUE(before.isValid() && !before.value());
 
         ASSERT_TRUE(serverBus.registerService(QLatin1String(ServerWatch::kBusName)));
         EXPECT_TRUE(WaitFor([&] { return appeared == 1; }));
