@@ -146,9 +146,9 @@ TEST_F(KeyboardPreview, FramesAreWantedWhileSeenOrShownByTheKeyboard) {
 
     RecordingListEntry entry;
     device_->SetListEntry(&entry);
-    device_->SetHostLighting(1);
-    SetMode(6);
     device_->SetPreviewVisible(false);
+    SetMode(6);
+    device_->SetHostLighting(1);
     EXPECT_EQ(entry.frameWakes, 0) << "nothing to ask for while nothing takes frames";
     device_->SetPreviewVisible(true);
     EXPECT_EQ(entry.frameWakes, 1) << "shown again";
