@@ -252,7 +252,8 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
         LightSetting setting = keyboard.Lighting().Setting();
         setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
         setting.bytes[LightSetting::kBrightness] = 4;
-        keyboard.SetLightSetting(setting);
+        // Committed as the lighting editor does, so a re-read of the keyboard keeps it.
+        ASSERT_FALSE(keyboard.CommitLighting(setting).Failed());
     };
     auto armed = [&] { return ui::IsControlTimerArmed(entry, kTimerLightFrame); };
     setMode(6);
