@@ -79,7 +79,21 @@ std::filesystem::path CZidiraUSBDevice::DefaultProfilePath() const {
     return rerov::DefaultProfilePath(config_.familyName);
 }
 
-void CZidiraUSBDevice::SetHostLighting(int on) { hostLighting_.store(on); }
+void CZidiraUSBDevice::SetHostLighting(int on) {
+    hostLighting_.store(on);
+    WakeLightFrames();
+}
+
+void CZidiraUSBDevice::SetPreviewVisible(bool visible) {
+    previewVisible_.store(visible);
+    WakeLightFrames();
+}
+
+void CZidiraUSBDevice::WakeLightFrames() {
+    // The entry's frame timer stops while no frame has anywhere to go; this starts it.
+    if (!WantsLightFrames()) return;
+    if (DeviceListEntry* entry = ListEntry()) entry->LightFramesWanted();
+}
 
 bool CZidiraUSBDevice::OpenProfile() {
     profileLoaded_ = false;
@@ -191,6 +205,7 @@ void CZidiraUSBDevice::ShowSettings() {
 
 void CZidiraUSBDevice::SetLightSetting(const LightSetting& setting) {
     lighting_.SetSetting(setting);
+    WakeLightFrames();
 }
 
 void CZidiraUSBDevice::SetAudioLightSetting(const AudioLightWords& words) {

@@ -228,10 +228,16 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Window, commits or input thread: shows the object's settings on its page (the page
     /// hands the call to its UI thread).
     virtual void ShowSettings();
-    /// The entry's lighting timer, every 50 ms while connected: shows the colour list on
-    /// the page when it changed since the last frame shown; a family that streams its
-    /// lighting also sends the frame.
+    /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: shows
+    /// the colour list on the page when it changed since the last frame shown; a family
+    /// that streams its lighting also sends the frame.
     virtual void StreamLightFrame();
+    /// The entry's lighting timer (UI thread), before re-arming: true while a frame has
+    /// somewhere to go. The base paints the page only, so only while the preview is on
+    /// screen; a family that streams frames to the device also while the device shows them.
+    /// Once this turns true again the device asks its entry to start the timer
+    /// (DeviceListEntry::LightFramesWanted).
+    virtual bool WantsLightFrames() const { return PreviewVisible(); }
     /// Commits and tests: writes the parameter block of `request.slot` carrying
     /// `request.onboardProfile` (and the screen size where the family's block has one).
     /// The report's link is the first command result that was not success (1 written,
@@ -252,7 +258,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Page: whether the preview is on screen (the window shown and not minimised, the
     /// page the one shown). The lighting frame paints the page only while it is; a family's
     /// preview stops animating what nobody sees. True at creation.
-    virtual void SetPreviewVisible(bool visible) { previewVisible_.store(visible); }
+    virtual void SetPreviewVisible(bool visible);
     /// Window's audio check (UI thread), after a device came or went or its lighting mode
     /// changed (DeviceLighting's mode observer): true while the lighting mode stored in
     /// Lighting() is drawn from the sound, so the capture companion must run. Reads the
@@ -292,6 +298,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     void CountLightFrame(bool sent) {
         (sent ? lightFramesSent_ : lightFramesSkipped_).fetch_add(1);
     }
+    /// After a change that may give frames somewhere to go again (preview shown, mode or
+    /// host lighting changed): asks the entry for frames when WantsLightFrames is true.
+    void WakeLightFrames();
 
   private:
     std::atomic<DevicePageView*> view_{nullptr};

@@ -11,6 +11,10 @@ class DeviceListEntry {
     /// Asks for OnSyncRequest on the UI thread `delayMs` from now (the entry's sync timer);
     /// a request while one is pending re-arms it. Any thread; never blocks.
     virtual void RequestSync(int delayMs) = 0;
+    /// The device's lighting frames have somewhere to go again (its preview came on screen,
+    /// or the device shows the frames): the entry's frame timer starts soon when it is
+    /// stopped and the device is connected and read. Any thread; never blocks.
+    virtual void LightFramesWanted() = 0;
 };
 
 }  // namespace rerov

@@ -146,7 +146,7 @@ void CDeviceOptionUI::SetVisible(bool visible) {
     setVisible(visible);
     // The device behind the receiver is in reach again: its frames go on; gone out of
     // reach, it takes none.
-    if (cameBack && arrivalRead_ && page_ != nullptr && Connected()) {
+    if (cameBack && arrivalRead_ && page_ != nullptr && TakesFrames()) {
         StartTimer(kTimerLightFrame, kLightFrameAfterLinkCheckMs);
     } else if (page_ != nullptr && !TakesFrames()) {
         ui::KillControlTimer(this, kTimerLightFrame);
@@ -156,7 +156,7 @@ void CDeviceOptionUI::SetVisible(bool visible) {
 bool CDeviceOptionUI::TakesFrames() {
     // A receiver's entry is hidden while the device behind it is out of reach: nothing
     // could take a frame then, and the receiver watch shows the entry again.
-    return Connected() && (shown_ || !OnReceiver());
+    return Connected() && (shown_ || !OnReceiver()) && page_->WantsLightFrames();
 }
 
 void CDeviceOptionUI::ApplyOptionImages(bool synced) {
@@ -206,6 +206,17 @@ void CDeviceOptionUI::RequestSync(int delayMs) {
     // The entry's timers live on its own thread; queued, the caller never waits for it.
     QMetaObject::invokeMethod(
         this, [this, delayMs] { StartTimer(kTimerSyncRequest, delayMs); }, Qt::QueuedConnection);
+}
+
+void CDeviceOptionUI::LightFramesWanted() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (page_ == nullptr || !arrivalRead_ || !TakesFrames()) return;
+            if (ui::IsControlTimerArmed(this, kTimerLightFrame)) return;
+            StartTimer(kTimerLightFrame, kLightFrameAfterLinkCheckMs);
+        },
+        Qt::QueuedConnection);
 }
 
 bool CDeviceOptionUI::Activate() {

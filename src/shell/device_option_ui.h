@@ -95,6 +95,10 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     void StartTimer(int id, int periodMs);
     /// Arms the sync timer from any thread (the device's input threads ask through this).
     void RequestSync(int delayMs) override;
+    /// Any thread (the device, when its frames have somewhere to go again): on the UI
+    /// thread, arms the frame timer at once unless it runs, once the connected device was
+    /// read (the link check starts it otherwise).
+    void LightFramesWanted() override;
     /// The base activation; on success sends "selectchanged" from the entry.
     bool Activate() override;
 
@@ -116,7 +120,9 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     QWidget* NameLabel();
     void ApplyOptionImages(bool synced);
     void OnLightFrame();
-    // True while the device can take lighting frames (the frame timer runs only then).
+    // True while the device can take lighting frames and they have somewhere to go (the
+    // frame timer runs only then: a hidden or minimised window costs no frames unless the
+    // device shows them).
     bool TakesFrames();
     void OnLinkCheck();
     void OnPowerStatus();

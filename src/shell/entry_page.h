@@ -20,6 +20,9 @@ class EntryPage {
     virtual void ReadAll() = 0;
     /// Sends one lighting frame of the preview to the device.
     virtual void StreamLightFrame() = 0;
+    /// True while a lighting frame has somewhere to go (the preview on screen, or the device
+    /// showing the frames); the frame timer is not re-armed otherwise.
+    virtual bool WantsLightFrames() = 0;
     /// Re-reads after the device reported a change of its own.
     virtual void OnSyncRequest() = 0;
     /// True only when the link is connected, on the receiver, and the device behind the

@@ -14,6 +14,7 @@ void PageEntryAdapter::ReadAll() {
     if (outcome.Failed() && report_) report_(outcome);
 }
 void PageEntryAdapter::StreamLightFrame() { page_.Device().StreamLightFrame(); }
+bool PageEntryAdapter::WantsLightFrames() { return page_.Device().WantsLightFrames(); }
 void PageEntryAdapter::OnSyncRequest() { page_.Device().OnSyncRequest(); }
 bool PageEntryAdapter::IsReceiverLinkAlive() {
     // Only a connected receiver link can have a device in reach behind it: a cable link or

@@ -23,6 +23,7 @@ class PageEntryAdapter : public EntryPage {
     ManagedDevice& Device() override;
     void ReadAll() override;
     void StreamLightFrame() override;
+    bool WantsLightFrames() override;
     void OnSyncRequest() override;
     bool IsReceiverLinkAlive() override;
     QWidget* KeyLightContainer() override;

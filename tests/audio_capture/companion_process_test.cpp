@@ -70,11 +70,35 @@ class CompanionTest : public ::testing::Test {
                    test::MakeWav(test::WavLayout{}, seconds, test::Sine(hz, 0.5)));
     }
 
+    // Bytes that are no WAV file (the same ones each run).
+    static QByteArray Garbage(int size) {
+        QByteArray bytes(size, '\0');
+        uint32_t state = 12345;
+        for (char& byte : bytes) {
+            state = state * 1103515245u + 12345u;
+            byte = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    }
+
+    // With `refusing`, the sound server's socket path holds something that refuses every
+    // connection (a file no server listens on); without, nothing is there.
+    void MakeRefusingServer(bool refusing) {
+        const QString path = files_.filePath(QStringLiteral("no-pulse"));
+        QFile::remove(path);
+        if (refusing) {
+            EXPECT_TRUE(test::WriteFile(path, QByteArray("not a socket")));
+        }
+    }
+
     // Starts the companion with `arguments`; the sound server, when one is asked for, is
-    // one that does not exist.
+    // one that does not exist (see MakeRefusingServer), and there is no session bus.
     void Start(QProcess* process, const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        environment.insert(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+            QStringLiteral("unix:path=") + files_.filePath(QStringLiteral("no-bus")));
         environment.insert(QStringLiteral("PULSE_SERVER"),
                            QStringLiteral("unix:") + files_.filePath(QStringLiteral("no-pulse")));
         process->setProcessEnvironment(environment);
@@ -149,6 +173,10 @@ TEST_F(CompanionTest, MalformedFilesEndWithExitTwoAndAReason) {
         {"truncated", tone.left(tone.size() / 2)},
         {"zero channels", test::WavHeader(1, 0, 44100, 0, 16, uint32_t(samples.size())) + samples},
         {"huge sizes", test::WavHeader(1, 2, 44100, 4, 16, 0xFFFFFFFF) + samples},
+        {"garbage", Garbage(4096)},
+        {"header only", tone.left(44)},
+        {"zero-length data", test::WavHeader(1, 2, 44100, 4, 16, 0)},
+        {"empty", QByteArray()},
     };
     for (const Case& c : cases) {
         QByteArray err;
@@ -165,12 +193,16 @@ TEST_F(CompanionTest, MalformedFilesEndWithExitTwoAndAReason) {
 }
 
 TEST_F(CompanionTest, NoSoundServerEndsWithExitThreeAndOneLine) {
-    QByteArray out;
-    QByteArray err;
-    EXPECT_EQ(Run({"--stdout"}, &out, &err), kNoSoundServer);
-    EXPECT_TRUE(out.isEmpty());
-    EXPECT_TRUE(err.startsWith("rerov-audio-capture: no sound server")) << err.toStdString();
-    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "a socket that refuses" : "no socket");
+        MakeRefusingServer(refusing);
+        QByteArray out;
+        QByteArray err;
+        EXPECT_EQ(Run({"--stdout"}, &out, &err), kNoSoundServer);
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_TRUE(err.startsWith("rerov-audio-capture: no sound server")) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
 }
 
 TEST_F(CompanionTest, BadCommandLinesAreRefused) {
@@ -329,29 +361,33 @@ TEST_F(CompanionTest, ASecondCompanionLeavesAtOnce) {
 }
 
 TEST_F(CompanionTest, WithoutASoundServerTheCompanionWaitsForOneAndStillObeys) {
-    FakeProgram program;
-    ASSERT_TRUE(program.Listen());
-    QProcess companion;
-    Start(&companion, {});
-    Attach(&program);
-    program.Command(ipc::AudioCommand::StartCapture);
-    // It says why and when it tries again, and does not end.
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray err;
-    while (!err.contains("trying again in 1 s") && waited.elapsed() < kRunLimitMs) {
-        companion.waitForReadyRead(100);
-        err += companion.readAllStandardError();
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "a socket that refuses" : "no socket");
+        MakeRefusingServer(refusing);
+        FakeProgram program;
+        ASSERT_TRUE(program.Listen());
+        QProcess companion;
+        Start(&companion, {});
+        Attach(&program);
+        program.Command(ipc::AudioCommand::StartCapture);
+        // It says why and when it tries again, and does not end.
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray err;
+        while (!err.contains("trying again in 1 s") && waited.elapsed() < kRunLimitMs) {
+            companion.waitForReadyRead(100);
+            err += companion.readAllStandardError();
+        }
+        EXPECT_TRUE(err.contains("no sound server")) << err.toStdString();
+        EXPECT_TRUE(err.contains("trying again in 1 s")) << err.toStdString();
+        EXPECT_EQ(companion.state(), QProcess::Running);
+        // Paused, resumed and told to exit while it waits between tries: it ends at once.
+        program.Command(ipc::AudioCommand::StopCapture);
+        program.Command(ipc::AudioCommand::StartCapture);
+        program.Command(ipc::AudioCommand::Exit);
+        ASSERT_TRUE(companion.waitForFinished(kRunLimitMs));
+        EXPECT_EQ(companion.exitCode(), kExitDone);
     }
-    EXPECT_TRUE(err.contains("no sound server")) << err.toStdString();
-    EXPECT_TRUE(err.contains("trying again in 1 s")) << err.toStdString();
-    EXPECT_EQ(companion.state(), QProcess::Running);
-    // Paused, resumed and told to exit while it waits between tries: it ends at once.
-    program.Command(ipc::AudioCommand::StopCapture);
-    program.Command(ipc::AudioCommand::StartCapture);
-    program.Command(ipc::AudioCommand::Exit);
-    ASSERT_TRUE(companion.waitForFinished(kRunLimitMs));
-    EXPECT_EQ(companion.exitCode(), kExitDone);
 }
 
 TEST_F(CompanionTest, NoProgramListeningEndsWithExitOne) {

@@ -266,6 +266,40 @@ TEST_F(EntryTimers, LightFrameRepeatsWhileConnected) {
     EXPECT_FALSE(Armed(kTimerLightFrame));
 }
 
+// The frames stop while they have nowhere to go (a hidden or minimised window in a mode
+// the device does not show) and start again as soon as the device asks for them.
+TEST_F(EntryTimers, LightFramesStopWhileUnwantedAndStartWhenAskedFor) {
+    page.Connect(false);
+    Fire(entry.get(), kTimerLinkCheck);
+    ASSERT_TRUE(Armed(kTimerLightFrame));
+    page.wantsFrames = false;
+    Fire(entry.get(), kTimerLightFrame);
+    EXPECT_FALSE(Armed(kTimerLightFrame));
+    entry->LightFramesWanted();  // asked while still unwanted: nothing starts
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Armed(kTimerLightFrame));
+
+    page.wantsFrames = true;
+    entry->LightFramesWanted();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Armed(kTimerLightFrame));
+    EXPECT_EQ(ui::ControlTimerPeriod(entry.get(), kTimerLightFrame), 5) << "at once";
+
+    // Before the link check has read the device, or without a link, the ask is ignored.
+    ui::KillAllControlTimers(entry.get());
+    entry->StartLinkCheck();
+    ui::KillControlTimer(entry.get(), kTimerLinkCheck);
+    entry->LightFramesWanted();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Armed(kTimerLightFrame)) << "not read yet";
+    Fire(entry.get(), kTimerLinkCheck);
+    ui::KillControlTimer(entry.get(), kTimerLightFrame);
+    page.Connect(false, false);
+    entry->LightFramesWanted();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Armed(kTimerLightFrame)) << "not connected";
+}
+
 TEST_F(EntryTimers, SyncRequestRereadsOnce) {
     Fire(entry.get(), kTimerSyncRequest);
     EXPECT_EQ(page.syncRequests, 1);

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,10 +23,12 @@
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
 #include "controls/tray_icon.h"
+#include "devices/keyboard/preview_inputs.h"
 #include "pages/device_page.h"
 #include "shell/device_option_ui.h"
 #include "shell/monitor_fit.h"
 #include "shell/page_entry_adapter.h"
+#include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/shell_test_support.h"
 
@@ -233,6 +237,62 @@ TEST_F(MainWindow, BringingToTheFrontRestoresAMinimisedWindow) {
     wnd->BringToFront();
     ASSERT_SOON(!wnd->isMinimized());
     EXPECT_TRUE(wnd->isVisible());
+}
+
+// Nothing awake that has no work: a minimised or hidden window in a mode the keyboard
+// does not show takes no lighting frames; shown again, they start at once. In the audio
+// modes the keyboard shows the frames, so they go on, seen or not.
+TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardShowsThem) {
+    sim.Plug(SimPath::KeyboardCable);
+    WaitKeyboardOn(false);
+    CDeviceOptionUI* entry = wnd->Entry(kKeyboardEntry);
+    ASSERT_SOON(entry->ArrivalRead());
+    CZidiraUSBDevice& keyboard = Keyboard()->Device();
+    auto setMode = [&](int mode) {
+        LightSetting setting = keyboard.Lighting().Setting();
+        setting.bytes[LightSetting::kMode] = static_cast<uint8_t>(mode);
+        setting.bytes[LightSetting::kBrightness] = 4;
+        // Committed as the lighting editor does, so a re-read of the keyboard keeps it.
+        ASSERT_FALSE(keyboard.CommitLighting(setting).Failed());
+    };
+    auto armed = [&] { return ui::IsControlTimerArmed(entry, kTimerLightFrame); };
+    setMode(6);
+    ASSERT_SOON(armed());
+
+    wnd->showMinimized();
+    ASSERT_SOON(!armed());
+    wnd->showNormal();
+    ASSERT_SOON(armed());
+    wnd->hide();  // to the tray
+    ASSERT_SOON(!armed());
+    wnd->show();
+    ASSERT_SOON(armed());
+
+    wnd->showMinimized();
+    ASSERT_SOON(!armed());
+    AudioLightSetting bars;  // type 0: one bar per column, blue on black
+    bars.bytes[AudioLightSetting::kForeground + 2] = 255;
+    keyboard.SetAudioLightSetting(keyboard::PackAudioLight(bars));
+    setMode(29);
+    ASSERT_SOON(armed());
+    const uint64_t sentBefore = keyboard.LightFramesSent();
+    // The audio bridge hands in loud spectra until a lit frame reaches the keyboard.
+    std::vector<uint8_t> loud(500 * 4, 0);
+    for (size_t band = 0; band < 25; ++band) {
+        const int32_t value = 2000;
+        std::memcpy(loud.data() + 4 * band, &value, sizeof value);
+    }
+    auto litFrameArrived = [&] {
+        keyboard.OnAudioSpectrum(loud.data(), 500);
+        const std::vector<uint8_t> frame = sim.bus->Keyboard().LightFrame();
+        return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
+    };
+    EXPECT_SOON(litFrameArrived()) << "frames sent " << keyboard.LightFramesSent() - sentBefore
+                                   << ", skipped " << keyboard.LightFramesSkipped();
+    EXPECT_TRUE(wnd->isMinimized());
+    EXPECT_TRUE(armed());
+    EXPECT_GT(keyboard.LightFramesSent(), sentBefore);
+    setMode(6);
 }
 
 TEST_F(MainWindow, TrayExitStopsEverything) {

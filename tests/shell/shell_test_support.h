@@ -59,6 +59,7 @@ class FakeEntryPage : public EntryPage {
     ManagedDevice& Device() override { return device; }
     void ReadAll() override { device.ReadAll(); }
     void StreamLightFrame() override { ++frames; }
+    bool WantsLightFrames() override { return wantsFrames; }
     void OnSyncRequest() override { ++syncRequests; }
     // As the real adapter answers: only a connected receiver link, and then whether the
     // device behind it answers (`alive`).
@@ -76,7 +77,8 @@ class FakeEntryPage : public EntryPage {
     }
 
     FakeDevice device;
-    bool alive = true;  // the device behind the receiver answers
+    bool alive = true;        // the device behind the receiver answers
+    bool wantsFrames = true;  // the frames have somewhere to go
     int frames = 0;
     int syncRequests = 0;
     int aliveQueries = 0;

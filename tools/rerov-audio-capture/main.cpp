@@ -1,6 +1,7 @@
 // rerov-audio-capture: the sound-capture companion of rerov-ever (see README.md here).
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <cstdio>
 #include <optional>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
             capture::PrintMessage(
                 QStringLiteral("cannot watch for the sound server at %1").arg(socket));
         }
+        // Without a session bus the socket watch alone tells.
+        serverWatch.WatchBusName(QDBusConnection::sessionBus(),
+                                 QLatin1String(capture::ServerWatch::kBusName));
     }
 
     // A file that cannot be played is reported at once, before anything else happens.

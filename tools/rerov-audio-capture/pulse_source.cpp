@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
@@ -40,7 +41,8 @@ QString ServerError(pa_context* context) {
 
 }  // namespace
 
-std::unique_ptr<PulseSource> PulseSource::Open(int hopFrames, QString* error) {
+std::unique_ptr<PulseSource> PulseSource::Open(int hopFrames, QString* error,
+                                               std::chrono::milliseconds stallTimeout) {
     pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
     if (loop == nullptr) {
         *error = QStringLiteral("cannot set up the sound server's client");
@@ -51,11 +53,12 @@ std::unique_ptr<PulseSource> PulseSource::Open(int hopFrames, QString* error) {
         *error = QStringLiteral("cannot start the sound server's client thread");
         return nullptr;
     }
-    return std::unique_ptr<PulseSource>(new PulseSource(loop, hopFrames));
+    return std::unique_ptr<PulseSource>(new PulseSource(loop, hopFrames, stallTimeout));
 }
 
-PulseSource::PulseSource(pa_threaded_mainloop* loop, int hopFrames)
-    : loop_(loop), hopFrames_(hopFrames) {}
+PulseSource::PulseSource(pa_threaded_mainloop* loop, int hopFrames,
+                         std::chrono::milliseconds stallTimeout)
+    : loop_(loop), hopFrames_(hopFrames), stall_(stallTimeout) {}
 
 PulseSource::~PulseSource() {
     {
@@ -100,8 +103,13 @@ SoundSource::ReadResult PulseSource::Read(float* stereo, int frames, QString* er
         }
     }
     const size_t wanted = size_t(std::max(frames, 0)) * kChannels;
-    while (pending_.size() < wanted && !broken_) {
+    while (pending_.size() < wanted && !broken_ && !stalled_) {
         if (!WaitLocked()) return ReadResult::Interrupted;
+    }
+    if (stalled_) {
+        *error = StallError();
+        DisconnectLocked();
+        return ReadResult::Failed;
     }
     if (broken_) {
         *error =
@@ -123,12 +131,26 @@ bool PulseSource::ConnectLocked(QString* error) {
         return false;
     }
     pa_context_set_state_callback(context_, &PulseSource::OnContextState, this);
+    // The quiet span starts with the connection: a server that accepts and then never
+    // answers is a stall too.
+    stall_.Fed();
+    stalled_ = false;
+    stallTimer_ = pa_context_rttime_new(context_, pa_rtclock_now() + pa_usec_t(stall_.DueInUs()),
+                                        &PulseSource::OnStallTimer, this);
+    if (stallTimer_ == nullptr) {
+        *error = QStringLiteral("cannot set up the sound server's client timer");
+        return false;
+    }
     // No autospawn: a server that is not there is waited for, not started by the capture.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         *error = QStringLiteral("no sound server to capture from (%1)").arg(ServerError(context_));
         return false;
     }
     for (;;) {
+        if (stalled_) {
+            *error = StallError();
+            return false;
+        }
         const pa_context_state_t state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY) break;
         if (!PA_CONTEXT_IS_GOOD(state)) {
@@ -163,6 +185,10 @@ bool PulseSource::ConnectLocked(QString* error) {
         return false;
     }
     for (;;) {
+        if (stalled_) {
+            *error = StallError();
+            return false;
+        }
         const pa_stream_state_t state = pa_stream_get_state(stream_);
         if (state == PA_STREAM_READY) return true;
         if (!PA_STREAM_IS_GOOD(state)) {
@@ -175,6 +201,11 @@ bool PulseSource::ConnectLocked(QString* error) {
 }
 
 void PulseSource::DisconnectLocked() {
+    if (stallTimer_ != nullptr) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(stallTimer_);
+        stallTimer_ = nullptr;
+    }
+    stalled_ = false;
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
@@ -192,7 +223,24 @@ void PulseSource::DisconnectLocked() {
     broken_ = false;
 }
 
-// The three callbacks run on the API's thread with the loop's lock held.
+QString PulseSource::StallError() const {
+    return QStringLiteral("the sound server sent nothing for %1 s")
+        .arg(double(stall_.Timeout().count()) / 1000.0);
+}
+
+// The callbacks run on the API's thread with the loop's lock held.
+void PulseSource::OnStallTimer(pa_mainloop_api*, pa_time_event* timer, const timeval*, void* self) {
+    auto* source = static_cast<PulseSource*>(self);
+    if (source->stall_.Stalled()) {
+        source->stalled_ = true;
+        pa_threaded_mainloop_signal(source->loop_, 0);
+        return;
+    }
+    // Data came meanwhile: look again when the quiet span since then would end.
+    pa_context_rttime_restart(source->context_, timer,
+                              pa_rtclock_now() + pa_usec_t(source->stall_.DueInUs()));
+}
+
 void PulseSource::OnContextState(pa_context* context, void* self) {
     auto* source = static_cast<PulseSource*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) source->broken_ = true;
@@ -220,6 +268,7 @@ void PulseSource::TakeData() {
             return;
         }
         if (bytes == 0) return;
+        stall_.Fed();
         const size_t samples = bytes / sizeof(float);
         if (data == nullptr) {
             pending_.insert(pending_.end(), samples, 0.0f);  // a hole: silence

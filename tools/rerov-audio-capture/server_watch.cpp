@@ -1,5 +1,6 @@
 #include "tools/rerov-audio-capture/server_watch.h"
 
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,6 +31,14 @@ bool ServerWatch::Watch(const QString& socketPath) {
     if (socketPath_.isEmpty()) return true;
     WatchNearestFolder();
     return !watcher_.directories().isEmpty();
+}
+
+bool ServerWatch::WatchBusName(const QDBusConnection& bus, const QString& name) {
+    if (!bus.isConnected()) return false;
+    auto* watcher =
+        new QDBusServiceWatcher(name, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &ServerWatch::serverAppeared);
+    return true;
 }
 
 void ServerWatch::WatchNearestFolder() {

@@ -278,6 +278,9 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// that finds the previous one still waiting, being sent or in the pause after a
     /// failed send is skipped (LightFramesSkipped). UI thread.
     void StreamLightFrame() override;
+    /// With the host driving the lighting: while the preview is on screen, and in modes 29
+    /// and 30 (the device shows the frames) whether it is or not.
+    bool WantsLightFrames() const override;
     /// Tests and benchmarks: waits until the frame handed over last was sent (and the pause
     /// after a failed one is over).
     void WaitFramesSent() const { frameSender_.WaitIdle(); }

@@ -164,6 +164,10 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
     if (!frameSender_.Submit(frame)) CountLightFrame(false);
 }
 
+bool CZidiraKeyboardDevice::WantsLightFrames() const {
+    return HostLighting() != 0 && (PreviewVisible() || UsesAudioLighting());
+}
+
 bool CZidiraKeyboardDevice::UsesAudioLighting() const {
     return IsHostModeIndex(ModeIndexOf(Lighting().Setting()));
 }

@@ -134,8 +134,12 @@ class RecordingListEntry : public DeviceListEntry {
     void RequestSync(int delayMs) override {
         signal.Update([&] { requests.push_back(delayMs); });
     }
+    void LightFramesWanted() override {
+        signal.Update([&] { ++frameWakes; });
+    }
     Signal signal;
     std::vector<int> requests;
+    int frameWakes = 0;
 };
 
 class ObservedKeyboardTest : public KeyboardSimTest {

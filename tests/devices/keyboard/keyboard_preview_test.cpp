@@ -120,6 +120,44 @@ TEST_F(KeyboardPreview, AHiddenPreviewIsNotPaintedButHostFramesStillGo) {
     device_->SetView(nullptr);
 }
 
+// The entry's frame timer runs only while a frame has somewhere to go: the preview on
+// screen, or the keyboard showing the frames (modes 29 and 30), and only while the host
+// drives the lighting. A change that gives the frames a place again asks the entry for them.
+TEST_F(KeyboardPreview, FramesAreWantedWhileSeenOrShownByTheKeyboard) {
+    struct Case {
+        const char* what;
+        int host;
+        bool visible;
+        int mode;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"static_shown", 1, true, 6, true},    {"static_hidden", 1, false, 6, false},
+        {"audio_hidden", 1, false, 29, true},  {"audio_b_hidden", 1, false, 30, true},
+        {"not_host_shown", 0, true, 6, false}, {"not_host_audio", 0, false, 29, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device_->SetHostLighting(c.host);
+        device_->SetPreviewVisible(c.visible);
+        SetMode(c.mode);
+        EXPECT_EQ(device_->WantsLightFrames(), c.wanted);
+    }
+
+    RecordingListEntry entry;
+    device_->SetListEntry(&entry);
+    device_->SetPreviewVisible(false);
+    SetMode(6);
+    device_->SetHostLighting(1);
+    EXPECT_EQ(entry.frameWakes, 0) << "nothing to ask for while nothing takes frames";
+    device_->SetPreviewVisible(true);
+    EXPECT_EQ(entry.frameWakes, 1) << "shown again";
+    device_->SetPreviewVisible(false);
+    SetMode(29);
+    EXPECT_EQ(entry.frameWakes, 2) << "an audio mode chosen while hidden";
+    device_->SetListEntry(nullptr);
+}
+
 TEST_F(KeyboardPreview, AFrameThatFindsThePreviousStillGoingOutIsSkipped) {
     SetMode(30);
     // Slow reports keep the first frame on its way while the second one comes.

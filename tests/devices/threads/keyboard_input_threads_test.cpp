@@ -79,6 +79,7 @@ class QueuedView : public DevicePageView {
 class CountingEntry : public DeviceListEntry {
   public:
     void RequestSync(int) override { ++requests; }
+    void LightFramesWanted() override {}
     std::atomic<int64_t> requests{0};
 };
 
