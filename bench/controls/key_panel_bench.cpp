@@ -157,8 +157,24 @@ void BM_KeyboardPictureFullPaint(benchmark::State& state) {
     k.Light(0);
     k.panel->repaint();
     for (auto _ : state) k.panel->repaint();
+    state.counters["layer_bytes"] = double(k.panel->LayerBytes());
 }
 BENCHMARK(BM_KeyboardPictureFullPaint)->Unit(benchmark::kMillisecond);
+
+// Drawing the cached layers again (a key's label, the size or the language changed).
+void BM_KeyboardPictureLayersRebuilt(benchmark::State& state) {
+    KeyboardPicture k;
+    if (k.panel == nullptr || k.keys.isEmpty()) {
+        state.SkipWithError("no keyboard picture");
+        return;
+    }
+    k.Light(0);
+    for (auto _ : state) {
+        k.panel->KeyChanged(*k.keys.front(), rerov::ui::KeyChange::Look);
+        k.panel->repaint();
+    }
+}
+BENCHMARK(BM_KeyboardPictureLayersRebuilt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "controls/control_base.h"
 #include "controls/device_key_button.h"
@@ -36,7 +37,10 @@ QString MaskKey(const CDeviceKeyButtonUI& key) {
 }  // namespace
 
 QImage PictureLayers::NewLayer(bool opaque) const {
-    QImage layer((QSizeF(size_) * dpr_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Opaque layers in an opaque format: copying them to the screen is a plain copy, not a
+    // blend.
+    QImage layer((QSizeF(size_) * dpr_).toSize(),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return layer;  // no memory for it: the paint draws nothing
     layer.setDevicePixelRatio(dpr_);
     layer.fill(opaque ? Qt::black : Qt::transparent);
@@ -52,6 +56,7 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
     size_ = picture.size();
     dpr_ = dpr;
     masks_.clear();
+    keyMasks_.clear();
     caps_ = NewLayer(true);
     labels_ = NewLayer(false);
     if (caps_.isNull() || labels_.isNull()) {
@@ -78,6 +83,8 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
             painter.restore();
         }
     }
+    labelBoxes_.clear();
+    for (const CDeviceKeyButtonUI* key : keys) labelBoxes_.insert(key, LabelBox(key->geometry()));
     picture_ = caps_;
     {
         QPainter painter(&picture_);
@@ -105,14 +112,38 @@ void PictureLayers::ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys) {
                                   QRectF(QPointF(0, 0), QSizeF(mask.size())));
             }
         }
-        painter.drawImage(tile, labels_, Pixels(tile));
+        const QRect label = labelBoxes_.value(key).intersected(tile);
+        if (!label.isEmpty()) painter.drawImage(label, labels_, Pixels(label));
     }
 }
 
+QRect PictureLayers::LabelBox(const QRect& tile) const {
+    // The label covers a small part of its key: only that part is drawn again per frame.
+    const QRect pixels = Pixels(tile).toAlignedRect().intersected(labels_.rect());
+    int left = pixels.right() + 1, right = pixels.left() - 1;
+    int top = pixels.bottom() + 1, bottom = pixels.top() - 1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(labels_.constScanLine(y));
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (left > right) return {};
+    // Back to logical pixels, rounded outwards.
+    const QRectF box(QPointF(left, top) / dpr_, QPointF(right + 1, bottom + 1) / dpr_);
+    return box.toAlignedRect();
+}
+
 const QImage& PictureLayers::Mask(const CDeviceKeyButtonUI& key) {
+    auto known = keyMasks_.constFind(&key);
+    if (known != keyMasks_.constEnd()) return *known;
     const QString name = MaskKey(key);
     auto found = masks_.constFind(name);
-    if (found != masks_.constEnd()) return *found;
+    if (found != masks_.constEnd()) return *keyMasks_.insert(&key, *found);
     // Drawn once per shape: the tint needs the light's alpha at the key's size, and keys of
     // one shape share it.
     QImage mask((QSizeF(key.size()) * dpr_).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -125,7 +156,8 @@ const QImage& PictureLayers::Mask(const CDeviceKeyButtonUI& key) {
     }
     // No light image, or one that cannot be read: the key stays dark.
     if (!drawn) mask = QImage();
-    return *masks_.insert(name, mask);
+    masks_.insert(name, mask);
+    return *keyMasks_.insert(&key, mask);  // shares the shape's pixels
 }
 
 qint64 PictureLayers::Bytes() const {
@@ -137,6 +169,8 @@ qint64 PictureLayers::Bytes() const {
 void PictureLayers::Clear() {
     caps_ = labels_ = picture_ = QImage();
     masks_.clear();
+    keyMasks_.clear();
+    labelBoxes_.clear();
     size_ = QSize();
 }
 

@@ -16,7 +16,7 @@ class CDeviceKeyButtonUI;
 ///   - caps: what is behind the picture (the ancestors' backgrounds), the picture's own
 ///     background and every key's cap at rest: opaque;
 ///   - labels: every key's label on a transparent layer, drawn over the light as the key
-///     itself would;
+///     itself would (only the box its pixels cover);
 ///   - masks: each key shape's light image drawn once at its size, tinted per frame;
 ///   - picture: caps, light and labels composed; the control copies it to the screen.
 /// Keys are the picture's direct CDeviceKeyButtonUI children at their geometry; any shape
@@ -46,13 +46,16 @@ class PictureLayers {
   private:
     QImage NewLayer(bool opaque) const;
     const QImage& Mask(const CDeviceKeyButtonUI& key);
+    QRect LabelBox(const QRect& tile) const;
 
     QSize size_;
     qreal dpr_ = 1.0;
     QImage caps_;
     QImage labels_;
     QImage picture_;
-    QHash<QString, QImage> masks_;  // by size and light image description
+    QHash<QString, QImage> masks_;                        // by size and light image description
+    QHash<const CDeviceKeyButtonUI*, QImage> keyMasks_;   // the same, found by key
+    QHash<const CDeviceKeyButtonUI*, QRect> labelBoxes_;  // the drawn part of each key's label
 };
 
 }  // namespace rerov::ui
