@@ -7,7 +7,7 @@ namespace rerov::ui {
 /// What changed about a key, for the picture that draws it.
 enum class KeyChange {
     Light,  // its light colour, level or on flag
-    Marks,  // a mark, or its hover or pressed state
+    Marks,  // its set or unset mark (hover and press reach the panel as events)
     Look,   // its cap, label or images: the picture's cached layers are drawn again
 };
 
