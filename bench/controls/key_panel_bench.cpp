@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/device_key_button.h"
+#include "controls/device_picture.h"
 #include "controls/private_fonts.h"
 #include "controls/select_panel.h"
 #include "controls/skin_setup.h"
@@ -101,6 +102,79 @@ void BM_PaintOneLitKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintOneLitKey)->Unit(benchmark::kMicrosecond);
+
+// The keyboard page's picture (the skin's generated layout) in a 1600 x 1000 window, shown.
+struct KeyboardPicture {
+    KeyboardPicture() {
+        window = std::make_unique<QWidget>();
+        window->resize(1600, 1000);
+        picture = new rerov::ui::CDevicePictureUI(window.get());
+        picture->SetAttribute("bkimage", "images/picture_glow.svg");
+        picture->SetAttribute("picture", "XML\\DeviceXml\\keyboard_picture.xml");
+        picture->setGeometry(window->rect());
+        window->show();
+        QApplication::processEvents();
+        panel = picture->findChild<CSelectPanelUI*>();
+        if (panel != nullptr) keys = panel->findChildren<CDeviceKeyButtonUI*>();
+    }
+    void Light(int frame) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QColor c = QColor::fromHsv(int((i * 7 + frame * 5) % 360), 255, 255);
+            keys[i]->SetKeyLight(quint32(c.red() | c.green() << 8 | c.blue() << 16), 255, 1);
+        }
+    }
+    std::unique_ptr<QWidget> window;
+    rerov::ui::CDevicePictureUI* picture = nullptr;
+    CSelectPanelUI* panel = nullptr;
+    QList<CDeviceKeyButtonUI*> keys;
+};
+
+// One frame of a running effect on the keyboard picture at 1600 x 1000: every key's light
+// changed, the picture repainted (what the page does 20 times a second).
+void BM_KeyboardPictureRunningFrame(benchmark::State& state) {
+    KeyboardPicture k;
+    if (k.panel == nullptr) {
+        state.SkipWithError("no keyboard picture");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        k.Light(frame++);
+        k.panel->repaint();
+    }
+    state.counters["keys"] = double(k.keys.size());
+    state.counters["width"] = k.panel->width();
+}
+BENCHMARK(BM_KeyboardPictureRunningFrame)->Unit(benchmark::kMillisecond);
+
+// One full paint of the keyboard picture at 1600 x 1000 with nothing changed (an expose).
+void BM_KeyboardPictureFullPaint(benchmark::State& state) {
+    KeyboardPicture k;
+    if (k.panel == nullptr) {
+        state.SkipWithError("no keyboard picture");
+        return;
+    }
+    k.Light(0);
+    k.panel->repaint();
+    for (auto _ : state) k.panel->repaint();
+    state.counters["layer_bytes"] = double(k.panel->LayerBytes());
+}
+BENCHMARK(BM_KeyboardPictureFullPaint)->Unit(benchmark::kMillisecond);
+
+// Drawing the cached layers again (a key's label, the size or the language changed).
+void BM_KeyboardPictureLayersRebuilt(benchmark::State& state) {
+    KeyboardPicture k;
+    if (k.panel == nullptr || k.keys.isEmpty()) {
+        state.SkipWithError("no keyboard picture");
+        return;
+    }
+    k.Light(0);
+    for (auto _ : state) {
+        k.panel->KeyChanged(*k.keys.front(), rerov::ui::KeyChange::Look);
+        k.panel->repaint();
+    }
+}
+BENCHMARK(BM_KeyboardPictureLayersRebuilt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

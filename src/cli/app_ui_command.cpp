@@ -81,7 +81,8 @@ std::string StateCell(const QJsonObject& row) {
     return "-";
 }
 
-// Item "#2 of 5", value "30 in 0..100", then the text in quotes.
+// Item "#2 of 5", value "30 in 0..100", a key's light "light #FF8030 at 255", then the text
+// in quotes.
 std::string ValueCell(const QJsonObject& row) {
     std::string cell;
     const auto number = [&row](const char* key) {
@@ -95,6 +96,10 @@ std::string ValueCell(const QJsonObject& row) {
         if (row.contains(QStringLiteral("minimum"))) {
             cell += " in " + number("minimum") + ".." + number("maximum");
         }
+    }
+    if (row.contains(QStringLiteral("light"))) {
+        cell = "light " + row.value(QStringLiteral("light")).toString().toStdString() + " at " +
+               number("lightLevel");
     }
     if (row.contains(QStringLiteral("text"))) {
         if (!cell.empty()) cell += ' ';

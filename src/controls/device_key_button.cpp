@@ -4,10 +4,19 @@
 
 #include "controls/notification.h"
 #include "controls/render_engine.h"
+#include "controls/select_panel.h"
 
 namespace rerov::ui {
 
 CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget* parent) : CButtonUI(parent) {}
+
+void CDeviceKeyButtonUI::Changed(KeyChange change) {
+    if (auto* panel = qobject_cast<CSelectPanelUI*>(parentWidget())) {
+        panel->KeyChanged(*this, change);
+    } else if (change != KeyChange::Light) {
+        update();
+    }
+}
 
 bool CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value) {
     if (name == QLatin1String("lightimage")) {
@@ -21,29 +30,66 @@ bool CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
         quint32 ignored = 0;
         render::ParseColor(value, &ignored);
         return true;
-    } else {
-        return CButtonUI::SetAttribute(name, value);
+    } else if (!CButtonUI::SetAttribute(name, value)) {
+        return false;
     }
-    update();
+    Changed(KeyChange::Look);
     return true;
+}
+
+void CDeviceKeyButtonUI::SetText(const QString& text) {
+    CButtonUI::SetText(text);
+    Changed(KeyChange::Look);
+}
+
+void CDeviceKeyButtonUI::SetKeyLight(quint32 colour, int level, int on) {
+    if (lightColour_ == colour && lightLevel_ == level && lightOn_ == on) return;
+    lightColour_ = colour;
+    lightLevel_ = level;
+    lightOn_ = on;
+    Changed(KeyChange::Light);
 }
 
 void CDeviceKeyButtonUI::SetKeySetMarkHidden(int hidden) {
     if (setMarkHidden_ == hidden) return;
     setMarkHidden_ = hidden;
-    update();
+    Changed(KeyChange::Marks);
 }
 
 void CDeviceKeyButtonUI::SetKeyUnsetMarkHidden(int hidden) {
     if (unsetMarkHidden_ == hidden) return;
     unsetMarkHidden_ = hidden;
-    update();
+    Changed(KeyChange::Marks);
 }
 
-void CDeviceKeyButtonUI::SetPendingMark(int pending) {
-    if (pendingMark_ == pending) return;
-    pendingMark_ = pending;
-    update();
+void CDeviceKeyButtonUI::SetPendingMark(int pending) { pendingMark_ = pending; }
+
+void CDeviceKeyButtonUI::PaintRestCap(QPainter& painter) {
+    const QRect all = rect();
+    const bool hot = hot_;
+    const bool pushed = pushed_;
+    hot_ = pushed_ = false;
+    PaintBkColor(painter, all);
+    PaintBkImage(painter, all);
+    CButtonUI::PaintStatusImage(painter, all);
+    PaintForeColor(painter, all);
+    PaintForeImage(painter, all);
+    hot_ = hot;
+    pushed_ = pushed;
+}
+
+void CDeviceKeyButtonUI::PaintLabel(QPainter& painter) {
+    PaintText(painter, rect());
+    PaintBorder(painter, rect());
+}
+
+void CDeviceKeyButtonUI::PaintMarks(QPainter& painter, const QRect& paint) {
+    if (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) {
+        render::DrawImageString(painter, rect(), paint, keyUnsetImage_);
+    }
+    if (setMarkHidden_ == 0 && !keySetImage_.isEmpty()) {
+        render::DrawImageString(painter, rect(), paint, keySetImage_);
+    }
 }
 
 void CDeviceKeyButtonUI::PaintStatusImage(QPainter& painter, const QRect& paint) {
@@ -54,12 +100,7 @@ void CDeviceKeyButtonUI::PaintStatusImage(QPainter& painter, const QRect& paint)
         const ImageTint tint{lightColour_, lightLevel_, true};
         render::DrawImageString(painter, rect(), paint, lightImage_, &tint);
     }
-    if (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) {
-        render::DrawImageString(painter, rect(), paint, keyUnsetImage_);
-    }
-    if (setMarkHidden_ == 0 && !keySetImage_.isEmpty()) {
-        render::DrawImageString(painter, rect(), paint, keySetImage_);
-    }
+    PaintMarks(painter, paint);
 }
 
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event) {

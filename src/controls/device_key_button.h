@@ -4,9 +4,17 @@
 
 namespace rerov::ui {
 
+/// What changed about a key, for the picture that draws it.
+enum class KeyChange {
+    Light,  // its light colour, level or on flag
+    Marks,  // its set or unset mark (hover and press reach the panel as events)
+    Look,   // its cap, label or images: the picture's cached layers are drawn again
+};
+
 /// One key of a device picture: the button's own images, then (when lit) the "lightimage"
-/// tinted with the light colour at the light level, then the unset and set marks. Setting the
-/// light only stores values: the page repaints the whole panel once per frame.
+/// tinted with the light colour at the light level, then the unset and set marks, then its
+/// label. Inside a select panel the panel draws the key (from its cached layers, with the
+/// pieces below) and is told what changed; alone, the key paints itself.
 class CDeviceKeyButtonUI : public CButtonUI {
     Q_OBJECT
   public:
@@ -16,12 +24,9 @@ class CDeviceKeyButtonUI : public CButtonUI {
     bool SetAttribute(const QString& name, const QString& value) override;
 
     /// Stores colour (byte 0 red, byte 1 green, byte 2 blue, as in the pages' light colour list),
-    /// level (0..255) and on flag of the light; no repaint.
-    void SetKeyLight(quint32 colour, int level, int on) {
-        lightColour_ = colour;
-        lightLevel_ = level;
-        lightOn_ = on;
-    }
+    /// level (0..255) and on flag of the light; when they changed, a panel around the key redraws
+    /// this key's light at its next paint (a key alone waits for its next paint).
+    void SetKeyLight(quint32 colour, int level, int on);
     /// Light colour 0xRRGGBB (255 at start).
     quint32 GetLightColour() const { return lightColour_; }
     /// Light level (200 at start).
@@ -37,7 +42,7 @@ class CDeviceKeyButtonUI : public CButtonUI {
     void SetKeyUnsetMarkHidden(int hidden);
     /// The unset-mark hidden flag.
     int GetKeyUnsetMarkHidden() const { return unsetMarkHidden_; }
-    /// A mark the pages keep with the key; not drawn. Repaints when it changed.
+    /// A mark the pages keep with the key; not drawn.
     void SetPendingMark(int pending);
     /// The pending mark.
     int GetPendingMark() const { return pendingMark_; }
@@ -52,12 +57,26 @@ class CDeviceKeyButtonUI : public CButtonUI {
     QString GetKeySetImage() const { return keySetImage_; }
     /// The "keyunsetimage" description.
     QString GetKeyUnsetImage() const { return keyUnsetImage_; }
+    void SetText(const QString& text) override;
+
+    /// Neither hovered nor pressed: the panel's layers show the key as it is.
+    bool IsAtRest() const { return !hot_ && !pushed_; }
+    /// The pieces the panel's layers are drawn from, in the key's coordinates (UI thread):
+    /// the cap as at rest (backgrounds and the state image, without light or marks), ...
+    void PaintRestCap(QPainter& painter);
+    /// ... the label (and border), drawn over the light, ...
+    void PaintLabel(QPainter& painter);
+    /// ... and the shown set and unset marks, clipped to `paint`.
+    void PaintMarks(QPainter& painter, const QRect& paint);
 
   protected:
     void PaintStatusImage(QPainter& painter, const QRect& paint) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // Tells the panel around the key, else repaints the key itself.
+    void Changed(KeyChange change);
+
     QString lightImage_;
     QString keySetImage_;
     QString keyUnsetImage_;

@@ -44,10 +44,12 @@ QImage& TintScratch(QSize size) {
     return scratch;
 }
 
-// The mask's alpha filled with the tint colour, scaled by the level. One table entry per alpha
-// value keeps the per-pixel work to a lookup.
-const QImage& Tinted(const QImage& mask, const ImageTint& tint) {
+}  // namespace
+
+// One table entry per alpha value keeps the per-pixel work to a lookup.
+const QImage& render::Tinted(const QImage& mask, const ImageTint& tint) {
     QImage& out = TintScratch(mask.size());
+    if (out.isNull()) return out;  // no memory for it: the light is not drawn
     const uint r = tint.colour & 0xFF, g = (tint.colour >> 8) & 0xFF,
                b = (tint.colour >> 16) & 0xFF;
     const uint level = static_cast<uint>(std::clamp(tint.level, 0, 255));
@@ -69,6 +71,8 @@ const QImage& Tinted(const QImage& mask, const ImageTint& tint) {
     }
     return out;
 }
+
+namespace {
 
 void DrawPiece(QPainter& painter, const QRect& target, const QImage& image, const QRect& source,
                bool xtiled, bool ytiled) {
@@ -174,7 +178,7 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QRect& paint
     const bool whole = d.source.isNull() && d.corner.isNull() && !d.xtiled && !d.ytiled;
     const QImage* image = ImageCache::Instance().Get(d.file, whole ? target.size() : QSize());
     if (image == nullptr) return false;
-    const QImage& drawn = (tint != nullptr && tint->on) ? Tinted(*image, *tint) : *image;
+    const QImage& drawn = (tint != nullptr && tint->on) ? render::Tinted(*image, *tint) : *image;
     const QRect source = d.source.isNull() ? image->rect() : d.source.intersected(image->rect());
 
     // Plain images stay inside their target by themselves; only fades and tiles need painter

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QImage;
 class QPainter;
 
 namespace rerov::ui {
@@ -43,6 +44,11 @@ namespace render {
 /// cannot be loaded. Parsed descriptions are cached, so repeated painting does not re-parse.
 bool DrawImageString(QPainter& painter, const QRect& control, const QRect& paint,
                      const QString& description, const ImageTint* tint = nullptr);
+
+/// `mask`'s alpha filled with the tint's colour at its level (premultiplied). The result is a
+/// scratch image shared by every call, at least as large as `mask`: use its top-left
+/// `mask.size()` pixels before the next call. UI thread only.
+const QImage& Tinted(const QImage& mask, const ImageTint& tint);
 
 /// Draws `file` (a skin file or an absolute path) so that it covers `control`: scaled with its
 /// aspect kept until it fills the control, centred, the overflow cut off; clipped to `paint`.

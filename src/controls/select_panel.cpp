@@ -2,28 +2,127 @@
 
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "controls/device_key_button.h"
 #include "controls/notification.h"
 
 namespace rerov::ui {
+namespace {
 
-CSelectPanelUI::CSelectPanelUI(QWidget* parent) : CVerticalLayoutUI(parent) {}
+CDeviceKeyButtonUI* AsKey(QObject* object) {
+    auto* key = qobject_cast<CDeviceKeyButtonUI*>(object);
+    return key != nullptr && key->GetClass() == QLatin1String("DeviceKeyButton") ? key : nullptr;
+}
 
-// The keys take the mouse first; the panel watches their mouse events too, as the container
-// sees every event of its children, so a drag may start on a key.
+}  // namespace
+
+CSelectPanelUI::CSelectPanelUI(QWidget* parent) : CVerticalLayoutUI(parent) {
+    // Every pixel comes from the layers, which hold what is behind the panel.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+std::vector<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
+    std::vector<CDeviceKeyButtonUI*> keys;
+    for (QObject* object : children()) {
+        if (CDeviceKeyButtonUI* key = AsKey(object)) keys.push_back(key);
+    }
+    return keys;
+}
+
+CDeviceKeyButtonUI* CSelectPanelUI::KeyAt(const QPoint& pos) const {
+    for (CDeviceKeyButtonUI* key : Keys()) {
+        if (!key->isHidden() && key->geometry().contains(pos)) return key;
+    }
+    return nullptr;
+}
+
+void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
+    switch (change) {
+        case KeyChange::Light:
+            changedLights_.insert(&key);
+            update(key.geometry());
+            break;
+        case KeyChange::Marks:
+            update(key.geometry());
+            break;
+        case KeyChange::Look:
+            LookChanged();
+            break;
+    }
+}
+
+void CSelectPanelUI::LookChanged() {
+    lookChanged_ = true;
+    update();
+}
+
+bool CSelectPanelUI::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::LanguageChange:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Show:  // what is behind the panel may have changed while it was hidden
+        case QEvent::Move:
+            lookChanged_ = true;
+            break;
+        default:
+            break;
+    }
+    return CVerticalLayoutUI::event(event);
+}
+
+// The keys take the mouse first; the panel watches their events too, as the container sees
+// every event of its children, so a drag may start on a key, and a key's hover, press or
+// change of place reaches the picture that draws it.
 void CSelectPanelUI::childEvent(QChildEvent* event) {
     CVerticalLayoutUI::childEvent(event);
     if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
+    } else if (event->type() == QEvent::ChildPolished) {
+        // The key is a whole key by now (when added it was still being made): the panel
+        // draws it from here on, Qt no longer paints it.
+        if (CDeviceKeyButtonUI* key = AsKey(event->child())) {
+            key->setUpdatesEnabled(false);
+            LookChanged();
+        }
     } else if (event->removed()) {
         event->child()->removeEventFilter(this);
+        changedLights_.clear();  // the next paint draws every key again
+        LookChanged();
+    }
+}
+
+void CSelectPanelUI::WatchKeyEvent(CDeviceKeyButtonUI& key, QEvent::Type type) {
+    switch (type) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            update(key.geometry());  // hot or pressed cap over the layers
+            break;
+        case QEvent::MouseMove:
+            if (key.IsCaptured()) update(key.geometry());
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+        case QEvent::FontChange:
+            LookChanged();
+            break;
+        default:
+            break;
     }
 }
 
 bool CSelectPanelUI::eventFilter(QObject* watched, QEvent* event) {
     auto* child = qobject_cast<QWidget*>(watched);
     if (child == nullptr || child->parentWidget() != this) return false;
+    if (CDeviceKeyButtonUI* key = AsKey(child)) WatchKeyEvent(*key, event->type());
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
@@ -40,6 +139,50 @@ bool CSelectPanelUI::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return false;
+}
+
+void CSelectPanelUI::paintEvent(QPaintEvent* event) {
+    const std::vector<CDeviceKeyButtonUI*> keys = Keys();
+    const qreal dpr = devicePixelRatioF();
+    if (lookChanged_ || !layers_.Fits(size(), dpr)) {
+        std::vector<CDeviceKeyButtonUI*> shown;
+        for (CDeviceKeyButtonUI* key : keys) {
+            if (!key->isHidden()) shown.push_back(key);
+        }
+        layers_.Build(*this, shown, dpr);
+        lookChanged_ = false;
+    } else if (!changedLights_.isEmpty()) {
+        std::vector<CDeviceKeyButtonUI*> changed;
+        for (CDeviceKeyButtonUI* key : keys) {
+            if (changedLights_.contains(key) && !key->isHidden()) changed.push_back(key);
+        }
+        layers_.ComposeKeys(changed);
+    }
+    changedLights_.clear();
+
+    QPainter painter(this);
+    const QImage& picture = layers_.Picture();
+    if (picture.isNull()) {
+        // No layers (no room, or no memory for them): the panel's own background only.
+        DoPaint(painter, event->rect());
+        return;
+    }
+    for (const QRect& rect : event->region()) {
+        painter.drawImage(rect, picture, layers_.Pixels(rect));
+    }
+    // What changes with the pointer and the editor is drawn over the layers: a hot or pressed
+    // key as the key draws itself, and the marks.
+    for (CDeviceKeyButtonUI* key : keys) {
+        if (key->isHidden() || !event->region().intersects(key->geometry())) continue;
+        painter.save();
+        painter.translate(key->pos());
+        if (key->IsAtRest()) {
+            key->PaintMarks(painter, key->rect());
+        } else {
+            key->DoPaint(painter, key->rect());
+        }
+        painter.restore();
+    }
 }
 
 void CSelectPanelUI::mousePressEvent(QMouseEvent* event) {
@@ -78,19 +221,15 @@ void CSelectPanelUI::Move(const QPoint& pos) {
     const QPoint bottomRight(std::max(anchor_.x(), pos.x()), std::max(anchor_.y(), pos.y()));
     selection_ =
         QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
-    update();
 }
 
 void CSelectPanelUI::Release() {
     pressed_ = false;
     if (!dragging_) return;
     dragging_ = false;
-    for (QObject* object : children()) {
-        auto* key = qobject_cast<CDeviceKeyButtonUI*>(object);
-        if (key == nullptr || key->GetClass() != QLatin1String("DeviceKeyButton")) continue;
+    for (CDeviceKeyButtonUI* key : Keys()) {
         key->SetKeySelected(key->geometry().intersects(selection_) ? 1 : 0);
     }
-    update();
     SendNotify(this, QStringLiteral("click_select_end"), 0, 0);
 }
 

@@ -1,12 +1,24 @@
 #pragma once
 
+#include <QEvent>
+#include <QSet>
+#include <vector>
+
 #include "controls/control_base.h"
+#include "controls/device_key_button.h"
+#include "controls/picture_layers.h"
 
 namespace rerov::ui {
 
-/// The container of a page's key buttons. Dragging a rectangle over it selects exactly the
-/// direct "DeviceKeyButton" children whose rectangles it touches and sends "click_select_end".
-/// A press and release without a move selects nothing and sends nothing.
+/// A device's picture: its direct "DeviceKeyButton" children are its keys, drawn by the panel
+/// in one pass from cached layers (PictureLayers) instead of each key painting itself. The keys
+/// stay widgets for everything else: the pointer, tooltips, accessibility, the double click.
+/// A frame of the lighting redraws only the keys whose light changed; marks, a hovered or
+/// pressed key are drawn over the layers. The panel is opaque: the layers hold what is behind
+/// it, so nothing behind it repaints with it.
+///
+/// Dragging a rectangle over it selects exactly the keys whose rectangles it touches and sends
+/// "click_select_end". A press and release without a move selects nothing and sends nothing.
 class CSelectPanelUI : public CVerticalLayoutUI {
     Q_OBJECT
   public:
@@ -19,9 +31,21 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     /// True while a drag is under way.
     bool IsDragging() const { return dragging_; }
 
+    /// Called by a key of the panel (UI thread) when `change` happened to it; schedules the
+    /// repaint of what it touches.
+    void KeyChanged(CDeviceKeyButtonUI& key, KeyChange change);
+    /// The keys of the picture in child order: for the pages and the remote-UI driver.
+    std::vector<CDeviceKeyButtonUI*> Keys() const;
+    /// The shown key under `pos` (panel coordinates), or null in a gap or outside.
+    CDeviceKeyButtonUI* KeyAt(const QPoint& pos) const;
+    /// Bytes held by the cached layers (0 before the first paint); for the benches.
+    qint64 LayerBytes() const { return layers_.Bytes(); }
+
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -30,11 +54,16 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     void Press(const QPoint& pos);
     void Move(const QPoint& pos);
     void Release();
+    void LookChanged();
+    void WatchKeyEvent(CDeviceKeyButtonUI& key, QEvent::Type type);
 
     bool pressed_ = false;
     bool dragging_ = false;
     QPoint anchor_;
     QRect selection_;
+    PictureLayers layers_;
+    bool lookChanged_ = true;
+    QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves
 };
 
 }  // namespace rerov::ui

@@ -7,7 +7,6 @@
 
 #include "controls/control_lookup.h"
 #include "controls/device_key_button.h"
-#include "controls/select_panel.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "pages/device_page.h"
 
@@ -44,24 +43,16 @@ void CDevicePageUI::ApplyPendingLights() {
         colours.swap(pendingLights_);
         paintQueued_ = false;
     }
+    // A list shorter than the lights leaves the rest as they are; extra colours are dropped.
     const int count = std::min<int>(static_cast<int>(colours.size()), lights_.size());
-    bool changed = false;
     for (int light = 0; light < count; ++light) {
         ui::CDeviceKeyButtonUI* button = lights_[light];
         if (button == nullptr) continue;
         const uint32_t colour = colours[static_cast<size_t>(light)];
-        const quint32 rgb = colour & 0xFFFFFFu;
-        const int level = static_cast<int>(colour >> 24);
-        if (button->GetLightColour() == rgb && button->GetLightLevel() == level &&
-            button->GetLightOn() == 1) {
-            continue;
-        }
-        button->SetKeyLight(rgb, level, 1);
-        changed = true;
+        // A key whose light did not change tells its picture nothing, so a frame that changes
+        // nothing paints nothing, and a changed key repaints alone.
+        button->SetKeyLight(colour & 0xFFFFFFu, static_cast<int>(colour >> 24), 1);
     }
-    // Frames arrive 20 times a second even when the lighting stands still; repaint the
-    // picture only when a light changed, so an idle window costs nothing.
-    if (changed && selectPanel_ != nullptr) selectPanel_->update();
 }
 
 void CDevicePageUI::SetKeyLabel(int key, const std::string& label) {

@@ -29,6 +29,8 @@ struct ControlInfo {
     std::optional<int> maximum;
     std::optional<std::string> bkimage;  // toolkit controls: the background image, when set
     std::optional<std::string> bkcolor;  // toolkit controls: "#AARRGGBB", when not 0
+    std::optional<std::string> light;    // keys of a device picture: "#RRGGBB", or "off"
+    std::optional<int> lightLevel;       // keys of a device picture: 0..255
 };
 
 // What a person does to a control.

@@ -295,6 +295,26 @@ TEST_F(DevicePageFixture, UnchangedLightFramesDoNotRepaintThePicture) {
     EXPECT_GT(counter.paints, 0) << "a changed light must repaint";
 }
 
+TEST_F(DevicePageFixture, ColourListsShorterOrLongerThanTheLightsPaintWhatTheyHave) {
+    CDevicePageUI* page = MakePage(10, 8);
+    window_->show();
+    ui::CDeviceKeyButtonUI* five = Button(page, "key_3");   // light 5
+    ui::CDeviceKeyButtonUI* seven = Button(page, "KEY_7");  // light 7
+    const auto paint = [page](std::vector<uint32_t> colours) {
+        page->PaintLights(colours);
+        QApplication::processEvents();
+    };
+    paint({});
+    paint(std::vector<uint32_t>(6, 0x40102030u));  // reaches light 5, not light 7
+    EXPECT_EQ(five->GetLightColour(), 0x102030u);
+    EXPECT_EQ(five->GetLightLevel(), 0x40);
+    EXPECT_EQ(seven->GetLightColour(), 0xFFFFFFu) << "left as it was";
+    paint(std::vector<uint32_t>(500, 0x80445566u));
+    EXPECT_EQ(seven->GetLightColour(), 0x445566u);
+    EXPECT_EQ(five->GetLightLevel(), 0x80);
+    page->SelectPanel()->repaint();  // the picture still draws
+}
+
 TEST_F(DevicePageFixture, FunctionTabsSelectedInTheWindow) {
     auto* function = new ui::CTabLayoutUI(window_.get());
     function->setObjectName(QStringLiteral("device_function_switch"));

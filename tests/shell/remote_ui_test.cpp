@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -24,11 +25,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "controls/device_key_button.h"
 #include "controls/layout_builder.h"
 #include "controls/list_base.h"
 #include "controls/notify_bridge.h"
 #include "controls/notify_pump.h"
 #include "controls/option_ui.h"
+#include "controls/select_panel.h"
 #include "shell/remote_ui/control_inventory.h"
 
 namespace rerov::remote_ui {
@@ -377,6 +380,72 @@ TEST_F(RemoteUiTest, TheInventoryDescribesEachKindOfControl) {
     EXPECT_EQ(macros->className, "List");
     EXPECT_EQ(macros->count, 3);
     EXPECT_EQ(macros->index, -1);
+}
+
+TEST_F(RemoteUiTest, EveryKeyOfThePictureIsListedWithItsPlaceAndLightAndClickable) {
+    // A small picture of three keys, one of them hidden, one unlit.
+    auto* panel = new ui::CSelectPanelUI;
+    panel->setObjectName(QStringLiteral("pad_picture"));
+    panel->setMinimumSize(120, 40);
+    const struct {
+        const char* name;
+        QRect place;
+        quint32 colour;  // byte 0 red
+        int level;
+        int on;
+        bool shown;
+    } keys[] = {
+        {"key_0", {0, 0, 30, 30}, 0x3080FF, 255, 1, true},
+        {"key_1", {40, 0, 30, 30}, 0x00FF00, 64, 1, true},
+        {"key_2", {80, 0, 30, 30}, 0, 0, 0, true},
+        {"key_3", {80, 0, 30, 30}, 0, 0, 0, false},
+    };
+    for (const auto& k : keys) {
+        auto* key = new ui::CDeviceKeyButtonUI(panel);
+        key->setObjectName(QLatin1String(k.name));
+        key->setGeometry(k.place);
+        key->SetText(QString::fromLatin1(k.name).toUpper());
+        key->SetKeyLight(k.colour, k.level, k.on);
+        key->setVisible(k.shown);
+    }
+    window.root->layout()->addWidget(panel);
+    window.bridge->Attach(panel);
+    QApplication::processEvents();
+
+    const std::vector<ControlInfo> controls = remote.Controls();
+    const auto find = [&](const std::string& name) -> const ControlInfo* {
+        for (const ControlInfo& control : controls) {
+            if (control.name == name) return &control;
+        }
+        return nullptr;
+    };
+    const QPoint origin = panel->mapTo(window.widget.get(), QPoint(0, 0));
+    const struct {
+        const char* name;
+        const char* light;
+        int level;
+        bool visible;
+    } expected[] = {
+        {"key_0", "#FF8030", 255, true},
+        {"key_1", "#00FF00", 64, true},
+        {"key_2", "off", 0, true},
+        {"key_3", "off", 0, false},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ControlInfo* key = find(expected[i].name);
+        ASSERT_NE(key, nullptr) << expected[i].name;
+        EXPECT_EQ(key->className, "DeviceKeyButton");
+        EXPECT_EQ(key->light, expected[i].light) << expected[i].name;
+        EXPECT_EQ(key->lightLevel, expected[i].level);
+        EXPECT_EQ(key->visible, expected[i].visible);
+        EXPECT_EQ(QRect(key->x, key->y, key->width, key->height), keys[i].place.translated(origin));
+        EXPECT_EQ(key->text, QString::fromLatin1(expected[i].name).toUpper().toStdString());
+    }
+
+    EXPECT_EQ(Perform(remote, Action(UiAction::Kind::Click, "key_1")), "");
+    EXPECT_EQ(window.Routed("click"), QStringList{"click key_1 0"});
+    EXPECT_NE(Perform(remote, Action(UiAction::Kind::Click, "key_3")), "") << "hidden";
+    EXPECT_EQ(window.Routed("click").size(), 1);
 }
 
 TEST_F(RemoteUiTest, AClickThatOpensAModalWindowIsAnsweredWhileItIsOpen) {

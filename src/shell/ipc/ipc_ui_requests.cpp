@@ -179,14 +179,16 @@ QJsonObject ControlToJson(const ControlInfo& control) {
         row.insert(QStringLiteral("text"), text);
     }
     const std::pair<const char*, const std::optional<int>*> numbers[] = {
-        {"index", &control.index},     {"count", &control.count},     {"value", &control.value},
-        {"minimum", &control.minimum}, {"maximum", &control.maximum},
+        {"index", &control.index},     {"count", &control.count},
+        {"value", &control.value},     {"minimum", &control.minimum},
+        {"maximum", &control.maximum}, {"lightLevel", &control.lightLevel},
     };
     for (const auto& [key, number] : numbers) {
         if (*number) row.insert(QLatin1String(key), **number);
     }
     if (control.bkimage) row.insert(QStringLiteral("bkimage"), FromStd(*control.bkimage));
     if (control.bkcolor) row.insert(QStringLiteral("bkcolor"), FromStd(*control.bkcolor));
+    if (control.light) row.insert(QStringLiteral("light"), FromStd(*control.light));
     return row;
 }
 

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "controls/control_base.h"
+#include "controls/device_key_button.h"
 #include "controls/list_base.h"
 #include "controls/option_ui.h"
 #include "controls/progress_ui.h"
@@ -45,6 +46,14 @@ bool DescribeToolkitControl(QWidget* control, ControlInfo* info) {
     } else if (auto* tabs = qobject_cast<ui::CTabLayoutUI*>(control)) {
         info->index = tabs->GetCurSel();
         info->count = static_cast<int>(tabs->Items().size());
+    } else if (auto* key = qobject_cast<ui::CDeviceKeyButtonUI*>(control)) {
+        // The light as the picture draws it (the key's colour list holds byte 0 red).
+        const quint32 bgr = key->GetLightColour();
+        const quint32 rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+        info->light = key->GetLightOn() != 0
+                          ? Std(QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper())
+                          : std::string("off");
+        info->lightLevel = key->GetLightLevel();
     } else if (auto* progress = qobject_cast<ui::CProgressUI*>(control)) {
         info->value = progress->GetValue();
         info->minimum = progress->GetMinValue();

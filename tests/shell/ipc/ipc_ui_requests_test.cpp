@@ -209,9 +209,19 @@ TEST_F(UiRequestsTest, ControlRowsCarryWhatEachKindHas) {
     EXPECT_EQ(row.value("width").toInt(), 120);
     EXPECT_EQ(row.value("value").toInt(), 30);
     EXPECT_EQ(row.value("maximum").toInt(), 100);
-    for (const char* absent : {"text", "checked", "selected", "index", "count"}) {
+    for (const char* absent :
+         {"text", "checked", "selected", "index", "count", "light", "lightLevel"}) {
         EXPECT_FALSE(row.contains(QLatin1String(absent))) << absent;
     }
+
+    ControlInfo key;
+    key.name = "key_0";
+    key.className = "DeviceKeyButton";
+    key.light = "#FF8030";
+    key.lightLevel = 128;
+    const QJsonObject keyRow = ControlToJson(key);
+    EXPECT_EQ(keyRow.value("light").toString(), "#FF8030");
+    EXPECT_EQ(keyRow.value("lightLevel").toInt(), 128);
 
     ControlInfo option;
     option.name = "lang_en";
