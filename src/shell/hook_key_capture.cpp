@@ -1,5 +1,6 @@
 #include "shell/hook_key_capture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 #include "controls/language_texts.h"
@@ -8,6 +9,15 @@
 #include "shell/main_wnd.h"
 
 namespace rerov::shell {
+
+namespace {
+
+// Where a captured click was: the pointer's place as the window knows it now, in the same
+// coordinates as the window's widgets at any display scale. Events of the kernel's devices
+// have no place at all, and the X server counts in device pixels.
+QPoint PointerNow() { return QCursor::pos(); }
+
+}  // namespace
 
 bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> onKey,
                                      std::function<void(int x, int y)> onPress) {
@@ -23,7 +33,9 @@ bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> on
                                       event.message == input_hook::kMouseRightDown ||
                                       event.message == input_hook::kMouseMiddleDown ||
                                       event.message == input_hook::kMouseExtraDown;
-                   if (press && onPress) onPress(event.x, event.y);
+                   if (!press || !onPress) return;
+                   const QPoint at = PointerNow();
+                   onPress(at.x(), at.y());
                }) == 1;
 }
 
@@ -44,9 +56,9 @@ bool HookKeyCapture::StartRecordCapture(editors::InsertMode insert, KeyHandler o
                },
                [onMouse](std::optional<input_hook::HookMessage> message,
                          const input_hook::MouseEvent& event) {
-                   if (message && onMouse) {
-                       onMouse(event.message, event.extraButton, event.x, event.y);
-                   }
+                   if (!message || !onMouse) return;
+                   const QPoint at = PointerNow();
+                   onMouse(event.message, event.extraButton, at.x(), at.y());
                }) == 1;
 }
 
@@ -65,6 +77,9 @@ KeyCaptureSource* CMainWnd::KeyCapture() {
         hook_ = std::make_unique<input_hook::CDeviceHook>(input_hook::CDeviceHook::ChooseBackend(
             QGuiApplication::platformName() == QLatin1String("xcb")));
         keyCapture_ = std::make_unique<HookKeyCapture>(*hook_);
+        // Under the desktop grab only the hook can tell another program's activation: the
+        // session's owner ends the capture then, as on every other way out.
+        hook_->SetFocusLostHandler([] { CaptureSession::Instance().EndNow(); });
         connect(&CaptureSession::Instance(), &CaptureSession::recordingChanged, this,
                 &CMainWnd::HoldDeviceSwitching);
     }
