@@ -38,8 +38,8 @@ XErrorHandler previousHandler = nullptr;
 int IgnoreCaptureErrors(Display* display, XErrorEvent* error) {
     if (std::find(captureDisplays.begin(), captureDisplays.end(), display) !=
         captureDisplays.end()) {
-        qCDebug(lcCapture) << "X error on the capture connection:" << error->error_code
-                           << "request" << error->request_code;
+        qCDebug(lcCapture) << "X error on the capture connection:" << error->error_code << "request"
+                           << error->request_code;
         return 0;
     }
     return previousHandler != nullptr ? previousHandler(display, error) : 0;

@@ -110,8 +110,7 @@ TEST_P(EvdevClicks, TheStopClickIsToldByThePointerTheWindowKnows) {
 
 INSTANTIATE_TEST_SUITE_P(Pointer, EvdevClicks,
                          ::testing::Values(EvdevClick{"OverStop", "macro_btn_stopredio", true, 2},
-                                           EvdevClick{"Elsewhere", "macro_record_state", false,
-                                                      4}),
+                                           EvdevClick{"Elsewhere", "macro_record_state", false, 4}),
                          [](const ::testing::TestParamInfo<EvdevClick>& info) {
                              return std::string(info.param.name);
                          });

@@ -294,7 +294,9 @@ TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
     function->setCurrentIndex(1);
     Click("key_ComBox_check_2");
     Click("key_butt_keysave");
-    const auto shiftShown = [this] { return Find("key_ComBox_check_2")->property("checked").toBool(); };
+    const auto shiftShown = [this] {
+        return Find("key_ComBox_check_2")->property("checked").toBool();
+    };
     ASSERT_TRUE(shiftShown());
     bar->AddProfile();
     ASSERT_EQ(ComboItems().size(), 2);

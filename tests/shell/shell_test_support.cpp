@@ -92,8 +92,7 @@ void AnswerNextModal(const QString& button, QString* text, bool* answered) {
 }
 
 void Reveal(QWidget* widget) {
-    for (QWidget* w = widget; w != nullptr && w->parentWidget() != nullptr;
-         w = w->parentWidget()) {
+    for (QWidget* w = widget; w != nullptr && w->parentWidget() != nullptr; w = w->parentWidget()) {
         if (auto* tabs = qobject_cast<ui::CTabLayoutUI*>(w->parentWidget())) {
             tabs->SelectItem(int(tabs->Items().indexOf(w)));
         }

@@ -56,8 +56,8 @@ class CapturePointer : public MainWindow {
         KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*Keyboard());
         if (keys == nullptr) return nullptr;
         keys->SelectKey(kPictureKey);
-        auto* function = ui::FindSubControl<QComboBox>(keys->Editor(),
-                                                       QStringLiteral("keyset_function_combo"));
+        auto* function =
+            ui::FindSubControl<QComboBox>(keys->Editor(), QStringLiteral("keyset_function_combo"));
         if (function == nullptr) return nullptr;
         function->setCurrentIndex(1);
         return keys->Editor()->KeyTextEdit();
