@@ -4,9 +4,10 @@
 // toggles Caps, Num and Scroll Lock) and listens to XInput2 raw button events of the whole
 // desktop. It also watches the window that had the input focus at the start: the focus
 // leaving it while the grab holds (another program activated) is reported, told apart from
-// the focus changes any grab makes. The grab belongs to that connection: Stop releases it, and the
-// X server releases it when the connection ends, however the program ends. Events are read on the
-// thread that owns the object, from the Qt event loop (a socket notifier) or by DispatchPending.
+// the focus changes any grab makes. The grab belongs to that connection: Stop releases it,
+// and the X server releases it when the connection ends, however the program ends. Events
+// are read on the thread that owns the object, from the Qt event loop (a socket notifier)
+// or by DispatchPending.
 
 #include <QObject>
 #include <memory>
