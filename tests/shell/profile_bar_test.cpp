@@ -15,6 +15,7 @@
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
 #include "controls/option_ui.h"
+#include "editors/widgets/key_set_control.h"
 #include "pages/keyboard_key_editing.h"
 #include "pages/keyboard_macro_editing.h"
 #include "pages/profile_bar_routes.h"
@@ -294,8 +295,11 @@ TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
     function->setCurrentIndex(1);
     Click("key_ComBox_check_2");
     Click("key_butt_keysave");
-    const auto shiftShown = [this] {
-        return Find("key_ComBox_check_2")->property("checked").toBool();
+    // Shift is shown on the keyboard key's form; F3 alone is the default function, whose form
+    // has no modifiers.
+    const auto shiftShown = [&] {
+        QWidget* shift = Find("key_ComBox_check_2");
+        return shift->isVisibleTo(keys->Editor()) && shift->property("checked").toBool();
     };
     ASSERT_TRUE(shiftShown());
     bar->AddProfile();

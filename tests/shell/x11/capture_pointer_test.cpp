@@ -40,7 +40,8 @@ class CapturePointer : public MainWindow {
         ASSERT_EQ(wnd->devicePixelRatioF(), scale.isEmpty() ? 1.0 : scale.toDouble())
             << "not the display scale the run asks for";
         sim.Plug(sim::SimPath::KeyboardCable);
-        ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current);
+        // Edits go to a keyboard read out on its arrival: one not read out refuses them.
+        ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready);
     }
     void TearDown() override {
         if (other_ != nullptr) XCloseDisplay(other_);
