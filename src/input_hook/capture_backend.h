@@ -3,9 +3,10 @@
 // desktop, the kernel's input devices, or only the program's window). A backend reports
 // every key as a set-1 scan key and every mouse button as the mouse message of the code
 // tables, on the thread that started it. Stop always gives the keyboard back.
-// Events carry no screen position: a backend either has none (the kernel's devices) or has
-// one in its own pixels (the X server's, which differ from the window's at a display scale
-// other than 1). Whoever handles an event takes the pointer position the window knows then.
+// A mouse event's screen position, when the backend has one, is in the desktop's device
+// pixels (the X server's), which differ from the window's coordinates at a display scale
+// other than 1; the kernel's devices have none. Whoever handles an event turns it into the
+// window's coordinates, or takes the pointer position the window knows then.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ struct KeyEvent {
 
 struct MouseEvent {
     std::uint16_t message = 0;
+    bool hasPosition = false;  // x, y: the pointer's place in device pixels
+    int x = 0;
+    int y = 0;
     int extraButton = 0;  // 1 back, 2 forward for the extra-button messages
 };
 

@@ -253,6 +253,16 @@ void X11Capture::HandleEvent(void* raw) {
         default:
             return;  // the wheel and buttons no step has
     }
+    // Raw events carry no position: the pointer's place now is where the click was.
+    Window rootReturn = 0, childReturn = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    if (XQueryPointer(display_, root_, &rootReturn, &childReturn, &rootX, &rootY, &winX, &winY,
+                      &buttons)) {
+        mouse.hasPosition = true;
+        mouse.x = rootX;
+        mouse.y = rootY;
+    }
     onMouse(mouse);
 }
 

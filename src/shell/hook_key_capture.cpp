@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "controls/language_texts.h"
 #include "pages/capture_session.h"
@@ -12,12 +13,28 @@ namespace rerov::shell {
 
 namespace {
 
-// Where a captured click was: the pointer's place as the window knows it now, in the same
-// coordinates as the window's widgets at any display scale. Events of the kernel's devices
-// have no place at all, and the X server counts in device pixels.
-QPoint PointerNow() { return QCursor::pos(); }
+// Where a captured click was, in the coordinates of the window's widgets at any display
+// scale: the backend's place turned from device pixels, or, for events with none (the
+// kernel's devices), the pointer's place as the window knows it now.
+QPoint PointerOf(const input_hook::MouseEvent& event) {
+    if (!event.hasPosition) return QCursor::pos();
+    const QPoint device(event.x, event.y);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal scale = screen->devicePixelRatio();
+        const QRect native(logical.topLeft(), logical.size() * scale);
+        if (native.contains(device)) return LogicalOfDevicePixels(device, logical.topLeft(), scale);
+    }
+    return QCursor::pos();
+}
 
 }  // namespace
+
+QPoint LogicalOfDevicePixels(QPoint device, QPoint screenOrigin, qreal scale) {
+    if (scale <= 0) return device;
+    const QPointF offset = QPointF(device - screenOrigin) / scale;
+    return screenOrigin + offset.toPoint();
+}
 
 bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> onKey,
                                      std::function<void(int x, int y)> onPress) {
@@ -34,7 +51,7 @@ bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> on
                                       event.message == input_hook::kMouseMiddleDown ||
                                       event.message == input_hook::kMouseExtraDown;
                    if (!press || !onPress) return;
-                   const QPoint at = PointerNow();
+                   const QPoint at = PointerOf(event);
                    onPress(at.x(), at.y());
                }) == 1;
 }
@@ -57,7 +74,7 @@ bool HookKeyCapture::StartRecordCapture(editors::InsertMode insert, KeyHandler o
                [onMouse](std::optional<input_hook::HookMessage> message,
                          const input_hook::MouseEvent& event) {
                    if (!message || !onMouse) return;
-                   const QPoint at = PointerNow();
+                   const QPoint at = PointerOf(event);
                    onMouse(event.message, event.extraButton, at.x(), at.y());
                }) == 1;
 }

@@ -36,7 +36,11 @@ class FakeBackend : public CaptureBackend {
     }
     bool IsStarted() const override { return state_->held; }
     void Press(ScanKey key) { onKey({key, true}); }
-    void Click(std::uint16_t message) { onMouse({message, 0}); }
+    void Click(std::uint16_t message) {
+        MouseEvent event;
+        event.message = message;
+        onMouse(event);
+    }
     void LoseFocus() { onFocusLost(); }
 
   private:

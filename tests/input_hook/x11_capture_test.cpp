@@ -166,6 +166,9 @@ TEST_F(X11CaptureTest, MouseButtonsOfTheDesktopAreReported) {
     EXPECT_EQ(mice_[0].extraButton, kExtraForward);
     EXPECT_EQ(mice_[1].message, kMouseExtraUp);
     EXPECT_EQ(mice_[2].message, kMouseRightDown);
+    EXPECT_TRUE(mice_[2].hasPosition);
+    EXPECT_EQ(mice_[2].x, 120);
+    EXPECT_EQ(mice_[2].y, 80);
     EXPECT_EQ(mice_[3].message, kMouseRightUp);
 }
 

@@ -51,6 +51,7 @@ class CapturePointer : public MainWindow {
         ASSERT_SOON(widget->isVisible());
         wnd->activateWindow();
         ASSERT_SOON(wnd->isActiveWindow());
+        ASSERT_SOON(PlaceSettled(other_, wnd));
     }
     // The key editor open on a key with the keyboard-key function: its key field shown.
     QLineEdit* ShowKeyField() {

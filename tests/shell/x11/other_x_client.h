@@ -38,18 +38,30 @@ inline bool TakeFocusAsAnotherProgram() {
     return true;
 }
 
+// Where the X server has `window`'s top left corner, in device pixels.
+inline QPoint ServerPlace(Display* other, QWidget* window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(other, static_cast<Window>(window->winId()), DefaultRootWindow(other), 0,
+                          0, &x, &y, &child);
+    return {x, y};
+}
+
+// True once the window's own idea of where it is matches the X server's (a window placed
+// again is known to the program only after the server's notice has been read).
+inline bool PlaceSettled(Display* other, QWidget* window) {
+    return ServerPlace(other, window) ==
+           window->mapToGlobal(QPoint(0, 0)) * window->devicePixelRatioF();
+}
+
 // Moves the pointer of the X server over the middle of `widget` and clicks the left button,
 // as the user's hand does. The X server counts in device pixels: the widget's place is
 // turned into them here, apart from the program's own mapping.
 inline void ClickOn(Display* other, QWidget* widget) {
     QWidget* window = widget->window();
-    const QPoint local =
-        widget->mapTo(window, widget->rect().center()) * window->devicePixelRatioF();
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(other, static_cast<Window>(window->winId()), DefaultRootWindow(other),
-                          local.x(), local.y(), &x, &y, &child);
-    XTestFakeMotionEvent(other, -1, x, y, 0);
+    const QPoint at = ServerPlace(other, window) +
+                      widget->mapTo(window, widget->rect().center()) * window->devicePixelRatioF();
+    XTestFakeMotionEvent(other, -1, at.x(), at.y(), 0);
     XTestFakeButtonEvent(other, 1, True, 0);
     XTestFakeButtonEvent(other, 1, False, 0);
     XSync(other, False);
