@@ -3,6 +3,10 @@
 // desktop, the kernel's input devices, or only the program's window). A backend reports
 // every key as a set-1 scan key and every mouse button as the mouse message of the code
 // tables, on the thread that started it. Stop always gives the keyboard back.
+// A mouse event's screen position, when the backend has one, is in the desktop's device
+// pixels (the X server's), which differ from the window's coordinates at a display scale
+// other than 1; the kernel's devices have none. Whoever handles an event turns it into the
+// window's coordinates, or takes the pointer position the window knows then.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +36,8 @@ struct KeyEvent {
 
 struct MouseEvent {
     std::uint16_t message = 0;
-    int x = 0;  // screen position
+    bool hasPosition = false;  // x, y: the pointer's place in device pixels
+    int x = 0;
     int y = 0;
     int extraButton = 0;  // 1 back, 2 forward for the extra-button messages
 };
@@ -53,6 +58,10 @@ class CaptureBackend {
 
     std::function<void(const KeyEvent&)> onKey;
     std::function<void(const MouseEvent&)> onMouse;
+    /// While started: another window took the input focus from the window that had it at the
+    /// start (another program was activated). Reported by backends that can tell it apart
+    /// from their own grab; the others never call it.
+    std::function<void()> onFocusLost;
 };
 
 }  // namespace rerov::input_hook

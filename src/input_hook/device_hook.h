@@ -86,6 +86,11 @@ class CDeviceHook {
     int Install(int mode, KeyHandler onKey, MouseHandler onMouse);
     /// Gives everything back. Harmless when nothing is installed.
     void Remove();
+    /// `handler` runs on the UI thread when, while installed, another window takes the
+    /// input focus from the one that had it at the install (another program was activated;
+    /// only backends that can tell this from their own grab report it). Set once by the
+    /// owner of the hook; the handler usually ends what installed the hook.
+    void SetFocusLostHandler(std::function<void()> handler) { onFocusLost_ = std::move(handler); }
     bool IsInstalled() const { return installed_; }
     int Mode() const { return mode_; }
     /// "x11", "evdev", or "window" when only the program's window can be captured.
@@ -98,6 +103,7 @@ class CDeviceHook {
     int mode_ = 0;
     KeyHandler onKey_;
     MouseHandler onMouse_;
+    std::function<void()> onFocusLost_;
     // Keys down since the install: a held key's repeats are not new presses.
     std::set<std::pair<std::uint8_t, bool>> held_;
 };

@@ -2,9 +2,11 @@
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 // Xlib's macros (None, Status, Bool) clash with Qt's names: it comes after Qt.
 #include <X11/XKBlib.h>
@@ -27,6 +29,41 @@ constexpr int kButtonForward = 9;
 constexpr int kGrabAttempts = 10;
 constexpr std::chrono::milliseconds kGrabRetryPause{20};
 
+// Requests on a window of another client may fail when it has just gone: the answer must
+// not end the program, as Xlib's default handler does. The handler is the process's, so
+// errors on other connections go to the handler there was before.
+std::vector<Display*> captureDisplays;
+XErrorHandler previousHandler = nullptr;
+
+int IgnoreCaptureErrors(Display* display, XErrorEvent* error) {
+    if (std::find(captureDisplays.begin(), captureDisplays.end(), display) !=
+        captureDisplays.end()) {
+        qCDebug(lcCapture) << "X error on the capture connection:" << error->error_code << "request"
+                           << error->request_code;
+        return 0;
+    }
+    return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+void WatchErrors(Display* display) {
+    if (previousHandler == nullptr) previousHandler = XSetErrorHandler(IgnoreCaptureErrors);
+    captureDisplays.push_back(display);
+}
+
+void UnwatchErrors(Display* display) {
+    captureDisplays.erase(std::remove(captureDisplays.begin(), captureDisplays.end(), display),
+                          captureDisplays.end());
+}
+
+// A focus change that moved the focus out of the watched window's tree. The grab of this
+// connection (or any other) moves it only for the grab's time (modes NotifyGrab and
+// NotifyUngrab), and the focus going into a child window stays in the tree.
+bool FocusLeftTree(const XFocusChangeEvent& focus) {
+    if (focus.type != FocusOut) return false;
+    if (focus.mode != NotifyNormal && focus.mode != NotifyWhileGrabbed) return false;
+    return focus.detail != NotifyInferior && focus.detail != NotifyPointer;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Capture> X11Capture::Open(const char* displayName) {
@@ -48,6 +85,7 @@ std::unique_ptr<X11Capture> X11Capture::Open(const char* displayName) {
         qCDebug(lcCapture) << "no detectable auto-repeat on this display";
     }
     std::unique_ptr<X11Capture> capture(new X11Capture());
+    WatchErrors(display);
     capture->display_ = display;
     capture->root_ = DefaultRootWindow(display);
     capture->xiOpcode_ = opcode;
@@ -61,7 +99,9 @@ std::unique_ptr<X11Capture> X11Capture::Open(const char* displayName) {
 X11Capture::~X11Capture() {
     Stop();
     // Closing the connection also ends any grab it holds.
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);
+    UnwatchErrors(display_);
 }
 
 bool X11Capture::Start() {
@@ -75,6 +115,7 @@ bool X11Capture::Start() {
     mask.mask_len = static_cast<int>(bits.size());
     mask.mask = bits.data();
     XISelectEvents(display_, root_, &mask, 1);
+    WatchFocus();
     // No owner events: every key of the desktop comes to this connection. A grab another
     // client holds for a moment (a menu that is closing) is waited out briefly.
     int grabbed = AlreadyGrabbed;
@@ -87,6 +128,7 @@ bool X11Capture::Start() {
         qCWarning(lcCapture) << "keyboard grab refused:" << grabbed;
         bits.fill(0);
         XISelectEvents(display_, root_, &mask, 1);
+        UnwatchFocus();
         XFlush(display_);
         return false;
     }
@@ -103,6 +145,7 @@ void X11Capture::Stop() {
     DispatchPending();
     started_ = false;
     XUngrabKeyboard(display_, CurrentTime);
+    UnwatchFocus();
     XIEventMask mask;
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
     mask.deviceid = XIAllMasterDevices;
@@ -117,6 +160,25 @@ void X11Capture::Stop() {
         XNextEvent(display_, &event);
         if (event.type == GenericEvent) XFreeEventData(display_, &event.xcookie);
     }
+}
+
+void X11Capture::WatchFocus() {
+    // The window the user typed to when the capture began (the program's, as a rule).
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    focusLost_ = false;
+    // None and PointerRoot are no window: nothing to tell another program's activation by.
+    if (focus == None || focus == PointerRoot) return;
+    focusWindow_ = focus;
+    XSelectInput(display_, focusWindow_, FocusChangeMask);
+}
+
+void X11Capture::UnwatchFocus() {
+    if (focusWindow_ == 0) return;
+    // The window may be gone meanwhile: the error is ignored.
+    XSelectInput(display_, focusWindow_, NoEventMask);
+    focusWindow_ = 0;
 }
 
 void X11Capture::DispatchPending() {
@@ -146,6 +208,16 @@ bool X11Capture::DropRepeatPair(void* raw) {
 
 void X11Capture::HandleEvent(void* raw) {
     auto* event = static_cast<XEvent*>(raw);
+    if (event->type == FocusOut || event->type == FocusIn) {
+        // Reported once: the handler usually stops the capture, which reads the queue again.
+        if (!started_ || focusLost_ || event->xfocus.window != focusWindow_ ||
+            !FocusLeftTree(event->xfocus)) {
+            return;
+        }
+        focusLost_ = true;
+        if (onFocusLost) onFocusLost();
+        return;
+    }
     if (event->type == KeyPress || event->type == KeyRelease) {
         if (!started_ || !onKey) return;
         const auto scan = ScanKeyOfEvdev(static_cast<int>(event->xkey.keycode) - kX11KeycodeOffset);
@@ -187,6 +259,7 @@ void X11Capture::HandleEvent(void* raw) {
     unsigned int buttons = 0;
     if (XQueryPointer(display_, root_, &rootReturn, &childReturn, &rootX, &rootY, &winX, &winY,
                       &buttons)) {
+        mouse.hasPosition = true;
         mouse.x = rootX;
         mouse.y = rootY;
     }

@@ -2,11 +2,11 @@
 // CaptureSession: the one owner of the key capture or macro recording in progress. While it
 // runs, the desktop's keyboard is held, so the session ends it on every way out the user has:
 // the editor hidden (another tab, page or device entry, the page gone), the window minimised
-// or hidden to the tray, a modal box opening, the program ending, and, when only the window
-// captures, the program losing activation. (Under a desktop grab the toolkit reports the
-// grab itself as a loss of activation, so it cannot tell another program's activation.) The editor
-// that began it hears the end through its end handler and ends the same way its own stop does. UI
-// thread only.
+// or hidden to the tray, a modal box opening, the program ending, and the program losing
+// activation to another one. Under a desktop grab the toolkit reports the grab itself as a
+// loss of activation, so the session does not listen to it then: the capture backend, which
+// tells the two apart, has EndNow called instead. The editor that began it hears the end
+// through its end handler and ends the same way its own stop does. UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -33,8 +33,8 @@ class CaptureSession : public QObject {
     /// The owner ended its session itself (stop button, focus left the key field, the owner
     /// going away): no end handler runs. Nothing when `owner` does not hold the session.
     void Finish(const void* owner);
-    /// Ends the session now through its end handler (the window's ways out it knows of
-    /// itself: the device gone). Harmless when none runs.
+    /// Ends the session now through its end handler (the ways out the window and the capture
+    /// backend know of: the device gone, another program activated). Harmless when none runs.
     void EndNow();
     /// Ends the session when it captures for a widget inside `container`.
     void EndWithin(const QWidget* container);

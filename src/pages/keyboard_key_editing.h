@@ -30,8 +30,9 @@ class KeyCaptureSource {
   public:
     virtual ~KeyCaptureSource() = default;
     /// Starts capturing; every key press goes to `onKey` and every mouse button press of
-    /// the desktop to `onPress` (screen position), on the UI thread, until Stop. False when
-    /// this source cannot capture (the window then captures inside itself).
+    /// the desktop to `onPress` (where the window knows the pointer to be then, in its
+    /// widgets' global coordinates), on the UI thread, until Stop. False when this source
+    /// cannot capture (the window then captures inside itself).
     virtual bool StartKeyCapture(std::function<void(input_hook::ScanKey)> onKey,
                                  std::function<void(int x, int y)> onPress) = 0;
     virtual void StopKeyCapture() = 0;

@@ -26,6 +26,8 @@ class MacroCaptureSource {
   public:
     virtual ~MacroCaptureSource() = default;
     using KeyHandler = std::function<void(input_hook::ScanKey key, bool down)>;
+    /// `x`, `y`: where the window knows the pointer to be, in its widgets' global
+    /// coordinates (so the stop button's click is told at any display scale).
     using MouseHandler = std::function<void(int message, int extraButton, int x, int y)>;
     /// Takes the desktop's keyboard and mouse for a recording that inserts by `insert`.
     /// False when this source cannot (the window then records what reaches it).

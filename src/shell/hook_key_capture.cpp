@@ -1,6 +1,8 @@
 #include "shell/hook_key_capture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "controls/language_texts.h"
 #include "pages/capture_session.h"
@@ -8,6 +10,31 @@
 #include "shell/main_wnd.h"
 
 namespace rerov::shell {
+
+namespace {
+
+// Where a captured click was, in the coordinates of the window's widgets at any display
+// scale: the backend's place turned from device pixels, or, for events with none (the
+// kernel's devices), the pointer's place as the window knows it now.
+QPoint PointerOf(const input_hook::MouseEvent& event) {
+    if (!event.hasPosition) return QCursor::pos();
+    const QPoint device(event.x, event.y);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal scale = screen->devicePixelRatio();
+        const QRect native(logical.topLeft(), logical.size() * scale);
+        if (native.contains(device)) return LogicalOfDevicePixels(device, logical.topLeft(), scale);
+    }
+    return QCursor::pos();
+}
+
+}  // namespace
+
+QPoint LogicalOfDevicePixels(QPoint device, QPoint screenOrigin, qreal scale) {
+    if (scale <= 0) return device;
+    const QPointF offset = QPointF(device - screenOrigin) / scale;
+    return screenOrigin + offset.toPoint();
+}
 
 bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> onKey,
                                      std::function<void(int x, int y)> onPress) {
@@ -23,7 +50,9 @@ bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> on
                                       event.message == input_hook::kMouseRightDown ||
                                       event.message == input_hook::kMouseMiddleDown ||
                                       event.message == input_hook::kMouseExtraDown;
-                   if (press && onPress) onPress(event.x, event.y);
+                   if (!press || !onPress) return;
+                   const QPoint at = PointerOf(event);
+                   onPress(at.x(), at.y());
                }) == 1;
 }
 
@@ -44,9 +73,9 @@ bool HookKeyCapture::StartRecordCapture(editors::InsertMode insert, KeyHandler o
                },
                [onMouse](std::optional<input_hook::HookMessage> message,
                          const input_hook::MouseEvent& event) {
-                   if (message && onMouse) {
-                       onMouse(event.message, event.extraButton, event.x, event.y);
-                   }
+                   if (!message || !onMouse) return;
+                   const QPoint at = PointerOf(event);
+                   onMouse(event.message, event.extraButton, at.x(), at.y());
                }) == 1;
 }
 
@@ -65,6 +94,9 @@ KeyCaptureSource* CMainWnd::KeyCapture() {
         hook_ = std::make_unique<input_hook::CDeviceHook>(input_hook::CDeviceHook::ChooseBackend(
             QGuiApplication::platformName() == QLatin1String("xcb")));
         keyCapture_ = std::make_unique<HookKeyCapture>(*hook_);
+        // Under the desktop grab only the hook can tell another program's activation: the
+        // session's owner ends the capture then, as on every other way out.
+        hook_->SetFocusLostHandler([] { CaptureSession::Instance().EndNow(); });
         connect(&CaptureSession::Instance(), &CaptureSession::recordingChanged, this,
                 &CMainWnd::HoldDeviceSwitching);
     }

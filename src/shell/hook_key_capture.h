@@ -3,11 +3,18 @@
 // editor's capture (mode 1: key presses of the whole desktop, and the mouse presses that
 // end it) and the macro recorder's (modes 4, 8, 16, 32: keys and mouse buttons).
 
+#include <QPoint>
+
 #include "input_hook/device_hook.h"
 #include "pages/keyboard_key_editing.h"
 #include "pages/keyboard_macro_editing.h"
 
 namespace rerov::shell {
+
+/// A point of the desktop in device pixels (the X server's) in the window's coordinates, on
+/// a screen whose top left corner is `screenOrigin` (the same in both) and whose display
+/// scale is `scale`. Called by the hook capture on the UI thread; pure.
+QPoint LogicalOfDevicePixels(QPoint device, QPoint screenOrigin, qreal scale);
 
 class HookKeyCapture : public KeyCaptureSource, public MacroCaptureSource {
   public:

@@ -36,7 +36,12 @@ class FakeBackend : public CaptureBackend {
     }
     bool IsStarted() const override { return state_->held; }
     void Press(ScanKey key) { onKey({key, true}); }
-    void Click(std::uint16_t message) { onMouse({message, 1, 2, 0}); }
+    void Click(std::uint16_t message) {
+        MouseEvent event;
+        event.message = message;
+        onMouse(event);
+    }
+    void LoseFocus() { onFocusLost(); }
 
   private:
     FakeState* state_;
@@ -101,6 +106,25 @@ TEST(DeviceHook, InstallTwiceHoldsTheInputOnceAndRemoveGivesItBack) {
     EXPECT_EQ(keyMessages[0], HookMessage::KeyKbMacroLater);
     ASSERT_EQ(mouseMessages.size(), 1u);
     EXPECT_EQ(mouseMessages[0], HookMessage::KeyMsMacroLater);
+}
+
+TEST(DeviceHook, AFocusLostIsReportedOnlyWhileInstalled) {
+    FakeState state;
+    auto backend = std::make_unique<FakeBackend>(&state);
+    FakeBackend* fake = backend.get();
+    CDeviceHook hook(std::move(backend));
+    int lost = 0;
+    // The handler ends what installed the hook, as the capture session does.
+    hook.SetFocusLostHandler([&] {
+        ++lost;
+        hook.Remove();
+    });
+    fake->LoseFocus();
+    ASSERT_EQ(hook.Install(kModeRecordAppend, nullptr, nullptr), 1);
+    fake->LoseFocus();
+    fake->LoseFocus();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(state.held);
 }
 
 TEST(DeviceHook, ARefusedGrabInstallsNothing) {

@@ -166,6 +166,7 @@ TEST_F(X11CaptureTest, MouseButtonsOfTheDesktopAreReported) {
     EXPECT_EQ(mice_[0].extraButton, kExtraForward);
     EXPECT_EQ(mice_[1].message, kMouseExtraUp);
     EXPECT_EQ(mice_[2].message, kMouseRightDown);
+    EXPECT_TRUE(mice_[2].hasPosition);
     EXPECT_EQ(mice_[2].x, 120);
     EXPECT_EQ(mice_[2].y, 80);
     EXPECT_EQ(mice_[3].message, kMouseRightUp);
@@ -203,6 +204,71 @@ TEST_F(X11CaptureTest, RecordingAThenBAfter300MillisecondsMeasuresTheGap) {
     // Stopping delivers what is still queued (the releases): the recorder must still be there.
     capture_->Stop();
     EXPECT_EQ(recorder.Steps().size(), 4u);
+}
+
+// Another client taking the input focus while the capture holds the keyboard is reported
+// once; the focus changes of the capture's own grab and of the focus moving into a child of
+// the window are not. Without a window that has the focus there is nothing to report.
+TEST_F(X11CaptureTest, AnotherClientTakingTheFocusIsReported) {
+    int lost = 0;
+    capture_->onFocusLost = [&] { ++lost; };
+    MakeFocusedWindow();
+    const Window child = XCreateSimpleWindow(test_, window_, 0, 0, 50, 50, 0, 0, 0);
+    const Window other =
+        XCreateSimpleWindow(test_, DefaultRootWindow(test_), 300, 0, 100, 100, 0, 0, 0);
+    XMapWindow(test_, child);
+    XMapWindow(test_, other);
+    XSync(test_, False);
+    const auto focus = [this](Window window) {
+        XSetInputFocus(test_, window, RevertToParent, CurrentTime);
+        XSync(test_, False);
+    };
+
+    ASSERT_TRUE(capture_->Start());
+    focus(child);
+    Tap(kKeycodeA);  // read past the focus change: the key comes after it
+    ASSERT_TRUE(Pump([&] { return keys_.size() == 2; }));
+    EXPECT_EQ(lost, 0) << "the grab or a child window read as another program";
+
+    focus(other);
+    focus(window_);
+    focus(other);
+    ASSERT_TRUE(Pump([&] { return lost > 0; }));
+    Tap(kKeycodeA);
+    ASSERT_TRUE(Pump([&] { return keys_.size() == 4; }));
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(capture_->IsStarted()) << "the handler decides what ends";
+
+    // Started again with the focus on the other client's window: that window is watched.
+    capture_->Stop();
+    ASSERT_TRUE(capture_->Start());
+    focus(window_);
+    ASSERT_TRUE(Pump([&] { return lost == 2; }));
+    capture_->Stop();
+
+    // Nothing is reported once stopped, nor for a focus that was no window at the start.
+    focus(other);
+    focus(PointerRoot);
+    ASSERT_TRUE(capture_->Start());
+    focus(window_);
+    Tap(kKeycodeA);
+    ASSERT_TRUE(Pump([&] { return keys_.size() == 6; }));
+    EXPECT_EQ(lost, 2);
+    capture_->Stop();
+    XDestroyWindow(test_, other);
+}
+
+// The window watched may go while the capture runs: the X server's error about it on
+// Stop does not end the program.
+TEST_F(X11CaptureTest, TheFocusWindowGoingMeanwhileIsHarmless) {
+    MakeFocusedWindow();
+    ASSERT_TRUE(capture_->Start());
+    XDestroyWindow(test_, window_);
+    window_ = 0;
+    XSync(test_, False);
+    capture_->Stop();
+    EXPECT_TRUE(capture_->Start());
+    capture_->Stop();
 }
 
 // The X server repeats a held key from about 0.6 s on. A recording of A held 1.6 s has two

@@ -1,6 +1,7 @@
 // The profile bar of the keyboard page in the main window: its commands with their
 // confirmations and messages, the files on disk after each, the coalesced switch of timer
-// 1055, the feature tabs and a profile removed behind the program's back.
+// 1055, the feature tabs, a profile removed behind the program's back and the key editor
+// after a switch or a reset.
 
 #include <QComboBox>
 #include <QFile>
@@ -14,7 +15,11 @@
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
 #include "controls/option_ui.h"
+#include "editors/widgets/key_set_control.h"
+#include "pages/keyboard_key_editing.h"
+#include "pages/keyboard_macro_editing.h"
 #include "pages/profile_bar_routes.h"
+#include "pages/profile_folder_follower.h"
 #include "tests/shell/page_editors_fixture.h"
 
 namespace rerov::shell {
@@ -264,6 +269,56 @@ TEST_F(ProfileBar, AProfileRemovedBehindTheProgramsBackIsFollowed) {
     EXPECT_EQ(ComboItems(), QStringList{"profile2"});
     EXPECT_SOON(page->Editors()->ProfilePath() == bar->CurrentProfilePath());
     EXPECT_TRUE(fs::exists(bar->CurrentProfilePath()));
+}
+
+// The key editor shows the entry of the profile the page has loaded as soon as a switch or
+// a reset is done, by itself: the page's folder follower, which would show it after
+// another program's change, is taken away first.
+TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
+    KeyboardMacroEditing* macros = KeyboardMacroEditing::Of(*page);
+    ASSERT_NE(macros, nullptr);
+    int followers = 0;
+    for (QObject* child : macros->findChildren<QObject*>()) {
+        if (dynamic_cast<ProfileFolderFollower*>(child) == nullptr) continue;
+        delete child;
+        ++followers;
+    }
+    ASSERT_EQ(followers, 1) << "the follower is not where the test takes it away";
+    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*page);
+    ASSERT_NE(keys, nullptr);
+
+    // F3 becomes Shift+F3 in the first profile; the second keeps F3 alone.
+    constexpr int kKeyF3 = 3;
+    keys->SelectKey(kKeyF3);
+    auto* function = qobject_cast<QComboBox*>(Find("keyset_function_combo"));
+    ASSERT_NE(function, nullptr);
+    function->setCurrentIndex(1);
+    Click("key_ComBox_check_2");
+    Click("key_butt_keysave");
+    // Shift is shown on the keyboard key's form; F3 alone is the default function, whose form
+    // has no modifiers.
+    const auto shiftShown = [&] {
+        QWidget* shift = Find("key_ComBox_check_2");
+        return shift->isVisibleTo(keys->Editor()) && shift->property("checked").toBool();
+    };
+    ASSERT_TRUE(shiftShown());
+    bar->AddProfile();
+    ASSERT_EQ(ComboItems().size(), 2);
+    auto* combo = qobject_cast<QComboBox*>(Find("device_profile_combo"));
+    ProfileBarRoutes* routes = ProfileBarRoutes::Of(*page);
+    ASSERT_NE(routes, nullptr);
+    const auto switchTo = [&](int index) {
+        combo->setCurrentIndex(index);
+        ASSERT_SOON(!ui::IsControlTimerArmed(routes, kTimerProfileSwitch));
+        ASSERT_EQ(bar->Store()->Selected(), index);
+    };
+
+    switchTo(1);
+    EXPECT_FALSE(shiftShown()) << "the switch to the second profile";
+    switchTo(0);
+    EXPECT_TRUE(shiftShown()) << "the switch back to the first";
+    ClickAndAnswer("device_reset_btn", "confirm_btn");
+    EXPECT_FALSE(shiftShown()) << "the reset of the first";
 }
 
 }  // namespace

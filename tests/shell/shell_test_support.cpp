@@ -9,6 +9,8 @@
 #include <QtTest/QTest>
 #include <algorithm>
 
+#include "controls/option_ui.h"
+
 namespace rerov::shell::test {
 namespace {
 
@@ -87,6 +89,14 @@ void AnswerNextModal(const QString& button, QString* text, bool* answered) {
         if (answered != nullptr) *answered = true;
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
     });
+}
+
+void Reveal(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<ui::CTabLayoutUI*>(w->parentWidget())) {
+            tabs->SelectItem(int(tabs->Items().indexOf(w)));
+        }
+    }
 }
 
 }  // namespace rerov::shell::test

@@ -120,6 +120,9 @@ class MainWindowOnSim {
 // would ("confirm_btn", "cancel_btn", "closebtn"). *answered says whether it happened.
 void AnswerNextModal(const QString& button, QString* text, bool* answered);
 
+// Shows `widget`: every tab layout on its way up selects the tab that holds it.
+void Reveal(QWidget* widget);
+
 // Position of each family's entry (family order: mouse, keyboard, mouse pad).
 inline constexpr int kMouseEntry = 0;
 inline constexpr int kKeyboardEntry = 1;

@@ -20,10 +20,7 @@
 #include "pages/keyboard_macro_editing.h"
 #include "profiles/profile_folders.h"
 #include "tests/shell/main_window_fixture.h"
-
-// Xlib's macros clash with Qt's names: it comes last.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/shell/x11/other_x_client.h"
 
 namespace rerov::shell::test {
 namespace {
@@ -58,6 +55,8 @@ const WayOut kWaysOut[] = {
          EXPECT_TRUE(answered);
      }},
     {"ProgramEnds", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.Shutdown(); }},
+    {"AnotherProgramActivated",
+     [](CMainWnd&, MainWindowOnSim&) { ASSERT_TRUE(TakeFocusAsAnotherProgram()); }},
 };
 
 class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<WayOut> {
@@ -71,23 +70,7 @@ class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<W
     void TearDown() override {
         if (other_ != nullptr) XCloseDisplay(other_);
     }
-    // Whether another client gets the keyboard now (it lets it go at once).
-    bool OtherClientCanGrab() {
-        const int result = XGrabKeyboard(other_, DefaultRootWindow(other_), False, GrabModeAsync,
-                                         GrabModeAsync, CurrentTime);
-        XUngrabKeyboard(other_, CurrentTime);
-        XSync(other_, False);
-        return result == GrabSuccess;
-    }
-    // Shows the widget: every tab layout on its way up selects the tab that holds it.
-    static void Reveal(QWidget* widget) {
-        for (QWidget* w = widget; w != nullptr && w->parentWidget() != nullptr;
-             w = w->parentWidget()) {
-            if (auto* tabs = qobject_cast<ui::CTabLayoutUI*>(w->parentWidget())) {
-                tabs->SelectItem(int(tabs->Items().indexOf(w)));
-            }
-        }
-    }
+    bool OtherClientCanGrab() { return test::OtherClientCanGrab(other_); }
 
     Display* other_ = nullptr;
 };
