@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,6 +125,7 @@ TEST_F(ColorSelectTest, AnEmptyCollectedSwatchTakesTheNextColourIntoTheFile) {
     Type(window.get(), "color_edit_g", "32");
     Type(window.get(), "color_edit_b", "48");
     EXPECT_EQ(window->CurrentColour(), 0xFF102030u);
+    EXPECT_EQ(Find<QLabel>(window.get(), QStringLiteral("color_hex_label"))->text(), "#102030");
     EXPECT_EQ(Collected(window.get(), 2)->GetBkColor(), 0xFF102030u);
     EXPECT_EQ(Collected(window.get(), 2)->GetUserData(), "1");
     EXPECT_EQ(CollectedEntry(2)["color"].asString(), "FF102030");
@@ -159,6 +161,11 @@ TEST_F(ColorSelectTest, APresetBecomesTheColourAndItsIndexIsKept) {
         JsonFileIO::ReadJsonFile(Working())["coloroptioninfo"]["palletDialogcoloroption_selectitem"]
             .asInt(),
         13);
+    // Chosen again after another colour, it gives its colour back.
+    Type(window.get(), "color_edit_r", "1");
+    ASSERT_NE(window->CurrentColour(), Preset(window.get(), 13)->GetBkColor());
+    Click(Preset(window.get(), 13));
+    EXPECT_EQ(window->CurrentColour(), Preset(window.get(), 13)->GetBkColor());
     window->close();
     EXPECT_EQ(Open()->PresetIndex(), 13);
 }
@@ -212,6 +219,8 @@ TEST_F(ColorSelectTest, AFailedSaveIsShownInTheWindow) {
 // file).
 class ChooseStageColourTest : public ::testing::Test {
   protected:
+    QTemporaryDir data_;
+    test::ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_.path().toUtf8()};
     test::ScopedEnvironment factory_{"REROV_DEFAULT_DATA", QByteArray(REROV_TEST_DEFAULT_DATA)};
 };
 
@@ -242,16 +251,27 @@ TEST_F(ChooseStageColourTest, APresetThenOkAnswersItsColour) {
         Click(Preset(&window, 7));
         Click(Find<QWidget>(&window, QStringLiteral("okbtn")));
     });
-    EXPECT_EQ(ChooseStageColour(nullptr, 96, 0xFF00FF00u), std::optional<quint32>(preset));
+    const std::optional<quint32> chosen = ChooseStageColour(nullptr, 96, 0xFF00FF00u);
     EXPECT_NE(preset, 0u);
+    EXPECT_EQ(chosen, std::optional<quint32>(preset));
     EXPECT_EQ(size, QSize(CColorSelectWnd::kDesignWidth, CColorSelectWnd::kDesignHeight));
     EXPECT_TRUE(sevenHidden);
 
     WhenOpen([&](CColorSelectWnd& window) {
         size = window.size();
+        // Two colours of the user's own and a selected preset, for the picture.
+        Click(Collected(&window, 0));
+        Click(Preset(&window, 15));
+        Click(Collected(&window, 1));
+        Click(Preset(&window, 0));
+        EXPECT_TRUE(window.SaveScreenshot(
+            QStringLiteral(REROV_SCREENSHOT_DIR "/palette_dialog_144dpi.png")));
+        Type(&window, "color_edit_r", "18");
+        Type(&window, "color_edit_g", "52");
+        Type(&window, "color_edit_b", "86");
         Click(Find<QWidget>(&window, QStringLiteral("okbtn")));
     });
-    EXPECT_EQ(ChooseStageColour(nullptr, 144, 0xFF123456u), std::optional<quint32>(0xFF123456u));
+    EXPECT_EQ(ChooseStageColour(nullptr, 144, 0xFF000000u), std::optional<quint32>(0xFF123456u));
     EXPECT_EQ(size, QSize(1200, 858));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/dialogs/color_select_wnd.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <algorithm>
 
 #include "controls/color_palette.h"
-#include "controls/content_scale.h"
 #include "controls/language_texts.h"
 #include "controls/notify_bridge.h"
 #include "controls/option_ui.h"
@@ -27,6 +27,7 @@ constexpr const char* kChannelNames[3] = {"color_edit_r", "color_edit_g", "color
 constexpr const char* kSevenColourName = "7color";
 constexpr const char* kSevenColourLayout = "7color_layout";
 constexpr const char* kHintName = "pallet_hint";
+constexpr const char* kHexName = "color_hex_label";
 constexpr const char* kNotSavedKey = "palette_not_saved";
 const QString kPresetPrefix = QStringLiteral("color_option_");
 const QString kCollectedPrefix = QStringLiteral("collect_color_option_");
@@ -62,6 +63,7 @@ void CColorSelectWnd::InitWindow() {
     preview_ = qobject_cast<ui::CControlUI*>(FindControl(QLatin1String(kPreviewName)));
     sevenColourCheck_ =
         qobject_cast<QAbstractButton*>(FindControl(QLatin1String(kSevenColourName)));
+    hex_ = qobject_cast<QLabel*>(FindControl(QLatin1String(kHexName)));
     for (int c = 0; c < 3; ++c) {
         channels_[size_t(c)] =
             qobject_cast<QLineEdit*>(FindControl(QLatin1String(kChannelNames[c])));
@@ -80,11 +82,8 @@ void CColorSelectWnd::InitWindow() {
 }
 
 void CColorSelectWnd::SetDpi(int dpi) {
-    const int supported = CMsgWnd::SupportedDpi(dpi);
-    if (supported != dpi) qCWarning(lcColorSelect, "SET_WND DPI SET ERROR");
-    const qreal scale = static_cast<qreal>(supported) / kDesignDpi;
-    setFixedSize(ui::ScaleLength(kDesignWidth, scale), ui::ScaleLength(kDesignHeight, scale));
-    SetContentScale(scale);
+    if (CMsgWnd::SupportedDpi(dpi) != dpi) qCWarning(lcColorSelect, "SET_WND DPI SET ERROR");
+    ScaleDialog(*this, QSize(kDesignWidth, kDesignHeight), dpi);
 }
 
 void CColorSelectWnd::SetCurrentColour(quint32 argb) {
@@ -120,6 +119,11 @@ void CColorSelectWnd::ShowChannels() {
                            int(current_ & 0xFF)};
     for (int c = 0; c < 3; ++c) {
         if (QLineEdit* edit = channels_[size_t(c)]) edit->setText(QString::number(values[c]));
+    }
+    if (hex_ != nullptr) {
+        hex_->setText(QLatin1Char('#') + QString::number(current_ & 0xFFFFFFu, 16)
+                                             .rightJustified(6, QLatin1Char('0'))
+                                             .toUpper());
     }
 }
 
@@ -224,6 +228,14 @@ void CColorSelectWnd::OnCollectedSelected(int index) {
     SetSevenColour(false);
 }
 
+void CColorSelectWnd::OnSwatchChosen(const QString& name) {
+    if (const int index = SwatchIndex(name, kCollectedPrefix); index >= 0) {
+        OnCollectedSelected(index);
+    } else if (const int preset = SwatchIndex(name, kPresetPrefix); preset >= 0) {
+        OnPresetSelected(preset);
+    }
+}
+
 void CColorSelectWnd::OnChannelsLeft() {
     int values[3] = {};
     for (int c = 0; c < 3; ++c) {
@@ -261,6 +273,9 @@ void CColorSelectWnd::Notify(const ui::Notification& msg) {
             Close(kColourChosen);
             return;
         }
+        // A swatch chosen again selects nothing new, yet the user wants its colour back.
+        auto* option = qobject_cast<ui::COptionUI*>(msg.sender.data());
+        if (option != nullptr && option->IsSelected()) OnSwatchChosen(name);
         if (HandleCaptionButton(name)) return;
     } else if (msg.type == ui::notify_type::kSelectChanged) {
         if (ui::IsControlName(name, kSevenColourName)) {
@@ -268,12 +283,7 @@ void CColorSelectWnd::Notify(const ui::Notification& msg) {
             if (preview_ != nullptr)
                 preview_->SetBkImage(sevenColour_ ? kSevenColourImage : QString());
         } else if (msg.wParam != 0) {
-            // Collected names contain the preset prefix: look for them first.
-            if (const int index = SwatchIndex(name, kCollectedPrefix); index >= 0) {
-                OnCollectedSelected(index);
-            } else if (const int preset = SwatchIndex(name, kPresetPrefix); preset >= 0) {
-                OnPresetSelected(preset);
-            }
+            OnSwatchChosen(name);
         }
     } else if (msg.type == ui::notify_type::kKillFocus || msg.type == ui::notify_type::kReturn) {
         for (const char* channel : kChannelNames) {

@@ -13,6 +13,7 @@
 #include "model/palette/palette_file.h"
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 
 namespace rerov::ui {
@@ -44,7 +45,8 @@ class CColorSelectWnd : public ui::CWindowBase {
     void Notify(const ui::Notification& msg) override;
 
     /// Makes `argb` the colour being chosen: the preview shows it (without the seven-colour
-    /// image), the palette selects it, the edits show its red, green and blue.
+    /// image), the palette selects it, the edits show its red, green and blue (and
+    /// "color_hex_label" the colour as "#RRGGBB").
     void SetCurrentColour(quint32 argb);
     /// The colour being chosen, 0xAARRGGBB.
     quint32 CurrentColour() const { return current_; }
@@ -78,6 +80,8 @@ class CColorSelectWnd : public ui::CWindowBase {
     // it in the preview.
     void ApplyToCollected();
     void ShowChannels();
+    // A swatch the user chose, by its control name (others are ignored).
+    void OnSwatchChosen(const QString& name);
     void OnPresetSelected(int index);
     void OnCollectedSelected(int index);
     void OnChannelsLeft();
@@ -97,6 +101,7 @@ class CColorSelectWnd : public ui::CWindowBase {
     ui::CControlUI* preview_ = nullptr;
     QAbstractButton* sevenColourCheck_ = nullptr;
     std::array<QLineEdit*, 3> channels_{};
+    QLabel* hex_ = nullptr;
     std::array<ui::COptionUI*, palette::kSwatchCount> presets_{};
     std::array<ui::COptionUI*, palette::kSwatchCount> collected_{};
 };
