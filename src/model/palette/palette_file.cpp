@@ -127,9 +127,10 @@ std::optional<PaletteContents> PaletteStore::Load() {
     if (IsPalette(working)) return ContentsFromJson(working.document);
     const JsonReadResult factory = JsonFileIO::ReadJson(defaultFile_, kOutsideFileLimits);
     if (!IsPalette(factory)) return std::nullopt;
-    // The factory copy becomes the working copy, so the user's first save starts from it;
-    // a working file that could not be written stays the factory's until then.
-    if (!workingFile_.empty() && MayReplace(working)) Write(factory.document);
+    // The factory copy becomes the working copy, so the user's first save starts from it.
+    // When it cannot be written the colours are still the factory's, and the first save
+    // tries again and reports its failure to the user.
+    if (!workingFile_.empty() && MayReplace(working)) (void)Write(factory.document);
     return ContentsFromJson(factory.document);
 }
 
