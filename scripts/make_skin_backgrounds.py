@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the window backgrounds of the skin frame (and the default background) as PNG files,
-with a thumbnail of each for the frame's buttons. Plain Python, no imaging library:
+with a thumbnail of each for the frame's buttons, and the seven-colour strip the colour
+chooser's preview shows while colours cycle ("common/base1.png"). Plain Python, no imaging
+library:
     scripts/make_skin_backgrounds.py [skin folder]
 """
 import math
@@ -153,6 +155,23 @@ IMAGES = [
 ]
 
 
+# The seven colours a device cycles through, blended left to right.
+SEVEN_COLOURS = [(255, 0, 0), (255, 127, 0), (255, 255, 0), (0, 255, 0), (0, 255, 255),
+                 (0, 0, 255), (139, 0, 255)]
+STRIP_WIDTH, STRIP_HEIGHT = 280, 80
+
+
+def write_seven_colour_strip(skin):
+    row = bytearray()
+    for x in range(STRIP_WIDTH):
+        t = x * (len(SEVEN_COLOURS) - 1) / (STRIP_WIDTH - 1)
+        i = min(int(t), len(SEVEN_COLOURS) - 2)
+        row += bytes(clamp(c) for c in mix(SEVEN_COLOURS[i], SEVEN_COLOURS[i + 1], t - i))
+    path = os.path.join(skin, "common", "base1.png")
+    write_png(path, STRIP_WIDTH, STRIP_HEIGHT, [row] * STRIP_HEIGHT)
+    print("wrote", path)
+
+
 def main():
     skin = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "skin")
     for name, shade, (step, left, top) in IMAGES:
@@ -163,6 +182,7 @@ def main():
         thumb = thumbnail(rows, step, left, top)
         write_png(path[:-4] + "_thumb.png", WIDTH // THUMB_STEP, HEIGHT // THUMB_STEP, thumb)
         print("wrote", path)
+    write_seven_colour_strip(skin)
 
 
 if __name__ == "__main__":

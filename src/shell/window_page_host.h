@@ -1,8 +1,8 @@
 #pragma once
 // WindowPageHost: the main window's services to its device pages: the program's message
-// box, owned by the window and drawn at its DPI. The window makes one and gives it to every
-// page it builds; it reports the window's own commits (arrival, resume) through it too.
-// UI thread only.
+// box and the colour chooser, owned by the window and drawn at its DPI. The window makes
+// one and gives it to every page it builds; it reports the window's own commits (arrival,
+// resume) through it too. UI thread only.
 
 #include "pages/page_host.h"
 
@@ -16,6 +16,7 @@ class WindowPageHost : public PageHost {
     bool Confirm(const QString& key) override;
     void Notice(const QString& key) override;
     void NoticeText(const QString& text) override;
+    std::optional<quint32> ChooseColour(quint32 current) override;
 
   private:
     CMainWnd& window_;

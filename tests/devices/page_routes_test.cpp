@@ -39,6 +39,7 @@ class RecordingHost : public PageHost {
     }
     void Notice(const QString& key) override { notices << key; }
     void NoticeText(const QString& text) override { texts << text; }
+    std::optional<quint32> ChooseColour(quint32) override { return std::nullopt; }
 
     bool answer = true;
     QStringList questions;

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPointer>
 
-#include "controls/content_scale.h"
 #include "controls/control_base.h"
 #include "controls/language_texts.h"
 #include "shell/dialogs/msg_wnd.h"
@@ -39,11 +38,7 @@ void CAboutWnd::ShowVersion() {
     label->SetText(ui::Tr(QLatin1String(kVersionTextKey)) + ProgramVersion());
 }
 
-void CAboutWnd::SetDpi(int dpi) {
-    const qreal scale = static_cast<qreal>(CMsgWnd::SupportedDpi(dpi)) / kDesignDpi;
-    setFixedSize(ui::ScaleLength(kDesignWidth, scale), ui::ScaleLength(kDesignHeight, scale));
-    SetContentScale(scale);
-}
+void CAboutWnd::SetDpi(int dpi) { ScaleDialog(*this, QSize(kDesignWidth, kDesignHeight), dpi); }
 
 void CAboutWnd::Notify(const ui::Notification& msg) {
     if (msg.type == ui::notify_type::kClick) {

@@ -94,9 +94,14 @@ void CMsgWnd::SetDpi(int dpi) {
     const int value = SupportedDpi(dpi);
     if (value == dpi_) return;
     dpi_ = value;
-    const qreal scale = static_cast<qreal>(dpi_) / kDesignDpi;
-    setFixedSize(ui::ScaleLength(kDesignWidth, scale), ui::ScaleLength(kDesignHeight, scale));
-    SetContentScale(scale);
+    ScaleDialog(*this, QSize(kDesignWidth, kDesignHeight), dpi_);
+}
+
+void ScaleDialog(ui::CWindowBase& dialog, QSize design, int dpi) {
+    const qreal scale = static_cast<qreal>(CMsgWnd::SupportedDpi(dpi)) / kDesignDpi;
+    dialog.setFixedSize(ui::ScaleLength(design.width(), scale),
+                        ui::ScaleLength(design.height(), scale));
+    dialog.SetContentScale(scale);
 }
 
 int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,

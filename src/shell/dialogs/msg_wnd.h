@@ -63,6 +63,10 @@ class CMsgWnd : public ui::CWindowBase {
     QWidget* closeButton_ = nullptr;
 };
 
+/// Scales a dialog designed at 96 DPI for `design` to `dpi` (the owner's; an unsupported
+/// value becomes 96): its size and its content. Called by the dialogs' SetDpi, UI thread.
+void ScaleDialog(ui::CWindowBase& dialog, QSize design, int dpi);
+
 /// Shows a modal message box owned by `owner` (may be null) and returns 1 when the user
 /// confirmed, 0 when the user cancelled or closed it (also when the layout is missing, so
 /// nothing is confirmed that the user never saw). `title` and `text` may be empty (the

@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "controls/content_scale.h"
 #include "shell/dialogs/msg_wnd.h"
 
 Q_LOGGING_CATEGORY(lcMusicWnd, "rerov.musicwnd", QtWarningMsg)
@@ -78,11 +77,8 @@ void CMusicWnd::InitWindow() {
 }
 
 void CMusicWnd::SetDpi(int dpi) {
-    const int supported = CMsgWnd::SupportedDpi(dpi);
-    if (supported != dpi) qCWarning(lcMusicWnd, "SET_WND DPI SET ERROR");
-    const qreal scale = static_cast<qreal>(supported) / kDesignDpi;
-    setFixedSize(ui::ScaleLength(kDesignWidth, scale), ui::ScaleLength(kDesignHeight, scale));
-    SetContentScale(scale);
+    if (CMsgWnd::SupportedDpi(dpi) != dpi) qCWarning(lcMusicWnd, "SET_WND DPI SET ERROR");
+    ScaleDialog(*this, QSize(kDesignWidth, kDesignHeight), dpi);
 }
 
 int CMusicWnd::CheckedStyle() const {
