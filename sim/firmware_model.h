@@ -65,7 +65,10 @@ class FirmwareModel {
     std::vector<uint8_t> ParameterArea() const;    // every profile's block, flat
     // One onboard profile's parameter block; empty for a profile out of range.
     std::vector<uint8_t> ParameterBlock(size_t profile) const;
-    uint8_t CurrentProfile() const;          // byte 0 of the parameter area
+    uint8_t CurrentProfile() const;  // byte 0 of the parameter area
+    size_t ProfileCount() const { return shape_.profileCount; }
+    // Where profile n's block starts in the parameter area.
+    size_t BlockOffset(size_t profile) const { return profile * shape_.blockStride; }
     std::vector<uint8_t> MacroArea() const;  // macro units × kMacroUnitBytes
     // The power status as the device reports it over the given link (byte 3 = link type).
     std::array<uint8_t, kPowerStatusSize> PowerStatus(ModelLink link) const;

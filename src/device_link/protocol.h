@@ -140,6 +140,30 @@ inline constexpr size_t kInfoHighestPosition = 12;
 inline constexpr size_t kInfoLowestResolution = 14;
 inline constexpr size_t kMacroUnitBytes = 128;
 
+// Byte offsets inside the parameter block. Bytes 9, 10, 13 and 66 to 70 are always 0.
+inline constexpr size_t kProfileByte = 0;
+inline constexpr size_t kModeByte = 1;
+inline constexpr size_t kBrightnessByte = 2;
+inline constexpr size_t kSpeedByte = 3;  // holds 4 - speed
+inline constexpr size_t kDirectionByte = 4;
+inline constexpr size_t kMultiColorByte = 5;
+inline constexpr size_t kRedByte = 6;
+inline constexpr size_t kGreenByte = 7;
+inline constexpr size_t kBlueByte = 8;
+inline constexpr size_t kReadBackZeroByte = 9;  // cleared in the copy kept of a block read
+inline constexpr size_t kReportRateByte = 11;
+inline constexpr size_t kActiveStageByte = 12;
+inline constexpr size_t kFirstStageByte = 14;
+inline constexpr size_t kStageSize = 9;  // enabled, axis mode, X (16), Y (16), red, green, blue
+inline constexpr size_t kFlagByte = 59;
+inline constexpr size_t kScreenWidthByte = 60;   // 16 bits
+inline constexpr size_t kScreenHeightByte = 62;  // 16 bits
+inline constexpr size_t kCorrectMinimumByte = 64;
+inline constexpr size_t kCorrectThresholdByte = 65;
+
+// The sensitivity stages a block holds.
+inline constexpr int kStageCount = 5;
+
 // A factory assignment as the key table holds it: three bytes per device key position.
 struct ButtonCode {
     uint8_t type;
