@@ -313,7 +313,7 @@ void CZidiraKeyedDevice::ReadPowerStatus() {
     std::array<uint8_t, kPowerStatusSize> status{};
     if (link.ReadStatus(status.data(), status.size(), 0) != kResultSuccess) return;
     // The link type is the host's knowledge, not the device's.
-    status[keyboard::kPowerLinkTypeByte] = link.IsReceiver() ? 1 : 0;
+    status[kPowerLinkTypeByte] = link.IsReceiver() ? 1 : 0;
     {
         std::lock_guard<std::mutex> guard(powerLock_);
         powerStatus_ = status;

@@ -33,12 +33,10 @@
 namespace rerov {
 
 /// The information block's bytes both families read the same way (device_link/protocol.h):
-/// the key-position count and the macro memory in units of kMacroUnitBytes; and the size of
-/// the power status block.
+/// the key-position count and the macro memory in units of kMacroUnitBytes.
 using keyboard::kInfoKeyPositionCount;
 using keyboard::kInfoMacroUnits;
 using keyboard::kMacroUnitBytes;
-using keyboard::kPowerStatusSize;
 /// Length of the device information block, as the command set reads it.
 inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
 
