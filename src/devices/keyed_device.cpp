@@ -137,6 +137,16 @@ void CZidiraKeyedDevice::ApplyDefaultProfile() {
     ShowSettings();
 }
 
+bool CZidiraKeyedDevice::TakeProfileLighting() {
+    if (!ProfileLoaded()) return false;
+    LightingState state = Lighting().State();
+    state.setting = Profile().ReadLightInfo();
+    Lighting().SetState(state);
+    Lighting().CustomLights().Load(Profile().ReadLightList());
+    Lighting().SetEffectSteps(Profile().ReadCustomEffect());
+    return true;
+}
+
 void CZidiraKeyedDevice::SaveProfile() { lastSaveOk_ = ProfileLoaded() && Profile().Save(); }
 
 SaveResult CZidiraKeyedDevice::SaveKeyList() {

@@ -214,6 +214,10 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// The macro list, macro files and light configuration of the profile folder, read
     /// again for every apply and download and parsed again only when they changed.
     JsonFileCache& FolderFiles() { return folderFiles_; }
+    /// ApplyLighting: the open profile's "LightInfo" into the lighting state (its other
+    /// fields kept), "LightList" into the per-light records, the custom effect's steps into
+    /// the lighting part. False (nothing taken) without a profile.
+    bool TakeProfileLighting();
     /// Key `key`'s entry becomes `entry` in the object, its key index kept, and the keys
     /// are shown again; false for a key the list does not have.
     bool SetKeyEntry(int key, const KeyEntry& entry);

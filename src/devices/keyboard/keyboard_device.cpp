@@ -145,12 +145,7 @@ void CZidiraKeyboardDevice::ShowSettings() {
 }
 
 bool CZidiraKeyboardDevice::ApplyLighting() {
-    if (!ProfileLoaded()) return false;
-    LightingState state = Lighting().State();
-    state.setting = profile_.ReadLightInfo();
-    Lighting().SetState(state);
-    Lighting().CustomLights().Load(profile_.ReadLightList());
-    Lighting().SetEffectSteps(profile_.ReadCustomEffect());
+    if (!TakeProfileLighting()) return false;
     const rerov::AudioLightSetting audio = profile_.ReadAudioLightInfo();
     const AudioLightWords audioWords = keyboard::PackAudioLight(audio);
     CZidiraUSBDevice::SetAudioLightSetting(audioWords);
@@ -159,7 +154,7 @@ bool CZidiraKeyboardDevice::ApplyLighting() {
     runner_.SetCustomColours(CustomGroupColours());
     runner_.SetEffectSteps(Lighting().EffectSteps());
     runner_.SetAudio(keyboard::AudioInputOf(audio));
-    runner_.ApplyLighting(keyboard::LightingInputOf(state.setting),
+    runner_.ApplyLighting(keyboard::LightingInputOf(Lighting().Setting()),
                           Lighting().CustomLights().Settings());
     return true;
 }

@@ -92,15 +92,7 @@ void CZidiraMouseDevice::TakeProfileRecords() {
     system_ = system;
 }
 
-bool CZidiraMouseDevice::ApplyLighting() {
-    if (!ProfileLoaded()) return false;
-    LightingState state = Lighting().State();
-    state.setting = profile_.ReadLightInfo();
-    Lighting().SetState(state);
-    Lighting().CustomLights().Load(profile_.ReadLightList());
-    Lighting().SetEffectSteps(profile_.ReadCustomEffect());
-    return true;
-}
+bool CZidiraMouseDevice::ApplyLighting() { return TakeProfileLighting(); }
 
 void CZidiraMouseDevice::ShowSettings() {
     LoadNameLists();

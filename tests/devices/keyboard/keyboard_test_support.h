@@ -22,29 +22,21 @@
 #include "devices/keyboard/keyboard_device.h"
 #include "sim/keyboard_model.h"
 #include "sim/simulated_bus.h"
-#include "tests/support/bus_trace.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
 namespace rerov::test {
 
-class KeyboardSimTest : public ::testing::Test {
+class KeyboardSimTest : public SimDeviceTest {
   protected:
-    KeyboardSimTest()
-        : dataHome_("XDG_DATA_HOME", home_.path().toUtf8()),
-          defaultData_("REROV_DEFAULT_DATA", QByteArray(REROV_TEST_DEFAULT_DATA)) {}
-
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        bus_ = std::make_shared<sim::SimulatedBus>();
-        trace_.Attach(*bus_);
+        SimDeviceTest::SetUp();
         device_ = MakeKeyboard();
     }
 
     void TearDown() override {
         device_.reset();
-        BusTrace::Detach(*bus_);
-        EXPECT_EQ(bus_->TimingViolations(), 0u) << "EndSession sent too soon after a transfer";
+        SimDeviceTest::TearDown();
     }
 
     // A keyboard device object configured as the factory configures it, on this bus.
@@ -84,14 +76,7 @@ class KeyboardSimTest : public ::testing::Test {
     // The user data folder of the keyboard family (created on first use).
     std::filesystem::path ProfileFolder() const { return device_->ProfileFolder(); }
 
-    QTemporaryDir home_;
-    ScopedEnvironment dataHome_;
-    ScopedEnvironment defaultData_;
-    std::shared_ptr<sim::SimulatedBus> bus_;
     std::unique_ptr<CZidiraKeyboardDevice> device_;
-
-  private:
-    BusTrace trace_;
 };
 
 }  // namespace rerov::test

@@ -18,22 +18,15 @@
 #include "profiles/json_file_io.h"
 #include "sim/mouse_model.h"
 #include "sim/simulated_bus.h"
-#include "tests/support/bus_trace.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
 namespace rerov::test {
 
-class MouseSimTest : public ::testing::Test {
+class MouseSimTest : public SimDeviceTest {
   protected:
-    MouseSimTest()
-        : dataHome_("XDG_DATA_HOME", home_.path().toUtf8()),
-          defaultData_("REROV_DEFAULT_DATA", QByteArray(REROV_TEST_DEFAULT_DATA)) {}
-
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        bus_ = std::make_shared<sim::SimulatedBus>();
-        trace_.Attach(*bus_);
+        SimDeviceTest::SetUp();
         MakeDevice();
     }
 
@@ -49,7 +42,7 @@ class MouseSimTest : public ::testing::Test {
 
     void TearDown() override {
         device_.reset();
-        BusTrace::Detach(*bus_);
+        SimDeviceTest::TearDown();
     }
 
     // Plugs the mouse and opens its command interface on the device's main link.
@@ -89,11 +82,6 @@ class MouseSimTest : public ::testing::Test {
     sim::MouseModel& Firmware() { return bus_->Mouse(); }
     std::vector<uint8_t> Block(size_t profile = 0) { return Firmware().ParameterBlock(profile); }
 
-    QTemporaryDir home_;
-    ScopedEnvironment dataHome_;
-    ScopedEnvironment defaultData_;
-    std::shared_ptr<sim::SimulatedBus> bus_;
-    BusTrace trace_;
     std::unique_ptr<CZidiraMouseDevice> device_;
 };
 
