@@ -1,9 +1,9 @@
-#include <algorithm>
-
 #include "devices/mouse/mouse_device.h"
 
 // The mouse's parameter block both ways, its stages, report rate and pointer settings with
 // their commit operations, and the shooting patterns.
+
+#include <algorithm>
 
 #include "devices/mouse/shoot_data.h"
 #include "devices/mouse/stage_rules.h"

@@ -100,11 +100,12 @@ TEST_F(MouseSimTest, TheBlockCarriesStagesReportRateLightingPresetAndScreenAsGiv
     EXPECT_EQ(block[mouse::kCorrectMinimumByte], 4);
     EXPECT_EQ(block[mouse::kCorrectThresholdByte], 20);
 
-    // What was sent is what the profile keeps.
+    // What was sent is what the profile keeps; the screen size is the window's last one.
     MakeDevice();
     ASSERT_TRUE(device_->ApplyProfile());
     EXPECT_EQ(device_->GetStages(), three);
     EXPECT_EQ(mouse::ReportRateStage(device_->SystemSettings()), 7);
+    EXPECT_EQ(device_->LastScreenSize(), (ScreenSize{2560, 1440}));
 }
 
 TEST_F(MouseSimTest, PointerSettingsAreSavedButNeverSent) {
@@ -238,6 +239,38 @@ TEST_F(MouseSimTest, ButtonsAndMacrosReachTheKeyTableNumberedInOrderOfFirstUse) 
     ASSERT_GE(macros.size(), blob.size());
     EXPECT_EQ(macros[4], 2) << "two macros";
     EXPECT_EQ(Bytes(macros, 0, 4), Bytes(blob, 0, 4));
+}
+
+TEST_F(MouseSimTest, AProfileGoesToTheMouseInTheApplyOrder) {
+    Arrive(true);
+    WriteMacros(device_->ProfileFolder(), 1, {{0, Steps(2)}});
+    EditProfile([](Json::Value& device) {
+        device["KeyList"][5]["Assignment"] = 0x700000;  // resolution up plays macro 0
+    });
+    trace_.Clear();
+    const CommitOutcome outcome = device_->CommitProfile(ProfileCommit::Load);
+    ASSERT_TRUE(outcome.ReachedDevice()) << CommitFailureText(outcome, "mouse");
+    std::vector<uint8_t> order;
+    for (const CommandReport& sent : trace_.Sent()) {
+        const uint8_t command = sent.Command();
+        const bool data = command == kCmdWriteParameters || command == kCmdWriteMacroData ||
+                          command == kCmdWriteKeyTable;
+        if (data && (order.empty() || order.back() != command)) order.push_back(command);
+    }
+    EXPECT_EQ(order,
+              (std::vector<uint8_t>{kCmdWriteParameters, kCmdWriteMacroData, kCmdWriteKeyTable}));
+    EXPECT_EQ(Bytes(Firmware().KeyTable(), static_cast<size_t>(3 * FirstPositionOf(5)), 3),
+              (std::vector<uint8_t>{0x70, 0, 0}));
+}
+
+TEST_F(MouseSimTest, ThePowerStatusThroughTheReceiver) {
+    Arrive(true);
+    device_->ReadPowerStatus();
+    const std::array<uint8_t, kPowerStatusSize> status = device_->PowerStatus();
+    EXPECT_EQ(status[kPowerLinkTypeByte], 1);
+    EXPECT_GT(status[kPowerBatteryByte], 0);
+    ASSERT_TRUE(bus_->SetInReach(sim::SimPath::MouseReceiver, false));
+    EXPECT_FALSE(device_->IsReceiverLinkAlive());
 }
 
 TEST_F(MouseSimTest, MacrosPastTheMousesCapacityAreNotSentNorIsTheKeyTable) {
