@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/keyboard_model.h"
+#include "sim/mouse_model.h"
 #include "sim/simulated_bus.h"
 #include "sim/virtual_nodes.h"
 
@@ -42,6 +43,9 @@ struct PathState {
     uint64_t generation = 0;  // bumped by every unplug; older connections stay dead
     std::vector<NodeState> nodes;
     std::vector<ArmedFault> faults;
+    // A receiver path only: whether the device behind the receiver is in its reach; out of
+    // reach the receiver answers every command itself.
+    bool inReach = true;
     // When the device last took a command report or handed out its reply; the firmware
     // times EndSession from it. Empty until the first command report.
     std::optional<Clock::time_point> lastTransfer;
@@ -68,11 +72,10 @@ struct State {
     // sees the reports in order. Taken before `mutex`, never after it.
     std::mutex deviceMutex;
 
-    // Guards everything below (the keyboard model locks itself).
+    // Guards everything below (the device models lock themselves).
     std::mutex mutex;
     bool shutDown = false;
     std::array<PathState, kSimPathCount> paths;
-    bool keyboardInReach = true;
     std::chrono::microseconds latency{0};
     std::shared_ptr<const TraceSink> traceSink;
     std::multimap<Clock::time_point, PendingReport> pending;
@@ -84,7 +87,11 @@ struct State {
     unsigned timingViolations = 0;  // EndSession reports that came too soon
 
     KeyboardModel keyboard;
+    MouseModel mouse;
 };
+
+// The firmware model behind a path, null for a device the simulator does not model.
+FirmwareModel* ModelOf(State& state, SimPath path);
 
 // Queues a report on every open connection of the node if the path is still plugged in
 // the given generation; returns whether it was delivered. Caller holds State::mutex.

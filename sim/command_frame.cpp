@@ -1,5 +1,7 @@
 #include "sim/command_frame.h"
 
+#include <cstring>
+
 namespace rerov::sim {
 
 RequestFields ReadRequest(const Frame& request) {
@@ -36,6 +38,38 @@ Frame StatusReply(const Frame& request, uint8_t status) {
     Frame reply = StartReply(request, status);
     SealReply(&reply);
     return reply;
+}
+
+bool FitsLink(const Frame& request, ModelLink link) {
+    const RequestFields fields = ReadRequest(request);
+    if (link == ModelLink::Cable || fields.command == kCmdWriteShootData) {
+        return fields.length <= kMaxReportPayload;
+    }
+    return fields.length <= kReceiverChunkSize;
+}
+
+namespace {
+
+bool InsideArea(const RequestFields& fields, size_t size) {
+    return fields.length <= kMaxReportPayload && size_t{fields.offset} + fields.length <= size;
+}
+
+}  // namespace
+
+Frame ReadFromArea(const Frame& request, const uint8_t* memory, size_t size) {
+    const RequestFields fields = ReadRequest(request);
+    if (!InsideArea(fields, size)) return StatusReply(request, kStatusRefused);
+    Frame reply = StartReply(request, kStatusOk);
+    std::memcpy(reply.data() + kReportPayloadOffset, memory + fields.offset, fields.length);
+    SealReply(&reply);
+    return reply;
+}
+
+Frame WriteToArea(const Frame& request, uint8_t* memory, size_t size) {
+    const RequestFields fields = ReadRequest(request);
+    if (!InsideArea(fields, size)) return StatusReply(request, kStatusRefused);
+    std::memcpy(memory + fields.offset, fields.payload, fields.length);
+    return StatusReply(request, kStatusOk);
 }
 
 }  // namespace rerov::sim

@@ -1,6 +1,7 @@
 #pragma once
-// Device-side helpers for the 64-byte command reports: reading a request's fields and
-// building the reply the firmware sends back.
+// Device-side helpers for the 64-byte command reports: reading a request's fields, building
+// the reply the firmware sends back, and the reads and writes of a memory area that every
+// modelled firmware answers the same way.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,9 @@
 namespace rerov::sim {
 
 using Frame = std::array<uint8_t, kCommandReportSize>;
+
+// Which way a command reached a device: its cable or its receiver.
+enum class ModelLink { Cable, Receiver };
 
 // The fields of a request as the firmware reads them.
 struct RequestFields {
@@ -34,5 +38,18 @@ void SealReply(Frame* reply);
 
 // StartReply and SealReply in one, for replies that carry no data.
 Frame StatusReply(const Frame& request, uint8_t status);
+
+// Whether the request's payload fits the way it came: the receiver's radio frame carries
+// kReceiverChunkSize bytes, except the shooting data's pieces, which go at full size on every
+// path; the cable carries a full report.
+bool FitsLink(const Frame& request, ModelLink link);
+
+// The answer to a read of `size` bytes of memory: the requested bytes from the request's
+// offset, or status 0xFE (kStatusRefused) when length and offset leave the area.
+Frame ReadFromArea(const Frame& request, const uint8_t* memory, size_t size);
+
+// Carries out a write into `size` bytes of memory and answers it; a length and offset that
+// leave the area are refused with 0xFE and change nothing.
+Frame WriteToArea(const Frame& request, uint8_t* memory, size_t size);
 
 }  // namespace rerov::sim

@@ -1,6 +1,7 @@
 #include "sim/device_memory.h"
 
 #include "sim/keyboard_memory.h"
+#include "sim/mouse_memory.h"
 #include "sim/virtual_nodes.h"
 
 namespace rerov::sim {
@@ -8,7 +9,7 @@ namespace rerov::sim {
 namespace {
 
 constexpr MemoryAreaName kReceiverLinkArea = {
-    "link", "whether the keyboard is in its receiver's reach, as the receiver reports it"};
+    "link", "whether the device is in its receiver's reach, as the receiver reports it"};
 
 MemoryArea ReceiverLink(bool inReach) {
     MemoryArea area;
@@ -23,33 +24,24 @@ MemoryArea ReceiverLink(bool inReach) {
 }  // namespace
 
 std::vector<MemoryAreaName> MemoryAreasOf(SimPath path) {
-    switch (path) {
-        case SimPath::KeyboardCable:
-            return KeyboardMemoryAreaNames();
-        case SimPath::KeyboardReceiver: {
-            std::vector<MemoryAreaName> names = KeyboardMemoryAreaNames();
-            names.push_back(kReceiverLinkArea);
-            return names;
-        }
-        default:
-            // The mouse, the mouse pad and the headset echo commands and keep nothing.
-            return {};
-    }
+    SimDevice device{};
+    // The mouse pad and the headset echo commands and keep nothing.
+    if (!DeviceOfPath(path, &device)) return {};
+    std::vector<MemoryAreaName> names =
+        device == SimDevice::Keyboard ? KeyboardMemoryAreaNames() : MouseMemoryAreaNames();
+    if (IsReceiverPath(path)) names.push_back(kReceiverLinkArea);
+    return names;
 }
 
 std::vector<MemoryArea> ReadDeviceMemory(SimulatedBus& bus, SimPath path) {
-    switch (path) {
-        case SimPath::KeyboardCable:
-            return KeyboardMemoryAreas(bus.Keyboard(), KeyboardLink::Cable);
-        case SimPath::KeyboardReceiver: {
-            std::vector<MemoryArea> areas =
-                KeyboardMemoryAreas(bus.Keyboard(), KeyboardLink::Receiver);
-            areas.push_back(ReceiverLink(bus.IsKeyboardInReach()));
-            return areas;
-        }
-        default:
-            return {};
-    }
+    SimDevice device{};
+    if (!DeviceOfPath(path, &device)) return {};
+    const ModelLink link = IsReceiverPath(path) ? ModelLink::Receiver : ModelLink::Cable;
+    std::vector<MemoryArea> areas = device == SimDevice::Keyboard
+                                        ? KeyboardMemoryAreas(bus.Keyboard(), link)
+                                        : MouseMemoryAreas(bus.Mouse(), link);
+    if (IsReceiverPath(path)) areas.push_back(ReceiverLink(bus.IsInReach(path)));
+    return areas;
 }
 
 std::string PathsWithMemory() {

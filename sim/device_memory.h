@@ -46,7 +46,7 @@ std::vector<MemoryAreaName> MemoryAreasOf(SimPath path);
 
 // Every area of the device on `path` as its firmware holds it now (each model copied under
 // its own lock, so never halfway through one report), plugged in or not; empty for a path
-// whose firmware is not modelled. The keyboard's receiver adds its link state ("link").
+// whose firmware is not modelled. A receiver path adds its link state ("link").
 std::vector<MemoryArea> ReadDeviceMemory(SimulatedBus& bus, SimPath path);
 
 // The paths whose memory is modelled, as --simulate names ("keyboard, keyboard-receiver").

@@ -1,5 +1,5 @@
 // The device side of the bus: what happens to a host report once it reaches a device,
-// armed faults, the receiver's answer for an unreachable keyboard, and the hand-out of
+// armed faults, the receiver's answer for an unreachable device, and the hand-out of
 // device-to-host reports (at once, or later through the delivery thread).
 
 #include <algorithm>
@@ -68,7 +68,7 @@ FaultEffects TakeFaultsLocked(PathState& path, uint8_t command) {
     return effects;
 }
 
-// The receiver's own answer while the keyboard behind it is out of reach: its own command
+// The receiver's own answer while the device behind it is out of reach: its own command
 // byte whatever was asked, and "no device" in byte 8.
 Frame ReceiverOutOfReachReply(const Frame& request) {
     Frame reply = StartReply(request, kStatusOk);
@@ -88,16 +88,12 @@ Frame EchoReply(const Frame& request) {
     return reply;
 }
 
-Frame Answer(State& state, SimPath path, const Frame& request, bool keyboardInReach) {
-    switch (path) {
-        case SimPath::KeyboardCable:
-            return state.keyboard.Handle(request, KeyboardLink::Cable);
-        case SimPath::KeyboardReceiver:
-            if (!keyboardInReach) return ReceiverOutOfReachReply(request);
-            return state.keyboard.Handle(request, KeyboardLink::Receiver);
-        default:
-            return EchoReply(request);
-    }
+Frame Answer(State& state, SimPath path, const Frame& request, bool inReach) {
+    FirmwareModel* model = ModelOf(state, path);
+    if (model == nullptr) return EchoReply(request);
+    if (!IsReceiverPath(path)) return model->Handle(request, ModelLink::Cable);
+    if (!inReach) return ReceiverOutOfReachReply(request);
+    return model->Handle(request, ModelLink::Receiver);
 }
 
 }  // namespace
@@ -143,8 +139,9 @@ void UnplugLocked(State& state, SimPath path) {
     PathState& pathState = state.Path(path);
     if (!pathState.plugged) return;
     pathState.plugged = false;
-    // Without its cable the keyboard runs on its battery.
-    if (path == SimPath::KeyboardCable) state.keyboard.SetCableAttached(false);
+    // Without its cable the device runs on its battery.
+    FirmwareModel* model = ModelOf(state, path);
+    if (model && !IsReceiverPath(path)) model->SetCableAttached(false);
     ++pathState.generation;
     for (NodeState& node : pathState.nodes) {
         for (SimConnection* connection : node.connections) connection->WakeLocked();
@@ -215,7 +212,7 @@ int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t no
     if (CountsForSessionTiming(request[kReportCommandOffset])) pathState.lastTransfer = arrived;
     const auto sink = state.traceSink;
     const auto delay = ReplyDelay(state.latency, faults.extraDelay, writeStarted);
-    const bool inReach = state.keyboardInReach;
+    const bool inReach = pathState.inReach;
     if (faults.disconnect) UnplugLocked(state, path);
     lock.unlock();
 

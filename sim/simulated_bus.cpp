@@ -83,6 +83,13 @@ State::State(const DeviceIds& deviceIds) : ids(deviceIds) {
     }
 }
 
+FirmwareModel* ModelOf(State& state, SimPath path) {
+    SimDevice device{};
+    if (!DeviceOfPath(path, &device)) return nullptr;
+    if (device == SimDevice::Keyboard) return &state.keyboard;
+    return &state.mouse;
+}
+
 }  // namespace detail
 
 namespace {
@@ -102,8 +109,17 @@ constexpr uint16_t kProfileFieldEvent = 0x1100;  // + 16 m + n
 constexpr uint16_t kConfigurationChangedEvent = 0x401;
 constexpr uint16_t kProfileDataChangedEvent = 0x402;
 constexpr uint8_t kEventFieldLimit = 16;  // m and n are one nibble each
-// The parameter block byte that carries the device field of a profile change.
-constexpr size_t kDeviceFieldByte = 17;
+// Where a device keeps the field of a profile change in the profile's parameter block, and
+// how many values it takes: the keyboard's device field, the mouse's active stage.
+struct ProfileFieldRow {
+    SimDevice device;
+    size_t byte;
+    uint8_t limit;
+};
+constexpr ProfileFieldRow kProfileFields[] = {
+    {SimDevice::Keyboard, 17, kEventFieldLimit},
+    {SimDevice::Mouse, mouse::kActiveStageByte, static_cast<uint8_t>(mouse::kStageCount)},
+};
 
 }  // namespace
 
@@ -177,9 +193,12 @@ void SimulatedBus::Plug(SimPath path) {
     detail::State& shared = *state_->shared;
     {
         std::lock_guard lock(shared.mutex);
-        if (!shared.shutDown) shared.Path(path).plugged = true;
-        if (!shared.shutDown && path == SimPath::KeyboardCable)
-            shared.keyboard.SetCableAttached(true);
+        if (!shared.shutDown) {
+            shared.Path(path).plugged = true;
+            // The cable powers the device and charges its battery.
+            FirmwareModel* model = detail::ModelOf(shared, path);
+            if (model && !IsReceiverPath(path)) model->SetCableAttached(true);
+        }
     }
     state_->hotplug->Bump();
 }
@@ -203,17 +222,25 @@ bool SimulatedBus::IsPlugged(SimPath path) const {
     return shared.Path(path).plugged;
 }
 
-void SimulatedBus::SetKeyboardInReach(bool inReach) {
+bool SimulatedBus::SetInReach(SimPath receiver, bool inReach) {
+    if (!IsReceiverPath(receiver)) return false;
     detail::State& shared = *state_->shared;
     std::lock_guard lock(shared.mutex);
-    shared.keyboardInReach = inReach;
+    shared.Path(receiver).inReach = inReach;
+    return true;
 }
 
-bool SimulatedBus::IsKeyboardInReach() const {
+bool SimulatedBus::IsInReach(SimPath receiver) const {
     detail::State& shared = *state_->shared;
     std::lock_guard lock(shared.mutex);
-    return shared.keyboardInReach;
+    return shared.Path(receiver).inReach;
 }
+
+void SimulatedBus::SetKeyboardInReach(bool inReach) {
+    SetInReach(SimPath::KeyboardReceiver, inReach);
+}
+
+bool SimulatedBus::IsKeyboardInReach() const { return IsInReach(SimPath::KeyboardReceiver); }
 
 void SimulatedBus::SetLatency(std::chrono::microseconds perReport) {
     detail::State& shared = *state_->shared;
@@ -228,7 +255,7 @@ bool SimulatedBus::SendEvent(SimPath path, const std::vector<uint8_t>& report) {
     std::unique_lock lock(shared.mutex);
     detail::PathState& pathState = shared.Path(path);
     if (!pathState.plugged) return false;
-    if (path == SimPath::KeyboardReceiver && !shared.keyboardInReach) return false;
+    if (!pathState.inReach) return false;
     const auto node =
         std::find_if(pathState.nodes.begin(), pathState.nodes.end(),
                      [](const detail::NodeState& n) { return n.description.carriesEvents; });
@@ -246,8 +273,8 @@ bool SimulatedBus::SendEventCode(SimPath path, uint16_t code) {
         path, {kEventReportId, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8)});
 }
 
-bool SimulatedBus::SendKeyboardEvent(uint16_t code) {
-    for (SimPath path : {SimPath::KeyboardCable, SimPath::KeyboardReceiver}) {
+bool SimulatedBus::SendDeviceEvent(SimDevice device, uint16_t code) {
+    for (SimPath path : {CablePathOf(device), ReceiverPathOf(device)}) {
         if (IsPlugged(path)) return SendEventCode(path, code);
     }
     return false;
@@ -258,24 +285,32 @@ bool SimulatedBus::PressKey(uint8_t position, bool pressed) {
         static_cast<uint16_t>((pressed ? kKeyPressedEvent : kKeyReleasedEvent) + position));
 }
 
-bool SimulatedBus::SelectProfileOnDevice(uint8_t profile) {
-    if (!Keyboard().SetCurrentProfile(profile)) return false;
-    return SendKeyboardEvent(static_cast<uint16_t>(kProfileEvent + profile));
+FirmwareModel& SimulatedBus::ModelOfDevice(SimDevice device) {
+    if (device == SimDevice::Keyboard) return Keyboard();
+    return Mouse();
 }
 
-bool SimulatedBus::SelectProfileOnDevice(uint8_t profile, uint8_t deviceField) {
-    if (deviceField >= kEventFieldLimit || profile >= KeyboardModel::kProfileCount) return false;
-    const size_t fieldOffset = profile * KeyboardModel::kParameterBlockSize + kDeviceFieldByte;
-    if (!Keyboard().SetParameterByte(fieldOffset, deviceField)) return false;
-    if (!Keyboard().SetCurrentProfile(profile)) return false;
-    return SendKeyboardEvent(
-        static_cast<uint16_t>(kProfileFieldEvent + kEventFieldLimit * deviceField + profile));
+bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile) {
+    if (!ModelOfDevice(device).SetCurrentProfile(profile)) return false;
+    return SendDeviceEvent(device, static_cast<uint16_t>(kProfileEvent + profile));
 }
 
-bool SimulatedBus::ReportChangedOnDevice() {
+bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile, uint8_t field) {
+    const ProfileFieldRow* row =
+        std::find_if(std::begin(kProfileFields), std::end(kProfileFields),
+                     [&](const ProfileFieldRow& candidate) { return candidate.device == device; });
+    FirmwareModel& model = ModelOfDevice(device);
+    if (field >= row->limit || profile >= model.ProfileCount()) return false;
+    if (!model.SetParameterByte(model.BlockOffset(profile) + row->byte, field)) return false;
+    if (!model.SetCurrentProfile(profile)) return false;
+    return SendDeviceEvent(
+        device, static_cast<uint16_t>(kProfileFieldEvent + kEventFieldLimit * field + profile));
+}
+
+bool SimulatedBus::ReportChangedOnDevice(SimDevice device) {
     // The profile data first: the host reloads the profile before it re-reads the block.
-    if (!SendKeyboardEvent(kProfileDataChangedEvent)) return false;
-    return SendKeyboardEvent(kConfigurationChangedEvent);
+    if (!SendDeviceEvent(device, kProfileDataChangedEvent)) return false;
+    return SendDeviceEvent(device, kConfigurationChangedEvent);
 }
 
 void SimulatedBus::InjectFault(SimPath path, const SimFault& fault) {
@@ -312,6 +347,8 @@ unsigned SimulatedBus::DeliveryThreadHandOuts() const {
 }
 
 KeyboardModel& SimulatedBus::Keyboard() { return state_->shared->keyboard; }
+
+MouseModel& SimulatedBus::Mouse() { return state_->shared->mouse; }
 
 void SimulatedBus::SetTraceSink(
     std::function<void(TraceDirection, const uint8_t* report, size_t length)> sink) {

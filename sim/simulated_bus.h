@@ -27,6 +27,10 @@ enum class SimPath {
     Headset
 };
 
+// A device whose firmware the simulator models, reached by its cable path or its receiver
+// path (one model behind both).
+enum class SimDevice { Keyboard, Mouse };
+
 // A fault armed for one path; it fires at the n-th command report (1-based, counted from
 // the moment it is armed) whose command byte matches `command` (-1 = any command).
 struct SimFault {
@@ -48,13 +52,16 @@ struct SimFault {
 enum class TraceDirection { HostToDevice, DeviceToHost };
 
 class KeyboardModel;  // device memory and behaviour of the keyboard (keyboard_model.h)
+class MouseModel;     // ... and of the mouse (mouse_model.h)
+class FirmwareModel;  // what both have in common (firmware_model.h)
 
 // Nodes: the keyboard, mouse and mouse pad paths have interface 0 (a boot keyboard) and
 // interface 1 (system control, keyboard or mouse, the event collection and the vendor
 // command collection); the headset has interface 3 (consumer control with its 17-byte
-// light report). Command reports go to the keyboard model on the keyboard paths; the
-// mouse and mouse pad, whose firmware is not modelled yet, echo each command report with
-// status 0 (0xFF for a bad checksum). Replies reach every open connection of the node.
+// light report). Command reports go to the keyboard model on the keyboard paths and to the
+// mouse model on the mouse paths; the mouse pad, whose firmware is not modelled yet, echoes
+// each command report with status 0 (0xFF for a bad checksum). Replies reach every open
+// connection of the node.
 class SimulatedBus : public HidBackend {
   public:
     SimulatedBus();
@@ -78,8 +85,12 @@ class SimulatedBus : public HidBackend {
     void Unplug(SimPath path);
     bool IsPlugged(SimPath path) const;
 
-    // The keyboard behind its receiver going out of reach (receiver answers 0xAA) and back.
-    // Plugging the cable powers and charges the keyboard; without it it runs on battery.
+    // The device behind a receiver path going out of reach (the receiver answers 0xAA and
+    // carries none of its events) and back. False for a path that is not a receiver's.
+    // Plugging a device's cable powers and charges it; without it it runs on battery.
+    bool SetInReach(SimPath receiver, bool inReach);
+    bool IsInReach(SimPath receiver) const;
+    // The same for the keyboard's receiver.
     void SetKeyboardInReach(bool inReach);
     bool IsKeyboardInReach() const;
 
@@ -91,28 +102,35 @@ class SimulatedBus : public HidBackend {
     // An input report the device sends by itself on its event collection (report id 3,
     // 16-bit event code little-endian: 3 bytes in all), to every open connection of the
     // path's interface 1. False when the path is unplugged, has no event collection, the
-    // report is not a 3-byte report with id 3, or the keyboard is out of its receiver's
-    // reach.
+    // report is not a 3-byte report with id 3, or the device is out of its receiver's reach.
     bool SendEvent(SimPath path, const std::vector<uint8_t>& report);
     // SendEvent of the report that carries `code` (0x401 configuration changed, 0x500 + p
     // key p pressed, 0x1000 + n onboard profile n, ...).
     bool SendEventCode(SimPath path, uint16_t code);
 
-    // The keyboard's own events go out over the way it is reached: the cable when that path
-    // is plugged, else the receiver. False when neither carries it.
-    bool SendKeyboardEvent(uint16_t code);
+    // A device's own events go out over the way it is reached: the cable when that path is
+    // plugged, else the receiver. False when neither carries it.
+    bool SendDeviceEvent(SimDevice device, uint16_t code);
+    bool SendKeyboardEvent(uint16_t code) { return SendDeviceEvent(SimDevice::Keyboard, code); }
     // A key at device position `position` pressed (event 0x500 + p) or released (0x600 + p).
     bool PressKey(uint8_t position, bool pressed);
-    // The profile key on the keyboard: selects onboard profile n and reports 0x1000 + n.
-    // False for a profile the keyboard does not have (nothing changes then).
-    bool SelectProfileOnDevice(uint8_t profile);
-    // The same with the device field m (below 16): reports 0x1100 + 16 m + n and keeps m in
-    // byte 17 of profile n's parameter block.
-    bool SelectProfileOnDevice(uint8_t profile, uint8_t deviceField);
-    // The keyboard's settings were changed on the device itself (its own keys, or a test
-    // that edited its memory): reports 0x402 (profile data changed), then 0x401
-    // (configuration changed). False when no path carries the keyboard's events.
-    bool ReportChangedOnDevice();
+    // The profile button of a device: selects onboard profile n and reports 0x1000 + n.
+    // False for a profile the device does not have (nothing changes then).
+    bool SelectProfileOnDevice(SimDevice device, uint8_t profile);
+    // The same with a field m kept in profile n's parameter block, reported as
+    // 0x1100 + 16 m + n: the keyboard's device field (below 16, byte 17), the mouse's active
+    // stage (below 5, byte 12: the mouse's own stage button).
+    bool SelectProfileOnDevice(SimDevice device, uint8_t profile, uint8_t field);
+    bool SelectProfileOnDevice(uint8_t profile) {
+        return SelectProfileOnDevice(SimDevice::Keyboard, profile);
+    }
+    bool SelectProfileOnDevice(uint8_t profile, uint8_t deviceField) {
+        return SelectProfileOnDevice(SimDevice::Keyboard, profile, deviceField);
+    }
+    // A device's settings were changed on the device itself (its own keys, or a test that
+    // edited its memory): reports 0x402 (profile data changed), then 0x401 (configuration
+    // changed). False when no path carries the device's events.
+    bool ReportChangedOnDevice(SimDevice device = SimDevice::Keyboard);
 
     // The protocol's timing as the firmware checks it: an EndSession that arrives less than
     // 10 ms after the previous command report of its path (streamed lighting frames aside)
@@ -133,8 +151,9 @@ class SimulatedBus : public HidBackend {
     // fired is no longer armed).
     size_t ClearFaults(SimPath path);
 
-    // The keyboard's device memory, for tests that assert on what was written.
+    // The devices' memory, for tests that assert on what was written.
     KeyboardModel& Keyboard();
+    MouseModel& Mouse();
 
     // Every command report in both directions, in order. The sink is called on the
     // thread that moved the report, a reply while the bus is locked (so it is traced before
@@ -144,6 +163,8 @@ class SimulatedBus : public HidBackend {
         std::function<void(TraceDirection, const uint8_t* report, size_t length)> sink);
 
   private:
+    FirmwareModel& ModelOfDevice(SimDevice device);
+
     struct State;
     std::shared_ptr<State> state_;
 };

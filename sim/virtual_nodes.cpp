@@ -72,6 +72,28 @@ NodeSpec MakeNode(const PathRow& row, const DeviceIds& ids, uint8_t interfaceNum
 
 const char* SimPathName(SimPath path) { return RowOf(path).name; }
 
+SimPath CablePathOf(SimDevice device) {
+    return device == SimDevice::Keyboard ? SimPath::KeyboardCable : SimPath::MouseCable;
+}
+
+SimPath ReceiverPathOf(SimDevice device) {
+    return device == SimDevice::Keyboard ? SimPath::KeyboardReceiver : SimPath::MouseReceiver;
+}
+
+bool IsReceiverPath(SimPath path) {
+    return path == SimPath::KeyboardReceiver || path == SimPath::MouseReceiver;
+}
+
+bool DeviceOfPath(SimPath path, SimDevice* device) {
+    for (SimDevice candidate : {SimDevice::Keyboard, SimDevice::Mouse}) {
+        if (path == CablePathOf(candidate) || path == ReceiverPathOf(candidate)) {
+            *device = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<NodeSpec> NodesOfPath(SimPath path, const DeviceIds& ids) {
     const PathRow& row = RowOf(path);
     std::vector<NodeSpec> nodes;

@@ -21,6 +21,14 @@ inline constexpr std::array<SimPath, kSimPathCount> kAllSimPaths = {
 // The name of a path as --simulate=LIST spells it ("keyboard", "keyboard-receiver", ...).
 const char* SimPathName(SimPath path);
 
+// The paths that reach a device: its cable and its receiver.
+SimPath CablePathOf(SimDevice device);
+SimPath ReceiverPathOf(SimDevice device);
+// True for the path of a receiver (keyboard-receiver, mouse-receiver).
+bool IsReceiverPath(SimPath path);
+// The device a path reaches, false for a path without a modelled device behind it.
+bool DeviceOfPath(SimPath path, SimDevice* device);
+
 // One virtual interface node.
 struct NodeSpec {
     SimPath path = SimPath::KeyboardCable;

@@ -93,6 +93,14 @@ inline constexpr size_t kDeviceInfoSize = 34;
 // One page of the key, Fn key and LED tables; table offsets are page × this.
 inline constexpr uint32_t kTablePageSize = 512;
 
+// The power status, kCmdReadStatus at address 0, of every device on a battery: battery
+// percent, charge state (0 powered, 1 charging, 2 on battery), link type (0 cable,
+// 1 receiver).
+inline constexpr size_t kPowerStatusSize = 6;
+inline constexpr size_t kPowerBatteryByte = 0;
+inline constexpr size_t kPowerChargeStateByte = 1;
+inline constexpr size_t kPowerLinkTypeByte = 3;
+
 // The keyboard's memory as the commands address it.
 namespace keyboard {
 
@@ -106,12 +114,11 @@ inline constexpr size_t kInfoMacroUnits = 6;
 inline constexpr size_t kInfoCustomSlots = 7;
 // The unit the information block counts macro memory in.
 inline constexpr size_t kMacroUnitBytes = 128;
-// The power status, kCmdReadStatus at address 0: battery percent, charge state (0 powered,
-// 1 charging, 2 on battery), link type (0 cable, 1 receiver).
-inline constexpr size_t kPowerStatusSize = 6;
-inline constexpr size_t kPowerBatteryByte = 0;
-inline constexpr size_t kPowerChargeStateByte = 1;
-inline constexpr size_t kPowerLinkTypeByte = 3;
+// The power status (the keyboard's layout, which the mouse shares).
+using rerov::kPowerBatteryByte;
+using rerov::kPowerChargeStateByte;
+using rerov::kPowerLinkTypeByte;
+using rerov::kPowerStatusSize;
 
 }  // namespace keyboard
 
@@ -132,6 +139,46 @@ inline constexpr size_t kInfoResolutionStep = 11;
 inline constexpr size_t kInfoHighestPosition = 12;
 inline constexpr size_t kInfoLowestResolution = 14;
 inline constexpr size_t kMacroUnitBytes = 128;
+
+// Byte offsets inside the parameter block. Bytes 9, 10, 13 and 66 to 70 are always 0.
+inline constexpr size_t kProfileByte = 0;
+inline constexpr size_t kModeByte = 1;
+inline constexpr size_t kBrightnessByte = 2;
+inline constexpr size_t kSpeedByte = 3;  // holds 4 - speed
+inline constexpr size_t kDirectionByte = 4;
+inline constexpr size_t kMultiColorByte = 5;
+inline constexpr size_t kRedByte = 6;
+inline constexpr size_t kGreenByte = 7;
+inline constexpr size_t kBlueByte = 8;
+inline constexpr size_t kReadBackZeroByte = 9;  // cleared in the copy kept of a block read
+inline constexpr size_t kReportRateByte = 11;
+inline constexpr size_t kActiveStageByte = 12;
+inline constexpr size_t kFirstStageByte = 14;
+inline constexpr size_t kStageSize = 9;  // enabled, axis mode, X (16), Y (16), red, green, blue
+inline constexpr size_t kFlagByte = 59;
+inline constexpr size_t kScreenWidthByte = 60;   // 16 bits
+inline constexpr size_t kScreenHeightByte = 62;  // 16 bits
+inline constexpr size_t kCorrectMinimumByte = 64;
+inline constexpr size_t kCorrectThresholdByte = 65;
+
+// The sensitivity stages a block holds.
+inline constexpr int kStageCount = 5;
+
+// A factory assignment as the key table holds it: three bytes per device key position.
+struct ButtonCode {
+    uint8_t type;
+    uint8_t code;
+    uint8_t secondCode;
+};
+inline constexpr int kButtonCount = 11;
+// The factory code of each of the mouse's buttons (left, right, middle, forward, back,
+// resolution up, down and loop, game mode, M8, fire): the host finds a button's position by
+// it, the mouse's factory key table holds it.
+inline constexpr ButtonCode kFactoryButtonCodes[kButtonCount] = {
+    {0x10, 0x01, 0}, {0x10, 0x02, 0}, {0x10, 0x04, 0}, {0x10, 0x10, 0},
+    {0x10, 0x08, 0}, {0x13, 1, 0},    {0x13, 2, 0},    {0x13, 3, 0},
+    {0xA0, 0x1B, 0}, {0x16, 0x90, 1}, {0x14, 0x78, 2},
+};
 
 }  // namespace mouse
 

@@ -88,6 +88,11 @@ inline constexpr int kKeyboardCableCommandRow = 0;
 inline constexpr int kKeyboardCableEventRow = 1;
 inline constexpr int kKeyboardReceiverCommandRow = 2;
 inline constexpr int kKeyboardReceiverEventRow = 3;
+// The mouse's rows, the same way.
+inline constexpr int kMouseCableCommandRow = 4;
+inline constexpr int kMouseCableEventRow = 5;
+inline constexpr int kMouseReceiverCommandRow = 6;
+inline constexpr int kMouseReceiverEventRow = 7;
 
 // Family rows; the family index is the row number.
 inline constexpr int kFamilyMouse = 0;

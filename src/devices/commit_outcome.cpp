@@ -16,6 +16,8 @@ constexpr RecordText kRecordTexts[] = {
     {CommitRecord::Key, "the key assignment"},
     {CommitRecord::Macros, "the macros and the key table"},
     {CommitRecord::CustomColours, "the custom key colours"},
+    {CommitRecord::Stages, "the sensitivity stages"},
+    {CommitRecord::ShootData, "the shooting patterns"},
     {CommitRecord::Profile, "the profile"},
 };
 

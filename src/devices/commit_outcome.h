@@ -42,6 +42,8 @@ enum class CommitRecord {
     Key,             // one key's assignment (macros and key table)
     Macros,          // the macros and the key table that runs them
     CustomColours,   // the per-key colours of the custom mode (the custom slot)
+    Stages,          // the mouse's sensitivity stages or its active stage (its block)
+    ShootData,       // the mouse's shooting patterns
     Profile,         // a whole profile: a switch, a reset or the re-apply on arrival
 };
 

@@ -1,20 +1,15 @@
 #pragma once
-// The device families. Each has the base behaviour until its own operations are built;
+// The device families. The keyboard and the mouse have their own headers; the others have
+// the base behaviour until their own operations are built;
 // the factory configures a device from the family's rows of the supported-device tables.
 
 #include <memory>
 
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/keyboard_device.h"
+#include "devices/mouse/mouse_device.h"
 
 namespace rerov {
-
-/// The mouse, by cable or through its receiver.
-class CZidiraMouseDevice : public CZidiraUSBDevice {
-  public:
-    using CZidiraUSBDevice::CZidiraUSBDevice;
-    std::string GetClass() const override { return "ZidiraMouseDevice"; }
-};
 
 /// The lit mouse pad.
 class CZidiraMousePadDevice : public CZidiraUSBDevice {

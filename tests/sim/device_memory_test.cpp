@@ -182,10 +182,16 @@ TEST(DeviceMemoryListTest, TheListingNamesExactlyTheAreasAReadOutHas) {
     EXPECT_EQ(keyboard,
               (std::vector<std::string>{"info", "keytable", "ledtable", "params", "colors",
                                         "macros", "frame", "power", "host-lighting"}));
-    // The mouse, the mouse pad and the headset keep nothing.
-    EXPECT_TRUE(MemoryAreasOf(SimPath::MouseCable).empty());
+    std::vector<std::string> mouseReceiver;
+    for (const MemoryAreaName& area : MemoryAreasOf(SimPath::MouseReceiver)) {
+        mouseReceiver.push_back(area.name);
+    }
+    EXPECT_EQ(mouseReceiver, (std::vector<std::string>{"info", "keytable", "params", "macros",
+                                                       "shoot", "power", "session", "link"}));
+    // The mouse pad and the headset keep nothing.
+    EXPECT_TRUE(MemoryAreasOf(SimPath::MousePad).empty());
     EXPECT_TRUE(MemoryAreasOf(SimPath::Headset).empty());
-    EXPECT_EQ(PathsWithMemory(), "keyboard, keyboard-receiver");
+    EXPECT_EQ(PathsWithMemory(), "keyboard, keyboard-receiver, mouse, mouse-receiver");
 }
 
 }  // namespace

@@ -25,14 +25,11 @@
 
 #include "device_link/protocol.h"
 #include "devices/commit_outcome.h"
-#include "devices/czidira_usb_device.h"
-#include "devices/keyboard/input_report_reader.h"
 #include "devices/keyboard/key_marks.h"
 #include "devices/keyboard/light_tables.h"
+#include "devices/keyed_device.h"
 #include "devices/light_frame_sender.h"
 #include "devices/preview/animation_runner.h"
-#include "model/macro/macro_library.h"
-#include "profiles/json_file_cache.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -43,54 +40,21 @@ inline constexpr int kKeyboardKeyCount = 170;
 inline constexpr int kDownloadKeyCount = 126;
 /// Size of the keyboard's tables as the device object keeps them (factory, LED, Fn base).
 inline constexpr size_t kKeyboardTableSize = kTablePageSize;
-/// The keyboard's memory layout (device_link/protocol.h): the parameter block of one
-/// onboard profile, the power status block, the information block's key-position count
-/// and macro memory (in units of kMacroUnitBytes).
-using keyboard::kInfoKeyPositionCount;
-using keyboard::kInfoMacroUnits;
-using keyboard::kMacroUnitBytes;
+/// The keyboard's parameter block of one onboard profile (device_link/protocol.h).
 using keyboard::kParameterBlockSize;
-using keyboard::kPowerStatusSize;
-/// Length of the device information block, as the command set reads it.
-inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
 /// "No such position / LED" in the position and LED maps.
 inline constexpr uint8_t kNoPosition = 255;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
 inline constexpr uint16_t kProfileReloadMarker = 0x402;
 
-/// How CommitProfile takes the profile to the keyboard.
-enum class ProfileCommit {
-    /// The profile shown changed (a switch, an import, a copy): the profile file's records
-    /// become the object's and go to the device in the apply order, onboard profile 0 (the
-    /// slot that carries whatever profile the host selects).
-    Load,
-    /// As Load after the profile file was reset to the factory profile by the profile list:
-    /// the custom slot is written again too, or the keyboard keeps the old per-key colours.
-    LoadReset,
-    /// The keyboard came back (arrival, resume from standby): as Load, but the block
-    /// carries the onboard profile the keyboard is on, so a re-plug never switches it.
-    Reapply,
-    /// The factory profile replaces the profile shown (its name and UUID stay), is saved,
-    /// and goes to the device as LoadReset does.
-    Defaults,
-};
-
-class CZidiraKeyboardDevice : public CZidiraUSBDevice {
+class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
   public:
-    /// Language texts for the key labels: the display text of a language key.
-    using TextLookup = std::function<std::string(const std::string& key)>;
-
     /// Kind 1, DeviceSlot 0 of its profile data; both links on `backend` (null: the
     /// process-wide one).
     explicit CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend = nullptr);
     /// Stops the input threads before the base closes the secondary interfaces.
     ~CZidiraKeyboardDevice() override;
     std::string GetClass() const override { return "ZidiraKeyboardDevice"; }
-
-    // --- Creation ---
-
-    /// Sets the lookup the key labels use (creation; the default gives the key itself).
-    void SetTextLookup(TextLookup lookup);
 
     // --- Page set-up and read-out ---
 
@@ -105,16 +69,7 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// more than 170 key positions (the read-out stops after the information block, as the
     /// device expects).
     bool ReadGeometry();
-    /// The information block as last read (zero until then). Any thread.
-    std::array<uint8_t, kDeviceInfoBlockSize> DeviceInfo() const;
-    /// Read-out and tests: replaces the information block. Any thread.
-    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info);
-    /// The key-position count of the last information block read (byte 5).
-    int KeyPositionCount() const;
-    /// The macro memory of the last information block read, in bytes (byte 6 × 128).
-    int MacroMemorySize() const;
-    /// Copies of the tables as last read (kKeyboardTableSize bytes each).
-    std::vector<uint8_t> FactoryKeyTable() const;
+    /// A copy of the LED table as last read (kKeyboardTableSize bytes).
     std::vector<uint8_t> LedTable() const;
     /// Key index -> device key position / device LED number (kNoPosition when none), from
     /// the published position maps: the keyboard keeps key index -> position in their
@@ -122,26 +77,11 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// also its light index); an absent entry is kNoPosition.
     uint8_t KeyPosition(int key) const;
     uint8_t LedNumber(int key) const;
-    /// Fills the name lists: macro names ("macro.config"), mode names, visibility flags and
-    /// codes and area light names ("default_light.json"), custom light names
-    /// ("zired_light.config"). A missing file or member leaves its list empty. The factory
-    /// file is read once per device (factory data does not change while the program runs);
-    /// the two files of the profile folder are read on every call (and parsed again only
-    /// when their bytes changed).
+    /// The shared name lists (CZidiraKeyedDevice), and the macro names the labels use.
     void LoadNameLists() override;
 
     // --- Profile (the profile shown: the profile store's current profile) ---
 
-    /// OpenProfile, then the key list, the lighting (ApplyLighting) and the system settings
-    /// of the profile become the object's. False when there is no profile.
-    bool ApplyProfile() override;
-    /// The same from the default profile, then saved as the current profile and shown
-    /// (CommitProfile(Defaults) also sends it).
-    void ApplyDefaultProfile();
-    /// Writes the profile data to its file (see LastSaveSucceeded).
-    void SaveProfile();
-    /// True when the last save of the profile replaced the file.
-    bool LastSaveSucceeded() const { return lastSaveOk_; }
     /// LoadNameLists, the key labels, then the page shows the lighting, the audio lighting,
     /// the custom group and the system settings (queued to the page's UI thread).
     void ShowSettings() override;
@@ -149,21 +89,12 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// records, the custom effect steps, the custom group's colours and the audio light
     /// setting, into the preview.
     bool ApplyLighting() override;
-    /// True once the information block, the factory key table and the LED table were read
-    /// whole since the keyboard connected; until then every write is refused unsent
-    /// (kDownloadNotReadOut). Any thread.
-    bool IsReadOut() const { return readOut_.load(); }
     /// The first command result of the last ReadGeometry that was not success (1 when the
     /// read-out was whole; 0 when not connected or the device has too many positions).
     int ReadOutResult() const { return readOutResult_.load(); }
 
     // --- Commit operations (UI thread; see CZidiraUSBDevice) ---
 
-    /// The profile in the apply order: ApplyProfile (or the factory profile, for Defaults),
-    /// PruneMacroAssignments, ShowSettings, WriteParameterBlock (slot 0), UsedMacros,
-    /// DownloadMacros, then the key table unless the macros overflowed, and for LoadReset
-    /// and Defaults the custom slot.
-    CommitOutcome CommitProfile(ProfileCommit how);
     /// Key editor's "save": the key list as the object holds it is saved, then the apply
     /// order without ApplyProfile sends everything.
     CommitOutcome CommitAll();
@@ -171,19 +102,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// RepeatDelay, Key6Flag and PollingRate, WFlag and WinFlag): stored, the parameter
     /// block written, saved. Refused: the object keeps the settings it had.
     CommitOutcome CommitSystemSettings(const KeyboardSystemSettings& settings);
-    /// Key `key`'s entry becomes `entry` (its key index kept), saved, then the macros and
-    /// the key table go to the device. A download the device refuses keeps the profile
-    /// (the key's pending mark shows it is not on the device). Nothing happens (save
-    /// NotTried, nothing sent) for a key the list does not have.
-    CommitOutcome CommitKey(int key, const KeyEntry& entry);
-    /// The whole key list becomes `keys` (one entry per key index), saved, then the macros
-    /// and the key table go to the device (a list that could not be saved is not sent).
-    CommitOutcome CommitKeys(const std::vector<KeyEntry>& keys);
     /// CommitKey for the selected key.
     CommitOutcome CommitSelectedKey(const KeyEntry& entry);
-    /// After a macro changed (saved in its own file by the macro editor): the macros and
-    /// the key table go to the device when a key runs one.
-    CommitOutcome CommitMacros();
     /// Mode 19: lights `lights` take the lighting's colour; with a custom group selected
     /// (`group` not -1) the colours are saved as the group's and the custom slot is written
     /// as a palette map (`paletteIndex`: the lighting editor's palette position of the
@@ -201,24 +121,12 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
 
     // --- Keys ---
 
-    /// A copy of the key list (one entry per key index).
-    std::vector<KeyEntry> KeyList() const;
     /// The selected key's entry becomes `entry` (its key index kept) in the object only, and
     /// the keys are labelled again; CommitAll or CommitSelectedKey keep and send it. False
     /// when no key of the list is selected.
     bool SetSelectedKeyEntry(const KeyEntry& entry);
     /// The Fn-layer key list becomes `keys`, written with WriteSecondaryKeyList.
     void SetSecondaryKeyList(const std::vector<KeyEntry>& keys);
-    /// Macro indices the keys 0..125 refer to, in order of first use (keys without a
-    /// device position and macros past the list are left out).
-    std::vector<int> UsedMacros();
-    /// Writes the key table built from `keys` (page 0 only). 1 when every report went
-    /// through, 0 when the link is not connected, else the failing command's result.
-    int WriteKeyAssignments(int page, const std::vector<KeyEntry>& keys);
-    /// Writes the profile's key list as key table page `page`; a result code as above.
-    int DownloadKeyAssignments(int page);
-    /// Assignments of macros that no longer exist go back to their defaults.
-    void PruneMacroAssignments();
     /// Key editor: stores the key selected (-1: none), updates the marks and shows them
     /// (the page marks the key).
     void SelectKey(int key);
@@ -239,15 +147,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     void RefreshKeyMarks();
     KeyMarkFlags KeyMarks(int key) const;
 
-    // --- Macros ---
-
-    /// Packs the listed macros into one blob and writes it. 0 when sent or nothing to do,
-    /// -1 when the blob could not be made, positive: the overflow (nothing sent). A
-    /// failure of the link is kept in LastDownloadLink.
-    int DownloadMacros(const std::vector<int>& macros);
-    /// The first command result of the last download that was not 1 (1 when none).
-    int LastDownloadLink() const { return lastDownloadLink_; }
-
     // --- Parameter block, system settings, lighting data (keyboard_device_params.cpp) ---
 
     /// Writes the block of the request's slot carrying its onboard profile (the keyboard's
@@ -261,8 +160,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     int ReadParameterBlock(int* currentProfile = nullptr);
     /// The block as last read or written.
     std::array<uint8_t, kParameterBlockSize> ParameterBlock() const;
-    /// The device's current onboard profile number as last read or reported.
-    int CurrentOnboardProfile() const { return currentProfile_.load(); }
     /// Stores the six system settings in the object (not in the profile: see
     /// CommitSystemSettings).
     void SetSystemSettings(uint32_t repeatWord, uint32_t flagWord, uint32_t lockWord);
@@ -291,14 +188,8 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
 
     // --- Device events, power (keyboard_device_events.cpp) ---
 
-    /// Opens the slot (base) and starts its input thread.
-    void OpenSecondary(const std::string& path, int kind) override;
-    /// Stops the slot's input thread (it may be blocked in a read), then closes the slot.
-    void CloseSecondary(int kind) override;
-    /// True while the input thread of the slot of `kind` runs.
-    bool IsInputThreadRunning(int kind) const;
     /// The input thread's handling of one event code (any thread; UI effects are queued).
-    void HandleEventCode(uint16_t code);
+    void HandleEventCode(uint16_t code) override;
     /// After a configuration change on the device: reload the profile when the device
     /// said its profile data changed, then read the parameter block and show the settings.
     void OnSyncRequest() override;
@@ -307,11 +198,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// The device reports its active onboard profile (codes 0x10nn and 0x11nn). Input
     /// thread; ShowSettings reaches the UI thread queued.
     void OnProfileReport(uint16_t code);
-    /// Reads the battery status and shows it on the page.
-    void ReadPowerStatus() override;
-    /// The power status as last read (byte 3: 1 through the receiver, 0 by cable).
-    std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
-    bool IsReceiverLinkAlive() override;
 
     // --- Lighting preview (keyboard_preview.cpp) ---
 
@@ -364,62 +250,32 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     /// The pause after a failed lighting write (kFailedLightWritePause on the calling
     /// thread); a test overrides it to observe it.
     virtual void PauseAfterFailedLightWrite();
-    /// The text of a language key through the lookup.
-    std::string Text(const std::string& key) const;
-    /// Runs `work` on the page's UI thread (queued); at once when there is no page.
-    void OnUiThread(std::function<void()> work);
+    /// The key list, the lighting (ApplyLighting) and the system settings of the open
+    /// profile become the object's.
+    void TakeProfileRecords() override;
+    /// The key labels again.
+    void ShowKeys() override { RefreshKeyLabels(); }
+    /// After a reset (LoadReset, Defaults) the custom slot is written again too.
+    DownloadReport AfterProfileDownload(ProfileCommit how, DownloadReport report) override;
 
   private:
     // --- read-out, profile, keys and macros (keyboard_device.cpp) ---
-    TextLookup textLookup_;
     CKeyboardProfiledata profile_;
-    bool lastSaveOk_ = true;
-    std::atomic<bool> readOut_{false};
     std::atomic<int> selectedKey_{-1};
-    mutable std::mutex infoLock_;  // guards the information block
-    std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};
     std::atomic<int> readOutResult_{kResultNoReply};
-    mutable std::mutex tablesLock_;  // guards the three tables below
-    std::vector<uint8_t> factoryKeyTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
+    mutable std::mutex tablesLock_;  // guards the two tables below
     std::vector<uint8_t> ledTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<uint8_t> fnBaseTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
-    std::vector<KeyEntry> keys_;
     std::vector<KeyEntry> secondaryKeys_;
     std::vector<std::string> keyLabels_;
     std::vector<KeyMarkFlags> keyMarks_;
-    int lastDownloadLink_ = 1;
     std::vector<std::string> macroNames_;  // the names the macro labels use
-    // The macro list, macro files and light configuration, read for every apply and download
-    // and parsed again only when they changed.
-    JsonFileCache folderFiles_;
-    // The device's macros, read through folderFiles_.
-    editors::MacroLibrary Macros();
-    // The factory data's lists (modes, area lights) and the file they were read from.
-    std::optional<DeviceNameLists> factoryNames_;
-    std::filesystem::path factoryNamesFile_;
 
     /// Stores a key's label and shows its tool tip and "changed" flag on the page.
     void ApplyKeyLabel(int key, const std::string& label);
     /// Shows key `key`'s marks on the page (a key button that exists).
     void ShowMarks(int key);
     bool HasKeyButtonFor(int key) const;
-    /// Key `key`'s entry becomes `entry` in the object, its key index kept; false for a key
-    /// the list does not have.
-    bool SetKeyEntry(int key, const KeyEntry& entry);
-    /// The key list into the profile file (SaveRecord); remembered in LastSaveSucceeded.
-    SaveResult SaveKeyList();
-    /// The records of the profile data (keys, lighting, system settings) become the
-    /// object's.
-    void TakeProfileRecords();
-    /// What a write meets before anything is sent: no device ({0, kResultNoReply}), or a
-    /// keyboard not read out ({0, kDownloadNotReadOut}); nothing (true) when it may go.
-    bool MaySend(DownloadReport* refusal);
-    /// The apply order after ApplyProfile, the block carrying `onboardProfile`.
-    DownloadReport DownloadInApplyOrder(int onboardProfile);
-    /// Macros (when a key runs one), then the key table (skipped on an overflow).
-    DownloadReport DownloadKeysAndMacros();
-    /// The block of slot 0 with `onboardProfile`, as a download report.
-    DownloadReport WriteBlockReport(int onboardProfile);
     /// CommitLighting's write: the block of slot 0, onboard profile 0.
     DownloadReport WriteLightingToDevice() override;
 
@@ -427,7 +283,6 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     mutable std::mutex parametersLock_;  // guards the block and the system settings
     std::array<uint8_t, kParameterBlockSize> parameterBlock_{};
     KeyboardSystemSettings systemSettings_;
-    std::atomic<int> currentProfile_{0};
     int lastPaletteIndex_ = 0;
     // Every light with its LED number and colour, for the lighting tables.
     std::vector<keyboard::LedColour> LedColours() const;
@@ -437,13 +292,7 @@ class CZidiraKeyboardDevice : public CZidiraUSBDevice {
     int WriteCustomSlot(const std::vector<uint8_t>& table);
 
     // --- device events and power (keyboard_device_events.cpp) ---
-    mutable std::mutex powerLock_;
-    std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     std::function<void()> profileListReload_;
-    // One per secondary slot; made by OpenSecondary, stopped by CloseSecondary.
-    std::unique_ptr<InputReportReader> cableReader_;
-    std::unique_ptr<InputReportReader> receiverReader_;
-    std::unique_ptr<InputReportReader>& ReaderOf(int kind);
 
     // --- lighting preview (keyboard_preview.cpp) ---
     // The light setting as the preview reads it.

@@ -11,97 +11,17 @@ namespace rerov {
 
 namespace {
 
-// Keeps the first result of a download that was not success; a failure of the link is
-// never hidden behind an earlier step that found no device.
-void Note(DownloadReport* report, int result) {
-    if (report->link == kResultSuccess && result != kResultSuccess) report->link = result;
-    if (report->link == kResultNoReply && result < kResultNoReply) report->link = result;
-}
-
-// A device that was there when the download began and then gave no reply broke it off.
-DownloadReport Finished(DownloadReport report, bool connectedAtStart) {
-    if (connectedAtStart && report.link == kResultNoReply) report.link = kDownloadBrokenOff;
-    return report;
-}
-
-CommitOutcome Outcome(CommitRecord record, SaveResult save, DownloadReport download) {
-    CommitOutcome outcome;
-    outcome.record = record;
-    outcome.save = save;
-    outcome.download = download;
-    return outcome;
-}
-
 int ModeIndexOf(const LightSetting& light) { return light.bytes[LightSetting::kMode]; }
 
 }  // namespace
 
-bool CZidiraKeyboardDevice::MaySend(DownloadReport* refusal) {
-    if (!MainLink().IsConnected()) {
-        *refusal = {0, kResultNoReply};
-        return false;
-    }
-    if (!readOut_.load()) {
-        *refusal = {0, kDownloadNotReadOut};
-        return false;
-    }
-    return true;
-}
-
-DownloadReport CZidiraKeyboardDevice::WriteBlockReport(int onboardProfile) {
-    DownloadReport report;
-    if (!MaySend(&report)) return report;
-    Note(&report, WriteParameterBlock({.slot = 0, .onboardProfile = onboardProfile}).link);
-    return Finished(report, true);
-}
-
 DownloadReport CZidiraKeyboardDevice::WriteLightingToDevice() { return WriteBlockReport(0); }
 
-DownloadReport CZidiraKeyboardDevice::DownloadInApplyOrder(int onboardProfile) {
-    PruneMacroAssignments();
-    ShowSettings();
-    DownloadReport report;
-    if (!MaySend(&report)) return report;
-    Note(&report, WriteParameterBlock({.slot = 0, .onboardProfile = onboardProfile}).link);
-    // A device that refused a report or went away gets nothing more.
-    if (report.Failed()) return Finished(report, true);
-    report.report = DownloadMacros(UsedMacros());
-    Note(&report, lastDownloadLink_);
-    if (report.Failed() || report.report > 0) return Finished(report, true);
-    Note(&report, DownloadKeyAssignments(0));
+DownloadReport CZidiraKeyboardDevice::AfterProfileDownload(ProfileCommit how,
+                                                           DownloadReport report) {
+    if (how != ProfileCommit::LoadReset && how != ProfileCommit::Defaults) return report;
+    Note(&report, WriteCustomColors());
     return Finished(report, true);
-}
-
-DownloadReport CZidiraKeyboardDevice::DownloadKeysAndMacros() {
-    DownloadReport report;
-    if (!MaySend(&report)) return report;
-    const std::vector<int> used = UsedMacros();
-    if (!used.empty()) {
-        report.report = DownloadMacros(used);
-        Note(&report, lastDownloadLink_);
-        if (report.Failed() || report.report > 0) return Finished(report, true);
-    }
-    Note(&report, DownloadKeyAssignments(0));
-    return Finished(report, true);
-}
-
-CommitOutcome CZidiraKeyboardDevice::CommitProfile(ProfileCommit how) {
-    SaveResult saved = SaveResult::NotTried;
-    if (how == ProfileCommit::Defaults) {
-        ApplyDefaultProfile();
-        saved = lastSaveOk_ ? SaveResult::Saved : SaveResult::Failed;
-    } else {
-        ApplyProfile();
-    }
-    // The keyboard's own choice of onboard profile survives its coming back.
-    const int onboard = how == ProfileCommit::Reapply ? CurrentOnboardProfile() : 0;
-    DownloadReport download = DownloadInApplyOrder(onboard);
-    const bool resetColours = how == ProfileCommit::LoadReset || how == ProfileCommit::Defaults;
-    if (resetColours && !download.Failed() && download.report == 0 && MainLink().IsConnected()) {
-        Note(&download, WriteCustomColors());
-        download = Finished(download, true);
-    }
-    return Outcome(CommitRecord::Profile, saved, download);
 }
 
 CommitOutcome CZidiraKeyboardDevice::CommitAll() {
@@ -128,39 +48,8 @@ bool CZidiraKeyboardDevice::SetSelectedKeyEntry(const KeyEntry& entry) {
     return SetKeyEntry(SelectedKey(), entry);
 }
 
-bool CZidiraKeyboardDevice::SetKeyEntry(int key, const KeyEntry& entry) {
-    if (key < 0 || static_cast<size_t>(key) >= keys_.size()) return false;
-    KeyEntry& stored = keys_[static_cast<size_t>(key)];
-    const uint16_t keyIndex = stored.current.keyIndex;
-    stored = entry;
-    stored.current.keyIndex = keyIndex;
-    stored.defaults.keyIndex = keyIndex;
-    RefreshKeyLabels();
-    return true;
-}
-
-CommitOutcome CZidiraKeyboardDevice::CommitKey(int key, const KeyEntry& entry) {
-    if (!SetKeyEntry(key, entry)) return Outcome(CommitRecord::Key, SaveResult::NotTried, {});
-    const SaveResult saved = SaveKeyList();
-    // A key the profile could not keep is not sent: the device would hold what no file does.
-    if (saved != SaveResult::Saved) return Outcome(CommitRecord::Key, saved, {});
-    return Outcome(CommitRecord::Key, saved, DownloadKeysAndMacros());
-}
-
-CommitOutcome CZidiraKeyboardDevice::CommitKeys(const std::vector<KeyEntry>& keys) {
-    keys_ = keys;
-    const SaveResult saved = SaveKeyList();
-    RefreshKeyLabels();
-    if (saved != SaveResult::Saved) return Outcome(CommitRecord::Key, saved, {});
-    return Outcome(CommitRecord::Key, saved, DownloadKeysAndMacros());
-}
-
 CommitOutcome CZidiraKeyboardDevice::CommitSelectedKey(const KeyEntry& entry) {
     return CommitKey(SelectedKey(), entry);
-}
-
-CommitOutcome CZidiraKeyboardDevice::CommitMacros() {
-    return Outcome(CommitRecord::Macros, SaveResult::NotTried, DownloadKeysAndMacros());
 }
 
 CommitOutcome CZidiraKeyboardDevice::CommitCustomColours(const std::vector<int>& lights,

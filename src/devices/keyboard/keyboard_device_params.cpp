@@ -66,7 +66,7 @@ int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
 
     block[keyboard::kProfileByte] = profile;
     block[keyboard::kZeroByte] = 0;
-    currentProfile_.store(profile);
+    SetCurrentOnboardProfile(profile);
     if (currentProfile != nullptr) *currentProfile = profile;
 
     LightingState state = Lighting().State();

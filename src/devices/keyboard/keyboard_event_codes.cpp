@@ -37,15 +37,4 @@ DeviceEvent DecodeEventCode(uint16_t code) {
     return event;
 }
 
-bool EventCodeFromDescriptors(const std::vector<HidDataDescriptor>& descriptors, uint8_t reportId,
-                              uint16_t* code) {
-    for (const HidDataDescriptor& d : descriptors) {
-        if (!d.isButton || d.reportId != reportId || !d.isDataSet) continue;
-        if (d.lastStatus != 0 || d.usages.empty() || d.usages.front() == 0) return false;
-        *code = d.usages.front();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace rerov::keyboard

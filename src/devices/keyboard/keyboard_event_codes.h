@@ -41,9 +41,4 @@ struct DeviceEvent {
 
 DeviceEvent DecodeEventCode(uint16_t code);
 
-// The event code of an input report unpacked into `descriptors`: the first usage of the
-// first button descriptor of the report's id. False when the report carries none.
-bool EventCodeFromDescriptors(const std::vector<HidDataDescriptor>& descriptors, uint8_t reportId,
-                              uint16_t* code);
-
 }  // namespace rerov::keyboard

@@ -5,17 +5,17 @@
 namespace rerov::mouse {
 
 const std::array<ButtonDefault, kButtonCount> kButtonDefaults{{
-    {0x10, 0x01, 0, "mouse_key_left"},
-    {0x10, 0x02, 0, "mouse_key_right"},
-    {0x10, 0x04, 0, "mouse_key_middle"},
-    {0x10, 0x10, 0, "mouse_key_forward"},
-    {0x10, 0x08, 0, "mouse_key_back"},
-    {0x13, 1, 0, "mouse_key_DPI_add"},
-    {0x13, 2, 0, "mouse_key_DPI_sub"},
-    {0x13, 3, 0, "mouse_key_DPI_loop"},
-    {0xA0, 0x1B, 0, "keyboard_key_GM"},
-    {0x16, 0x90, 1, "mouse_key_M8_key"},
-    {0x14, 0x78, 2, "mouse_key_fire_key"},
+    {{kFactoryButtonCodes[0]}, "mouse_key_left"},
+    {{kFactoryButtonCodes[1]}, "mouse_key_right"},
+    {{kFactoryButtonCodes[2]}, "mouse_key_middle"},
+    {{kFactoryButtonCodes[3]}, "mouse_key_forward"},
+    {{kFactoryButtonCodes[4]}, "mouse_key_back"},
+    {{kFactoryButtonCodes[5]}, "mouse_key_DPI_add"},
+    {{kFactoryButtonCodes[6]}, "mouse_key_DPI_sub"},
+    {{kFactoryButtonCodes[7]}, "mouse_key_DPI_loop"},
+    {{kFactoryButtonCodes[8]}, "keyboard_key_GM"},
+    {{kFactoryButtonCodes[9]}, "mouse_key_M8_key"},
+    {{kFactoryButtonCodes[10]}, "mouse_key_fire_key"},
 }};
 
 std::array<uint8_t, kButtonCount> MapButtons(const std::vector<uint8_t>& keyTable,

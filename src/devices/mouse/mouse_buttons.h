@@ -1,21 +1,21 @@
 #pragma once
-// The mouse's eleven on-screen buttons: their factory codes, by which they are found in the
-// mouse's key table, and their names. Pure.
+// The mouse's eleven on-screen buttons: their factory codes (device_link/protocol.h, which the
+// simulated mouse reads too), by which they are found in the mouse's key table, and their
+// names. Pure.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "device_link/protocol.h"
+
 namespace rerov::mouse {
 
-inline constexpr int kButtonCount = 11;
 // A button whose factory code is not in the key table has no device position.
 inline constexpr uint8_t kNoPosition = 170;
 
-struct ButtonDefault {
-    uint8_t type;
-    uint8_t code;
-    uint8_t secondCode;
+// The factory code (type, code, second code) and the name of a button.
+struct ButtonDefault : ButtonCode {
     const char* nameKey;  // the language key of the button's name
 };
 

@@ -16,28 +16,7 @@ namespace rerov::mouse {
 
 using ParameterBytes = std::array<uint8_t, kParameterBlockSize>;
 
-// Byte offsets inside the block. Bytes 9, 10, 13 and 66 to 70 are always 0.
-inline constexpr size_t kProfileByte = 0;
-inline constexpr size_t kModeByte = 1;
-inline constexpr size_t kBrightnessByte = 2;
-inline constexpr size_t kSpeedByte = 3;  // holds kSpeedBase - speed
-inline constexpr size_t kDirectionByte = 4;
-inline constexpr size_t kMultiColorByte = 5;
-inline constexpr size_t kRedByte = 6;
-inline constexpr size_t kGreenByte = 7;
-inline constexpr size_t kBlueByte = 8;
-inline constexpr size_t kReadBackZeroByte = 9;  // cleared in the copy kept of a block read
-inline constexpr size_t kReportRateByte = 11;
-inline constexpr size_t kActiveStageByte = 12;
-inline constexpr size_t kFirstStageByte = 14;
-inline constexpr size_t kStageSize = 9;  // enabled, axis mode, X (16), Y (16), red, green, blue
-inline constexpr size_t kFlagByte = 59;
-inline constexpr size_t kScreenWidthByte = 60;   // 16 bits
-inline constexpr size_t kScreenHeightByte = 62;  // 16 bits
-inline constexpr size_t kCorrectMinimumByte = 64;
-inline constexpr size_t kCorrectThresholdByte = 65;
-
-inline constexpr int kStageCount = 5;
+// The block's byte offsets and its stage count are the protocol's (device_link/protocol.h).
 inline constexpr uint8_t kSpeedBase = 4;
 // Light modes from this index on are the page's custom effects; the device runs mode 0 then.
 inline constexpr int kFirstCustomMode = 12;

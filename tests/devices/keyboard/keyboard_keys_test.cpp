@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "devices/key_table_builder.h"
 #include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/key_marks.h"
-#include "devices/keyboard/key_table_builder.h"
 #include "devices/keyboard/keyboard_key_table.h"
 #include "model/assignment/code_tables.h"
 #include "profiles/keyboard_profile_data.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The keyboard's key table as the device keeps it (three bytes per device key position),
-// built from the page's key list. Keys that play a macro refer to it by its index in the
+// The key table as the keyboard and the mouse keep it (three bytes per device key
+// position), built from the page's key list. Keys that play a macro refer to it by its index in the
 // user's macro list; the device refers to it by its place in the macro blob, so both the
 // key table and the macro download number the macros the keys use in order of first use.
 
@@ -13,7 +13,8 @@
 
 namespace rerov {
 
-/// Key indices 0 to this - 1 take part in the key table.
+/// The keyboard's key indices 0 to this - 1 take part in its key table (the mouse's 11
+/// buttons all do).
 inline constexpr int kKeyTableKeyCount = 126;
 /// Bytes of the key table buffer (one table page).
 inline constexpr size_t kKeyTableBufferSize = 512;
@@ -21,10 +22,11 @@ inline constexpr size_t kKeyTableBufferSize = 512;
 /// True for an assignment that plays a macro (Type 0x70 or 0x71); its Value is the macro.
 bool IsMacroAssignment(const KeyAssignment& assignment);
 
-/// Macro indices the keys 0..125 that have a device position refer to, in order of first
-/// use; references to macros at or past `macroCount` are left out.
+/// Macro indices the keys 0..keyCount-1 that have a device position (maps.keyPosition)
+/// refer to, in order of first use; references to macros at or past `macroCount` are left
+/// out.
 std::vector<int> UsedMacroList(const std::vector<KeyEntry>& keys, const PositionMaps& maps,
-                               int macroCount);
+                               int macroCount, int keyCount = kKeyTableKeyCount);
 
 struct KeyTableBuild {
     std::vector<uint8_t> table;   // kKeyTableBufferSize bytes
@@ -33,11 +35,11 @@ struct KeyTableBuild {
 
 /// The key table: the factory table's first keyPositionCount × 3 bytes (so positions
 /// without a key keep their factory codes), then the current (type, value, code) of every
-/// key 0..125 that has a position at 3p. Macro references become the macro's place in the
+/// key 0..keyCount-1 that has a position at 3p. Macro references become the macro's place in the
 /// used-macro list; a reference to a macro at or past `macroCount` is sent as the key's
 /// default assignment instead.
 KeyTableBuild BuildKeyTable(std::span<const uint8_t> factoryKeyTable, int keyPositionCount,
                             const std::vector<KeyEntry>& keys, const PositionMaps& maps,
-                            int macroCount);
+                            int macroCount, int keyCount = kKeyTableKeyCount);
 
 }  // namespace rerov

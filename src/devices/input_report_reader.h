@@ -11,10 +11,17 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "device_link/device_link.h"
 
 namespace rerov {
+
+/// The event code of an input report unpacked into `descriptors`: the first usage of the
+/// first button descriptor of the report's id. False when the report carries none. The
+/// reader's thread; pure.
+bool EventCodeFromDescriptors(const std::vector<HidDataDescriptor>& descriptors, uint8_t reportId,
+                              uint16_t* code);
 
 class InputReportReader {
   public:

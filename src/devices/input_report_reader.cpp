@@ -1,10 +1,9 @@
-#include "devices/keyboard/input_report_reader.h"
+#include "devices/input_report_reader.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "device_link/hid_backend.h"
-#include "devices/keyboard/keyboard_event_codes.h"
 
 namespace rerov {
 namespace {
@@ -13,6 +12,17 @@ namespace {
 constexpr size_t kMinimumReportLength = 3;
 
 }  // namespace
+
+bool EventCodeFromDescriptors(const std::vector<HidDataDescriptor>& descriptors, uint8_t reportId,
+                              uint16_t* code) {
+    for (const HidDataDescriptor& d : descriptors) {
+        if (!d.isButton || d.reportId != reportId || !d.isDataSet) continue;
+        if (d.lastStatus != 0 || d.usages.empty() || d.usages.front() == 0) return false;
+        *code = d.usages.front();
+        return true;
+    }
+    return false;
+}
 
 InputReportReader::InputReportReader(DeviceLink& link, bool receiver, EventHandler onEvent)
     : link_(link), receiver_(receiver), onEvent_(std::move(onEvent)) {}
@@ -83,9 +93,8 @@ void InputReportReader::Run() {
             std::lock_guard<std::mutex> guard(SlotLock());
             if (stop_.load()) break;
             HidDevice& slot = Slot();
-            haveCode =
-                slot.UnpackInputReport(report.data(), received) &&
-                keyboard::EventCodeFromDescriptors(slot.InputDescriptors(), report[0], &code);
+            haveCode = slot.UnpackInputReport(report.data(), received) &&
+                       EventCodeFromDescriptors(slot.InputDescriptors(), report[0], &code);
         }
         if (haveCode) onEvent_(code);
     }

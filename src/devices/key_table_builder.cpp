@@ -1,4 +1,4 @@
-#include "devices/keyboard/key_table_builder.h"
+#include "devices/key_table_builder.h"
 
 #include <algorithm>
 
@@ -15,8 +15,8 @@ int PositionOf(const PositionMaps& maps, int key) {
     return found == maps.keyPosition.end() ? -1 : found->second;
 }
 
-int DownloadKeyLimit(const std::vector<KeyEntry>& keys) {
-    return std::min(kKeyTableKeyCount, static_cast<int>(keys.size()));
+int DownloadKeyLimit(const std::vector<KeyEntry>& keys, int keyCount) {
+    return std::min(keyCount, static_cast<int>(keys.size()));
 }
 
 // Place of `macro` in `used`, appended when new.
@@ -34,9 +34,9 @@ bool IsMacroAssignment(const KeyAssignment& assignment) {
 }
 
 std::vector<int> UsedMacroList(const std::vector<KeyEntry>& keys, const PositionMaps& maps,
-                               int macroCount) {
+                               int macroCount, int keyCount) {
     std::vector<int> used;
-    for (int k = 0; k < DownloadKeyLimit(keys); ++k) {
+    for (int k = 0; k < DownloadKeyLimit(keys, keyCount); ++k) {
         if (PositionOf(maps, k) < 0) continue;
         const KeyAssignment& current = keys[static_cast<size_t>(k)].current;
         if (IsMacroAssignment(current) && current.value < macroCount) PlaceOf(&used, current.value);
@@ -46,14 +46,14 @@ std::vector<int> UsedMacroList(const std::vector<KeyEntry>& keys, const Position
 
 KeyTableBuild BuildKeyTable(std::span<const uint8_t> factoryKeyTable, int keyPositionCount,
                             const std::vector<KeyEntry>& keys, const PositionMaps& maps,
-                            int macroCount) {
+                            int macroCount, int keyCount) {
     KeyTableBuild build;
     build.table.assign(kKeyTableBufferSize, 0);
     const size_t factoryBytes = std::min({static_cast<size_t>(std::max(keyPositionCount, 0)) * 3,
                                           factoryKeyTable.size(), kKeyTableBufferSize});
     std::copy_n(factoryKeyTable.begin(), factoryBytes, build.table.begin());
 
-    for (int k = 0; k < DownloadKeyLimit(keys); ++k) {
+    for (int k = 0; k < DownloadKeyLimit(keys, keyCount); ++k) {
         const int p = PositionOf(maps, k);
         if (p < 0 || static_cast<size_t>(3 * p + 2) >= build.table.size()) continue;
         KeyAssignment sent = keys[static_cast<size_t>(k)].current;

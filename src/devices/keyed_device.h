@@ -1,0 +1,272 @@
+#pragma once
+// CZidiraKeyedDevice: what the keyboard and the mouse do alike, kept once. Both learn their
+// key positions from the device (information block, factory key table), keep a key list of
+// the profile shown, play macros from the user's macro files, send a profile in the same
+// apply order (parameter block, macros, key table), read their own events from the
+// secondary interface on input threads, and show a battery when behind a receiver.
+//
+// A family derives from it, says how many of its keys take part in the key table, and
+// fills in the hooks: the records of its profile (TakeProfileRecords), its labels
+// (ShowKeys), its event codes (HandleEventCode), its block request and, where the device
+// wants more before talking, its link guard.
+//
+// Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device_link/protocol.h"
+#include "devices/commit_outcome.h"
+#include "devices/czidira_usb_device.h"
+#include "devices/input_report_reader.h"
+#include "model/macro/macro_library.h"
+#include "profiles/json_file_cache.h"
+#include "profiles/profile_records.h"
+
+namespace rerov {
+
+/// The information block's bytes both families read the same way (device_link/protocol.h):
+/// the key-position count and the macro memory in units of kMacroUnitBytes.
+using keyboard::kInfoKeyPositionCount;
+using keyboard::kInfoMacroUnits;
+using keyboard::kMacroUnitBytes;
+/// Length of the device information block, as the command set reads it.
+inline constexpr size_t kDeviceInfoBlockSize = kDeviceInfoSize;
+
+/// How CommitProfile takes the profile to the device.
+enum class ProfileCommit {
+    /// The profile shown changed (a switch, an import, a copy): the profile file's records
+    /// become the object's and go to the device in the apply order, onboard profile 0 (the
+    /// slot that carries whatever profile the host selects).
+    Load,
+    /// As Load after the profile file was reset to the factory profile by the profile list:
+    /// the keyboard writes its custom slot again too, or it keeps the old per-key colours.
+    LoadReset,
+    /// The device came back (arrival, resume from standby): as Load, but the block carries
+    /// the onboard profile the device is on, so a re-plug never switches it.
+    Reapply,
+    /// The factory profile replaces the profile shown (its name and UUID stay), is saved,
+    /// and goes to the device as LoadReset does.
+    Defaults,
+};
+
+class CZidiraKeyedDevice : public CZidiraUSBDevice {
+  public:
+    /// Language texts for the key labels: the display text of a language key.
+    using TextLookup = std::function<std::string(const std::string& key)>;
+
+    /// `downloadKeyCount`: keys 0 to this - 1 of the key list take part in the key table
+    /// and the macro numbering. Both links on `backend` (null: the process-wide one).
+    CZidiraKeyedDevice(std::shared_ptr<HidBackend> backend, int downloadKeyCount);
+    /// Stops the input threads (a family stops them in its own destructor already, since
+    /// they call its HandleEventCode).
+    ~CZidiraKeyedDevice() override;
+
+    /// Sets the lookup the key labels use (creation; the default gives the key itself).
+    void SetTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
+
+    // --- Read-out ---
+
+    /// The information block as last read (zero until then). Any thread.
+    std::array<uint8_t, kDeviceInfoBlockSize> DeviceInfo() const;
+    /// Read-out and tests: replaces the information block. Any thread.
+    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info);
+    /// The key-position count of the last information block read (byte 5).
+    int KeyPositionCount() const;
+    /// The macro memory of the last information block read, in bytes (byte 6 × 128).
+    int MacroMemorySize() const;
+    /// A copy of the factory key table as last read (kTablePageSize bytes). Any thread.
+    std::vector<uint8_t> FactoryKeyTable() const;
+    /// True once the device's key geometry was read whole since it connected; until then
+    /// every write is refused unsent (kDownloadNotReadOut). Any thread.
+    bool IsReadOut() const { return readOut_.load(); }
+    /// Fills the name lists: macro names ("macro.config"), mode names, visibility flags and
+    /// codes and area light names ("default_light.json"), custom light names
+    /// ("zired_light.config"). A missing file or member leaves its list empty. The factory
+    /// file is read once per device (factory data does not change while the program runs);
+    /// the two files of the profile folder are read on every call (and parsed again only
+    /// when their bytes changed).
+    void LoadNameLists() override;
+
+    // --- Profile (the profile shown: the profile store's current profile) ---
+
+    /// OpenProfile, then the family's records of the profile become the object's. False
+    /// when there is no profile.
+    bool ApplyProfile() override;
+    /// The same from the default profile, then saved as the current profile and shown
+    /// (CommitProfile(Defaults) also sends it).
+    void ApplyDefaultProfile();
+    /// Writes the profile data to its file (see LastSaveSucceeded).
+    void SaveProfile();
+    /// True when the last save of the profile replaced the file.
+    bool LastSaveSucceeded() const { return lastSaveOk_; }
+    /// The device's current onboard profile number as last read or reported. Any thread.
+    int CurrentOnboardProfile() const { return currentProfile_.load(); }
+
+    // --- Commit operations (see CZidiraUSBDevice) ---
+
+    /// The profile in the apply order: ApplyProfile (or the factory profile, for Defaults),
+    /// PruneMacroAssignments, ShowSettings, WriteParameterBlock (slot 0), UsedMacros,
+    /// DownloadMacros, then the key table unless the macros overflowed, then what the family
+    /// adds (AfterProfileDownload).
+    CommitOutcome CommitProfile(ProfileCommit how);
+    /// Key `key`'s entry becomes `entry` (its key index kept), saved, then the macros and
+    /// the key table go to the device. A download the device refuses is reported and keeps
+    /// the profile (the key's mark shows it is not on the device). Nothing happens (save
+    /// NotTried, nothing sent) for a key the list does not have.
+    CommitOutcome CommitKey(int key, const KeyEntry& entry);
+    /// The whole key list becomes `keys` (one entry per key index), saved, then the macros
+    /// and the key table go to the device (a list that could not be saved is not sent).
+    CommitOutcome CommitKeys(const std::vector<KeyEntry>& keys);
+    /// After a macro changed (saved in its own file by the macro editor): the macros and
+    /// the key table go to the device when a key runs one.
+    CommitOutcome CommitMacros();
+
+    // --- Keys and macros ---
+
+    /// A copy of the key list (one entry per key index).
+    std::vector<KeyEntry> KeyList() const;
+    /// Macro indices the keys of the key table refer to, in order of first use (keys
+    /// without a device position and macros past the list are left out).
+    std::vector<int> UsedMacros();
+    /// Writes the key table built from `keys` (page 0 only): the factory table with every
+    /// key that has a position, macros renumbered as UsedMacros lists them and references
+    /// to macros that no longer exist sent as the key's default. 1 when every report went
+    /// through, 0 when the link is not connected (or the link guard failed), else the
+    /// failing command's result.
+    int WriteKeyAssignments(int page, const std::vector<KeyEntry>& keys);
+    /// Writes the object's key list as key table page `page`; a result code as above.
+    int DownloadKeyAssignments(int page);
+    /// Assignments of macros that no longer exist go back to their defaults (saved and
+    /// shown when any did).
+    void PruneMacroAssignments();
+    /// Packs the listed macros into one blob and writes it. 0 when sent or nothing to do,
+    /// -1 when the blob could not be made, positive: the overflow in 4-byte units against
+    /// the device's macro memory (nothing sent). A failure of the link is kept in
+    /// LastDownloadLink.
+    int DownloadMacros(const std::vector<int>& macros);
+    /// The first command result of the last macro download that was not 1 (1 when none).
+    int LastDownloadLink() const { return lastDownloadLink_; }
+
+    // --- Device events and power ---
+
+    /// Device manager: opens the slot (base) and starts its input thread.
+    void OpenSecondary(const std::string& path, int kind) override;
+    /// Device manager: stops the slot's input thread (it may be blocked in a read), then
+    /// closes the slot.
+    void CloseSecondary(int kind) override;
+    /// True while the input thread of the slot of `kind` runs. Any thread.
+    bool IsInputThreadRunning(int kind) const;
+    /// The input thread's handling of one event code (any thread; UI effects are queued).
+    virtual void HandleEventCode(uint16_t code) = 0;
+    /// The entry's power timer: reads the battery status (through the receiver link check)
+    /// and shows it on the page.
+    void ReadPowerStatus() override;
+    /// The power status as last read (byte 3: 1 through the receiver, 0 by cable). Any
+    /// thread.
+    std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
+    /// The entry's receiver watch: connected through the receiver and the device answers.
+    bool IsReceiverLinkAlive() override;
+
+  protected:
+    // --- Hooks of the family ---
+
+    /// ApplyProfile and ApplyDefaultProfile: the open profile's records (keys, lighting,
+    /// the family's settings) become the object's.
+    virtual void TakeProfileRecords() = 0;
+    /// The key list changed in the object: the family shows its labels again.
+    virtual void ShowKeys() = 0;
+    /// The block request of the apply order and the lighting write, carrying
+    /// `onboardProfile` in slot 0 (the mouse adds its screen size).
+    virtual ParameterBlockRequest BlockRequest(int onboardProfile) const {
+        return {.slot = 0, .onboardProfile = onboardProfile, .screen = std::nullopt};
+    }
+    /// CommitProfile, after the apply order reached the device whole: what the family sends
+    /// besides (the keyboard's custom slot after a reset). Nothing in the base.
+    virtual DownloadReport AfterProfileDownload(ProfileCommit /*how*/, DownloadReport report) {
+        return report;
+    }
+    /// Before every session step: true when the device may be talked to. The base asks
+    /// only whether the link is connected; a family whose receiver may lose the device
+    /// asks the receiver too.
+    virtual bool LinkGuard();
+
+    // --- For the family's own code ---
+
+    /// Read-out: whether the geometry came whole, and the factory key table it read.
+    void SetReadOut(bool whole) { readOut_.store(whole); }
+    void SetFactoryKeyTable(std::vector<uint8_t> table);
+    /// Input thread or UI thread: the device's onboard profile number.
+    void SetCurrentOnboardProfile(int profile) { currentProfile_.store(profile); }
+    /// The text of a language key through the lookup.
+    std::string Text(const std::string& key) const { return textLookup_ ? textLookup_(key) : key; }
+    /// Runs `work` on the page's UI thread (queued); at once when there is no page.
+    void OnUiThread(std::function<void()> work);
+    /// The user's macros, read through the folder's file cache.
+    editors::MacroLibrary Macros();
+    /// The macro list, macro files and light configuration of the profile folder, read
+    /// again for every apply and download and parsed again only when they changed.
+    JsonFileCache& FolderFiles() { return folderFiles_; }
+    /// ApplyLighting: the open profile's "LightInfo" into the lighting state (its other
+    /// fields kept), "LightList" into the per-light records, the custom effect's steps into
+    /// the lighting part. False (nothing taken) without a profile.
+    bool TakeProfileLighting();
+    /// Key `key`'s entry becomes `entry` in the object, its key index kept, and the keys
+    /// are shown again; false for a key the list does not have.
+    bool SetKeyEntry(int key, const KeyEntry& entry);
+    /// The key list into the profile file (SaveRecord); remembered in LastSaveSucceeded.
+    SaveResult SaveKeyList();
+    /// The object's key list (one entry per key index).
+    std::vector<KeyEntry>& Keys() { return keys_; }
+    const std::vector<KeyEntry>& Keys() const { return keys_; }
+    /// What a write meets before anything is sent: no device ({0, kResultNoReply}), or a
+    /// device not read out ({0, kDownloadNotReadOut}); nothing (true) when it may go.
+    bool MaySend(DownloadReport* refusal);
+    /// The apply order after ApplyProfile, the block carrying `onboardProfile`.
+    DownloadReport DownloadInApplyOrder(int onboardProfile);
+    /// Macros (when a key runs one), then the key table (skipped on an overflow).
+    DownloadReport DownloadKeysAndMacros();
+    /// The block of slot 0 with `onboardProfile`, as a download report.
+    DownloadReport WriteBlockReport(int onboardProfile);
+    /// Stops both input threads (a family's destructor, before its members go).
+    void StopInputThreads();
+
+    /// Keeps the first result of a download that was not success; a failure of the link is
+    /// never hidden behind an earlier step that found no device.
+    static void Note(DownloadReport* report, int result);
+    /// A device that was there when the download began and then gave no reply broke it off.
+    static DownloadReport Finished(DownloadReport report, bool connectedAtStart);
+    static CommitOutcome Outcome(CommitRecord record, SaveResult save, DownloadReport download);
+
+  private:
+    const int downloadKeyCount_;
+    TextLookup textLookup_;
+    bool lastSaveOk_ = true;
+    std::atomic<bool> readOut_{false};
+    std::atomic<int> currentProfile_{0};
+    mutable std::mutex infoLock_;  // guards the information block
+    std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};
+    mutable std::mutex factoryLock_;  // guards the factory key table
+    std::vector<uint8_t> factoryKeyTable_ = std::vector<uint8_t>(kTablePageSize, 0);
+    std::vector<KeyEntry> keys_;
+    int lastDownloadLink_ = 1;
+    JsonFileCache folderFiles_;
+    // The factory data's lists (modes, area lights) and the file they were read from.
+    std::optional<DeviceNameLists> factoryNames_;
+    std::filesystem::path factoryNamesFile_;
+    mutable std::mutex powerLock_;
+    std::array<uint8_t, kPowerStatusSize> powerStatus_{};
+    // One per secondary slot; made by OpenSecondary, stopped by CloseSecondary.
+    std::unique_ptr<InputReportReader> cableReader_;
+    std::unique_ptr<InputReportReader> receiverReader_;
+    std::unique_ptr<InputReportReader>& ReaderOf(int kind);
+};
+
+}  // namespace rerov

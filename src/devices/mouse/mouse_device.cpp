@@ -1,0 +1,156 @@
+#include "devices/mouse/mouse_device.h"
+
+// Read-out, profile records, button labels and the screen size of the mouse.
+
+#include <json/value.h>
+
+#include "devices/keyboard/key_labels.h"
+#include "profiles/json_access.h"
+#include "profiles/json_file_io.h"
+
+namespace rerov {
+
+namespace {
+
+// The window's last screen size, for rerovctl, in the family's data folder.
+constexpr const char* kScreenFile = "screen_size.json";
+
+}  // namespace
+
+CZidiraMouseDevice::CZidiraMouseDevice(std::shared_ptr<HidBackend> backend)
+    : CZidiraKeyedDevice(std::move(backend), mouse::kButtonCount) {
+    profile_.SetDeviceSlot(0);
+    UseProfileData(profile_);
+}
+
+CZidiraMouseDevice::~CZidiraMouseDevice() {
+    // The input threads call into this object: they end before anything of it goes.
+    StopInputThreads();
+}
+
+bool CZidiraMouseDevice::LinkGuard() {
+    DeviceLink& link = MainLink();
+    return link.IsConnected() && (!link.IsReceiver() || link.QueryReceiverLink());
+}
+
+// --- Read-out ---
+
+void CZidiraMouseDevice::ReadAll() {
+    ReadGeometry();
+    ApplyProfile();
+    // The mouse's own lighting and active stage win over the profile's on arrival.
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
+    ShowSettings();
+}
+
+bool CZidiraMouseDevice::ReadGeometry() {
+    DeviceLink& link = MainLink();
+    SetReadOut(false);
+    if (!link.IsConnected() || !LinkGuard()) return false;
+    // The first failing step ends the read-out: the mouse expects nothing more then.
+    if (link.BeginSession() != kResultSuccess) return false;
+    std::array<uint8_t, kDeviceInfoBlockSize> info{};
+    if (link.ReadDeviceInfo(info.data()) != kResultSuccess) return false;
+    SetDeviceInfo(info);
+    if (!link.SetBlockLength(KeyPositionCount() * 3)) return false;
+    std::vector<uint8_t> table(kTablePageSize, 0);
+    if (link.ReadKeyTable(table.data()) != kResultSuccess) return false;
+    if (link.EndSession() != kResultSuccess) return false;
+    SetFactoryKeyTable(std::move(table));
+    MapMouseButtons();
+    SetReadOut(true);
+    return true;
+}
+
+std::array<uint8_t, mouse::kButtonCount> CZidiraMouseDevice::MapMouseButtons() {
+    const std::array<uint8_t, mouse::kButtonCount> positions =
+        mouse::MapButtons(FactoryKeyTable(), KeyPositionCount());
+    PositionMaps maps;
+    for (int b = 0; b < mouse::kButtonCount; ++b) {
+        const uint8_t position = positions[static_cast<size_t>(b)];
+        if (position != mouse::kNoPosition) maps.keyPosition[static_cast<uint8_t>(b)] = position;
+    }
+    PublishPositionMaps(std::move(maps));
+    return positions;
+}
+
+mouse::ResolutionScale CZidiraMouseDevice::Scale() const {
+    return mouse::ResolutionScale::FromDeviceInfo(DeviceInfo());
+}
+
+// --- Profile ---
+
+void CZidiraMouseDevice::TakeProfileRecords() {
+    Keys() = profile_.ReadKeyList();
+    ApplyLighting();
+    // Missing stages keep what the object had; missing system words read as zeros.
+    std::vector<DpiStage> stages = profile_.ReadDpiStages();
+    const MouseSystemSettings system = profile_.ReadMouseSystem();
+    std::lock_guard<std::mutex> guard(parametersLock_);
+    stages_ = std::move(stages);
+    activeStage_ = profile_.GetActiveStage();
+    system_ = system;
+}
+
+bool CZidiraMouseDevice::ApplyLighting() { return TakeProfileLighting(); }
+
+void CZidiraMouseDevice::ShowSettings() {
+    LoadNameLists();
+    RefreshButtonList();
+    CZidiraUSBDevice::ShowSettings();
+}
+
+void CZidiraMouseDevice::RefreshButtonList() {
+    const auto text = [this](const std::string& key) { return Text(key); };
+    const std::vector<KeyEntry>& keys = Keys();
+    for (int b = 0; b < mouse::kButtonCount; ++b) {
+        std::string label;
+        if (static_cast<size_t>(b) < keys.size()) {
+            label =
+                AssignmentLabel(keys[static_cast<size_t>(b)].current, NameLists().macroNames, text);
+        }
+        buttonLabels_[static_cast<size_t>(b)] = label;
+        if (DevicePageView* view = View(); view != nullptr && view->HasKeyButton(b)) {
+            const std::string name = Text(mouse::kButtonDefaults[static_cast<size_t>(b)].nameKey);
+            view->SetKeyLabel(b, KeyToolTipText(name, label, text));
+        }
+    }
+}
+
+std::string CZidiraMouseDevice::ButtonLabel(int button) const {
+    if (button < 0 || button >= mouse::kButtonCount) return {};
+    return buttonLabels_[static_cast<size_t>(button)];
+}
+
+// --- Screen size ---
+
+bool CZidiraMouseDevice::RecordScreenSize(ScreenSize size) {
+    {
+        std::lock_guard<std::mutex> guard(screenLock_);
+        screen_ = size;
+        screenRead_ = true;
+    }
+    const std::filesystem::path folder = ProfileFolder();
+    if (folder.empty()) return false;
+    Json::Value document(Json::objectValue);
+    document["Width"] = size.width;
+    document["Height"] = size.height;
+    return JsonFileIO::WriteJsonFile(folder / kScreenFile, document);
+}
+
+ScreenSize CZidiraMouseDevice::LastScreenSize() const {
+    {
+        std::lock_guard<std::mutex> guard(screenLock_);
+        if (screenRead_) return screen_;
+    }
+    const std::filesystem::path folder = ProfileFolder();
+    if (folder.empty()) return {};
+    const Json::Value document = JsonFileIO::ReadJsonFile(folder / kScreenFile);
+    // A size the block cannot carry is no size.
+    const int width = json::ToI32(json::Member(document, "Width"));
+    const int height = json::ToI32(json::Member(document, "Height"));
+    if (width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX) return {};
+    return {width, height};
+}
+
+}  // namespace rerov

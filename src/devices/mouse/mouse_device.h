@@ -1,0 +1,191 @@
+#pragma once
+// CZidiraMouseDevice: the mouse, by cable or through its receiver. It learns its eleven
+// buttons' device positions from the mouse's key table, keeps the profile's stages, report
+// rate, pointer settings, key list and lighting, and writes them as the 71-byte parameter
+// block, the macros, the key table and the shooting patterns. Through the receiver every
+// session step first asks the receiver whether the mouse is in reach (the link guard). Its
+// input threads read the mouse's own reports (a change made with its buttons) and hand
+// every UI effect to the UI thread. Headless: a page reaches it only through
+// DevicePageView, and asks it what to show (stages, report rate, button labels).
+//
+// Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devices/keyed_device.h"
+#include "devices/mouse/mouse_buttons.h"
+#include "devices/mouse/mouse_parameter_block.h"
+#include "devices/mouse/resolution_scale.h"
+#include "profiles/mouse_profile_data.h"
+
+namespace rerov {
+
+class CZidiraMouseDevice : public CZidiraKeyedDevice {
+  public:
+    /// Kind 2, DeviceSlot 0 of its profile data; both links on `backend` (null: the
+    /// process-wide one).
+    explicit CZidiraMouseDevice(std::shared_ptr<HidBackend> backend = nullptr);
+    /// Stops the input threads before the base closes the secondary interfaces.
+    ~CZidiraMouseDevice() override;
+    std::string GetClass() const override { return "ZidiraMouseDevice"; }
+
+    // --- Read-out ---
+
+    /// Arrival or a re-read: ReadGeometry (which maps the buttons), ApplyProfile,
+    /// ReadParameterBlock (and CommitDeviceSettings when it read), ShowSettings. A read-out
+    /// that fails still shows the stored settings.
+    void ReadAll() override;
+    /// Information block and key table, in one session; the first failing step ends it (no
+    /// end of session then, as the mouse expects), the last good table stays and the mouse
+    /// is not read out. Then MapMouseButtons. False when not connected, the link guard
+    /// failed or a read failed.
+    bool ReadGeometry();
+    /// Button -> device key position (mouse::kNoPosition when its factory code is not in
+    /// the key table: its assignment is never written), published as the position maps'
+    /// keyPosition (buttons without a position left out). Returns the map.
+    std::array<uint8_t, mouse::kButtonCount> MapMouseButtons();
+    /// The resolution scale of the last information block read.
+    mouse::ResolutionScale Scale() const;
+
+    // --- Profile ---
+
+    /// Takes "LightInfo" into the lighting state and "LightList" and the custom effect into
+    /// the lighting part (the mouse's preview is not built yet). False without a profile.
+    bool ApplyLighting() override;
+    /// LoadNameLists, RefreshButtonList, then the page shows the settings (queued to its UI
+    /// thread); the page reads GetStages, ActiveStage, ReportRateOption, SystemSettings.
+    void ShowSettings() override;
+    /// Each button's label from its current assignment, handed to the page
+    /// (View()->SetKeyLabel with the button's name, Text("Key_Set") and the label).
+    void RefreshButtonList();
+    /// The label last computed for button `button` ("" when none).
+    std::string ButtonLabel(int button) const;
+
+    // --- Stages, report rate, pointer settings (the object's; the commits keep them) ---
+
+    /// A copy of the stage list.
+    std::vector<DpiStage> GetStages() const;
+    /// The active stage (0 to 4).
+    int ActiveStage() const;
+    /// The system words: pointer settings, and the report-rate stage in word 2's high half.
+    MouseSystemSettings SystemSettings() const;
+    /// The report-rate option the page selects (the stored stage, 0 outside 0 to 4).
+    int ReportRateOption() const;
+
+    // --- Commit operations (see CZidiraUSBDevice and CZidiraKeyedDevice) ---
+
+    /// The stage list (at most five; positions past the mouse's highest are lowered to it)
+    /// replaces the first stages (the profile file, and so the object, keep stages past a
+    /// shorter list), the block is written and the list saved. Refused: the object keeps
+    /// the list it had. The page makes the list with mouse::SetStageEnabled and friends.
+    CommitOutcome CommitStages(const std::vector<DpiStage>& stages);
+    /// Stage `stage` (0 to 4) becomes the active one: stored, block written, saved.
+    /// Nothing happens (NotTried, nothing sent) for another number.
+    CommitOutcome CommitActiveStage(int stage);
+    /// The report-rate stage (sent as it is, even above 4): stored, block written, saved.
+    CommitOutcome CommitReportRate(int stage);
+    /// The pointer settings of `settings` (double-click time, pointer speed, precision,
+    /// page scrolling, wheel lines; its report-rate half is ignored): stored and saved, never
+    /// sent to the mouse nor applied to the system.
+    CommitOutcome CommitMouseSystem(const MouseSystemSettings& settings);
+    /// After a read of the mouse (arrival, a change made on the mouse): the lighting and the
+    /// active stage it decoded from the block become the profile's, saved.
+    CommitOutcome CommitDeviceSettings();
+    /// The shooting-pattern editor's "send": DownloadShootData as an outcome.
+    CommitOutcome CommitShootData();
+
+    // --- Device writes ---
+
+    /// Writes the 71-byte block of the request's slot carrying its onboard profile, the
+    /// object's lighting, stages, active stage and system words, the profile's correction
+    /// preset and the request's screen size (LastScreenSize when it has none). link 1 when
+    /// written, 0 when not connected or the link guard failed, else the failing result.
+    DownloadReport WriteParameterBlock(const ParameterBlockRequest& request) override;
+    /// Reads the mouse's current profile number (1 byte at 0) and its block (71 bytes at
+    /// p × 128): the block copy, the device light record, the lighting (direction kept) and
+    /// the active stage become the object's (the profile file is not touched: see
+    /// CommitDeviceSettings). Not connected, the guard failing or a failed read change
+    /// nothing: the stored lighting stays. 1 when read, else the failing result.
+    int ReadParameterBlock();
+    /// The block as last read from the mouse (byte 9 cleared). Any thread.
+    mouse::ParameterBytes BlockCopy() const;
+    /// The profile number and lighting last read or reported by the mouse. Any thread.
+    mouse::DeviceLightRecord DeviceLightRecord() const;
+    /// The shooting patterns of the profile folder (ShootData_0..3.Shoot, a missing one
+    /// empty) as one blob, command 0x17. report -1 when the blob could not be made.
+    DownloadReport DownloadShootData();
+
+    // --- Screen size (the block carries it for the pointer settings) ---
+
+    /// The window: the primary screen's size; kept in the object and in the family's data
+    /// folder, so rerovctl sends the same one later. False when the file was not written.
+    bool RecordScreenSize(ScreenSize size);
+    /// The size last recorded here or by the window (0 × 0 when never).
+    ScreenSize LastScreenSize() const;
+
+    // --- Device events ---
+
+    /// The input thread's handling of one value: 0x0401 and 0x0402 ask the list entry for a
+    /// sync, 0x0403 runs the reactive flash, larger values go to OnDeviceReport; anything
+    /// else is ignored. Any thread.
+    void HandleEventCode(uint16_t code) override;
+    /// 0x10pp / 0x11sp while connected: the device light record's profile number (and the
+    /// block copy's active stage), under the parameters lock; the active stage and the
+    /// settings shown follow on the UI thread (queued). Input thread.
+    void OnDeviceReport(uint16_t value);
+    /// The entry's sync timer: ReadParameterBlock (its settings saved when it read), then
+    /// ShowSettings.
+    void OnSyncRequest() override;
+    /// Reactive flashes reported so far (0x0403). Any thread.
+    uint64_t ReactiveFlashes() const { return reactiveFlashes_.load(); }
+
+  protected:
+    void TakeProfileRecords() override;
+    void ShowKeys() override { RefreshButtonList(); }
+    ParameterBlockRequest BlockRequest(int onboardProfile) const override;
+    /// Connected, and through the receiver the receiver says the mouse is in reach.
+    bool LinkGuard() override;
+    /// CommitLighting's write: the block of slot 0, onboard profile 0.
+    DownloadReport WriteLightingToDevice() override;
+    /// 0x0403 on the input thread: the reactive preview's flash (the mouse preview, built
+    /// later, overrides it; a subclass that does stops the input threads in its own
+    /// destructor). Counts it.
+    virtual void OnReactiveFlash() { reactiveFlashes_.fetch_add(1); }
+
+  private:
+    CMouseProfiledata profile_;
+    std::vector<std::string> buttonLabels_ = std::vector<std::string>(mouse::kButtonCount);
+
+    // The stages, active stage and system words (UI thread), and what the mouse said
+    // (written by the input thread too): under parametersLock_.
+    mutable std::mutex parametersLock_;
+    std::vector<DpiStage> stages_;
+    int activeStage_ = 0;
+    MouseSystemSettings system_;
+    mouse::ParameterBytes blockCopy_{};
+    mouse::DeviceLightRecord lightRecord_;
+
+    mutable std::mutex screenLock_;
+    ScreenSize screen_;
+    bool screenRead_ = false;
+
+    std::atomic<uint64_t> reactiveFlashes_{0};
+
+    // The commit of one of the block's settings: `store` puts it in the object, the block
+    // goes to the mouse, and `save` puts it in the profile file; refused, the object's
+    // stages, active stage and system words go back to what they were.
+    CommitOutcome CommitBlockSetting(CommitRecord record, const std::function<void()>& store,
+                                     const std::function<void(CMouseProfiledata&)>& save);
+    void SetStages(std::vector<DpiStage> stages);
+    void SetActiveStage(int stage);
+    void SetSystem(const MouseSystemSettings& system);
+};
+
+}  // namespace rerov

@@ -1,0 +1,62 @@
+#include "devices/mouse/mouse_device.h"
+
+// The mouse's own reports from its secondary interface.
+
+#include "devices/mouse/mouse_report_codes.h"
+#include "devices/mouse/stage_rules.h"
+
+namespace rerov {
+
+namespace {
+
+// The sync timer's delay after the mouse reported a change of its own.
+constexpr int kSyncDelayMs = 50;
+
+}  // namespace
+
+void CZidiraMouseDevice::HandleEventCode(uint16_t code) {
+    const mouse::DeviceReport report = mouse::ParseDeviceReport(code);
+    switch (report.kind) {
+        case mouse::ReportKind::SyncRequest:
+            if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(kSyncDelayMs);
+            break;
+        case mouse::ReportKind::ReactiveFlash:
+            OnReactiveFlash();
+            break;
+        case mouse::ReportKind::ProfileChanged:
+        case mouse::ReportKind::ProfileAndStageChanged:
+            OnDeviceReport(code);
+            break;
+        case mouse::ReportKind::Ignored:
+            break;
+    }
+}
+
+void CZidiraMouseDevice::OnDeviceReport(uint16_t value) {
+    if (!MainLink().IsConnected()) return;
+    const mouse::DeviceReport report = mouse::ParseDeviceReport(value);
+    const bool withStage = report.kind == mouse::ReportKind::ProfileAndStageChanged;
+    if (!withStage && report.kind != mouse::ReportKind::ProfileChanged) return;
+    {
+        std::lock_guard<std::mutex> guard(parametersLock_);
+        lightRecord_.profile = report.profile;
+        if (withStage) blockCopy_[mouse::kActiveStageByte] = report.stage;
+    }
+    SetCurrentOnboardProfile(report.profile);
+    // Widgets belong to the UI thread: the stage the mouse chose is taken and shown there.
+    OnUiThread([this, withStage, stage = report.stage] {
+        if (withStage && mouse::IsStageNumber(stage)) {
+            std::lock_guard<std::mutex> guard(parametersLock_);
+            activeStage_ = stage;
+        }
+        ShowSettings();
+    });
+}
+
+void CZidiraMouseDevice::OnSyncRequest() {
+    // What the user changed on the mouse becomes the profile's.
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
+    ShowSettings();
+}
+
+}  // namespace rerov
