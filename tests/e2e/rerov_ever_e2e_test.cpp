@@ -453,7 +453,7 @@ TEST_F(ProgramTest, BadMemoryAndTraceRequestsSayWhatIsValidAndTheProgramGoesOn) 
         {{"sim", "memory", "toaster", "info"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "toaster"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "keyboard", "attic"}, {"attic", "info", "params", "host-lighting"}},
-        {{"sim", "memory", "mouse", "info"}, {"no memory", "keyboard"}},
+        {{"sim", "memory", "mousepad", "info"}, {"no memory", "keyboard", "mouse"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir() + "/no/such/folder/x.trace"},
          {"cannot write the trace file", "/no/such/folder/x.trace"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir()}, {"cannot write the trace file"}},

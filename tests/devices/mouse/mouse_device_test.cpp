@@ -184,6 +184,7 @@ TEST_F(MouseSimTest, ReportsOfTheMousesOwnButtons) {
 struct SyncCounter : DeviceListEntry {
     std::atomic<int> requests{0};
     void RequestSync(int /*delayMs*/) override { requests.fetch_add(1); }
+    void LightFramesWanted() override {}
 };
 
 TEST_F(MouseSimTest, TheInputThreadReadsTheMousesReportsOnEitherPath) {
