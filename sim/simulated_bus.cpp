@@ -295,10 +295,21 @@ bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile) {
     return SendDeviceEvent(device, static_cast<uint16_t>(kProfileEvent + profile));
 }
 
+namespace {
+
+const ProfileFieldRow& ProfileFieldOf(SimDevice device) {
+    for (const ProfileFieldRow& row : kProfileFields) {
+        if (row.device == device) return row;
+    }
+    return kProfileFields[0];  // unreachable: every device has a row
+}
+
+}  // namespace
+
+uint8_t SimulatedBus::ProfileFieldLimit(SimDevice device) { return ProfileFieldOf(device).limit; }
+
 bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile, uint8_t field) {
-    const ProfileFieldRow* row =
-        std::find_if(std::begin(kProfileFields), std::end(kProfileFields),
-                     [&](const ProfileFieldRow& candidate) { return candidate.device == device; });
+    const ProfileFieldRow* row = &ProfileFieldOf(device);
     FirmwareModel& model = ModelOfDevice(device);
     if (field >= row->limit || profile >= model.ProfileCount()) return false;
     if (!model.SetParameterByte(model.BlockOffset(profile) + row->byte, field)) return false;

@@ -131,6 +131,9 @@ class SimulatedBus : public HidBackend {
     // edited its memory): reports 0x402 (profile data changed), then 0x401 (configuration
     // changed). False when no path carries the device's events.
     bool ReportChangedOnDevice(SimDevice device = SimDevice::Keyboard);
+    // How many values the field of a device's profile change takes (16 for the keyboard,
+    // the mouse's 5 stages).
+    static uint8_t ProfileFieldLimit(SimDevice device);
 
     // The protocol's timing as the firmware checks it: an EndSession that arrives less than
     // 10 ms after the previous command report of its path (streamed lighting frames aside)

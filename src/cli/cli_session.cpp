@@ -37,7 +37,13 @@ bool CliSession::Start(const CommandLine& options, std::string* error, bool* usa
         if (options.simLatencyUs >= 0) {
             bus_->SetLatency(std::chrono::microseconds(options.simLatencyUs));
         }
-        if (options.simOutOfReach) bus_->SetKeyboardInReach(false);
+        // Every receiver of the bus loses the device behind it.
+        if (options.simOutOfReach) {
+            for (sim::SimPath path :
+                 {sim::SimPath::KeyboardReceiver, sim::SimPath::MouseReceiver}) {
+                bus_->SetInReach(path, false);
+            }
+        }
         InstallHidBackend(bus_);
     }
     if (!options.traceFile.empty()) {

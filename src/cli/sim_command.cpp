@@ -1,7 +1,8 @@
-// rerovctl sim plug|unplug DEVICE | sim reach keyboard on|off | sim memory ... |
+// rerovctl sim plug|unplug DEVICE | sim reach keyboard|mouse on|off | sim memory ... |
 // sim trace start FILE | sim trace stop | sim timing | sim key keyboard POSITION down|up |
-// sim onboard keyboard N [--field M] | sim changed keyboard |
-// sim set keyboard param OFFSET VALUE | sim fault DEVICE FAULT|clear
+// sim onboard keyboard N [--field M] | sim onboard mouse N [--stage S] |
+// sim changed DEVICE | sim set DEVICE param OFFSET VALUE | sim report DEVICE VALUE |
+// sim fault DEVICE FAULT|clear
 
 #include "cli/sim_command.h"
 
@@ -16,6 +17,7 @@
 #include "shell/ipc/ipc_protocol.h"
 #include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
+#include "sim/mouse_model.h"
 #include "sim/simulated_bus.h"
 
 namespace rerov::cli {
@@ -25,11 +27,12 @@ namespace {
 int Usage() {
     PrintError(
         "usage: sim plug|unplug keyboard|keyboard-receiver|mouse|mouse-receiver|mousepad|"
-        "headset | sim reach keyboard on|off | sim memory DEVICE [AREA] [--json] | "
+        "headset | sim reach keyboard|mouse on|off | sim memory DEVICE [AREA] [--json] | "
         "sim trace start FILE | sim trace stop | sim timing | "
         "sim key keyboard POSITION down|up | sim onboard keyboard N [--field M] | "
-        "sim changed keyboard | sim set keyboard param OFFSET VALUE | "
-        "sim fault DEVICE FAULT|clear");
+        "sim onboard mouse N [--stage S] | sim changed keyboard|mouse | "
+        "sim set keyboard|mouse param OFFSET VALUE | sim report keyboard|mouse VALUE | "
+        "sim fault DEVICE FAULT|clear (mouse-receiver names the mouse too)");
     return kExitUsage;
 }
 
@@ -121,15 +124,44 @@ bool Argument(const std::string& text, uint32_t max, const char* what, uint32_t*
     return false;
 }
 
-// The keyboard's own events and changes: sim key | onboard | changed | set. Their device is
-// always the keyboard (its firmware is the one the simulator models); the ranges are
-// checked here so a typo is a usage error, and again by the program.
-bool KeyboardRequest(const std::vector<std::string>& args, QJsonObject* request) {
+// A device with events and settings of its own, as the sim verbs name it; the mouse's two
+// names stand for the one mouse behind its cable and its receiver.
+struct EventDevice {
+    const char* name;
+    sim::SimDevice device;
+    const char* fieldOption;  // the option of "onboard" that sets the report's field
+    uint32_t profiles;
+    uint32_t parameterBytes;
+};
+
+constexpr EventDevice kEventDevices[] = {
+    {"keyboard", sim::SimDevice::Keyboard, "--field", sim::KeyboardModel::kProfileCount,
+     sim::KeyboardModel::kParameterAreaSize},
+    {"mouse", sim::SimDevice::Mouse, "--stage", sim::MouseModel::kProfileCount,
+     sim::MouseModel::kParameterAreaSize},
+    {"mouse-receiver", sim::SimDevice::Mouse, "--stage", sim::MouseModel::kProfileCount,
+     sim::MouseModel::kParameterAreaSize},
+};
+
+const EventDevice* FindEventDevice(const std::string& name) {
+    for (const EventDevice& device : kEventDevices) {
+        if (name == device.name) return &device;
+    }
+    return nullptr;
+}
+
+// The devices' own events and changes: sim key | onboard | changed | set | report. Only
+// the keyboard has keys; the ranges are checked here so a typo is a usage error, and again
+// by the program.
+bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
     const std::string& verb = args[0];
-    if (args.size() < 2 || args[1] != "keyboard") return false;
-    const QString device = QStringLiteral("keyboard");
+    if (args.size() < 2) return false;
+    const EventDevice* target = FindEventDevice(args[1]);
+    if (target == nullptr) return false;
+    const QString device = QString::fromStdString(args[1]);
     uint32_t number = 0;
-    if (verb == "key" && args.size() == 4 && (args[3] == "down" || args[3] == "up")) {
+    if (verb == "key" && args.size() == 4 && target->device == sim::SimDevice::Keyboard &&
+        (args[3] == "down" || args[3] == "up")) {
         if (!Argument(args[2], 0xFF, "a key position", &number)) return false;
         *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimKey)},
                     {QStringLiteral("device"), device},
@@ -137,16 +169,17 @@ bool KeyboardRequest(const std::vector<std::string>& args, QJsonObject* request)
                     {QStringLiteral("down"), args[3] == "down"}};
         return true;
     }
-    if (verb == "onboard" && (args.size() == 3 || (args.size() == 5 && args[3] == "--field"))) {
-        if (!Argument(args[2], sim::KeyboardModel::kProfileCount - 1, "the onboard profile",
-                      &number)) {
+    if (verb == "onboard" &&
+        (args.size() == 3 || (args.size() == 5 && args[3] == target->fieldOption))) {
+        if (!Argument(args[2], target->profiles - 1, "the onboard profile", &number)) {
             return false;
         }
         *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimOnboard)},
                     {QStringLiteral("device"), device},
                     {QStringLiteral("profile"), static_cast<int>(number)}};
         if (args.size() == 5) {
-            if (!Argument(args[4], 15, "the device field", &number)) return false;
+            const uint32_t limit = sim::SimulatedBus::ProfileFieldLimit(target->device);
+            if (!Argument(args[4], limit - 1, target->fieldOption + 2, &number)) return false;
             request->insert(QStringLiteral("field"), static_cast<int>(number));
         }
         return true;
@@ -158,8 +191,7 @@ bool KeyboardRequest(const std::vector<std::string>& args, QJsonObject* request)
     }
     if (verb == "set" && args.size() == 5 && args[2] == "param") {
         uint32_t value = 0;
-        if (!Argument(args[3], sim::KeyboardModel::kParameterAreaSize - 1, "the parameter offset",
-                      &number) ||
+        if (!Argument(args[3], target->parameterBytes - 1, "the parameter offset", &number) ||
             !Argument(args[4], 0xFF, "the value", &value)) {
             return false;
         }
@@ -169,11 +201,19 @@ bool KeyboardRequest(const std::vector<std::string>& args, QJsonObject* request)
                     {QStringLiteral("value"), static_cast<int>(value)}};
         return true;
     }
+    if (verb == "report" && args.size() == 3) {
+        if (!Argument(args[2], 0xFFFF, "the report value", &number)) return false;
+        *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimReport)},
+                    {QStringLiteral("device"), device},
+                    {QStringLiteral("value"), static_cast<int>(number)}};
+        return true;
+    }
     return false;
 }
 
-bool IsKeyboardVerb(const std::string& verb) {
-    return verb == "key" || verb == "onboard" || verb == "changed" || verb == "set";
+bool IsDeviceVerb(const std::string& verb) {
+    return verb == "key" || verb == "onboard" || verb == "changed" || verb == "set" ||
+           verb == "report";
 }
 
 }  // namespace
@@ -184,9 +224,9 @@ int RunSimCommand(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "trace") return RunTrace(args);
     if (!args.empty() && args[0] == "timing") return RunTiming(args);
     if (!args.empty() && args[0] == "fault") return RunFault(args);
-    if (!args.empty() && IsKeyboardVerb(args[0])) {
+    if (!args.empty() && IsDeviceVerb(args[0])) {
         QJsonObject request;
-        if (!KeyboardRequest(args, &request)) return Usage();
+        if (!DeviceRequest(args, &request)) return Usage();
         QJsonObject reply;
         return AskProgram(request, &reply);
     }
@@ -202,7 +242,8 @@ int RunSimCommand(const std::vector<std::string>& args) {
         request = {{QStringLiteral("type"),
                     QLatin1String(verb == "plug" ? ipc::kSimPlug : ipc::kSimUnplug)},
                    {QStringLiteral("device"), device}};
-    } else if (verb == "reach" && args.size() == 3 && args[1] == "keyboard" &&
+    } else if (verb == "reach" && args.size() == 3 &&
+               (args[1] == "keyboard" || args[1] == "mouse") &&
                (args[2] == "on" || args[2] == "off")) {
         request = {{QStringLiteral("type"), QLatin1String(ipc::kSimReach)},
                    {QStringLiteral("device"), device},

@@ -281,7 +281,7 @@ TEST_F(ProgramTest, BadUsageOfRerovctlIsAUsageError) {
         {"app", "state", "--xml"},
         {"sim", "plug"},
         {"sim", "plug", "toaster"},
-        {"sim", "reach", "mouse", "off"},
+        {"sim", "reach", "mousepad", "off"},
         {"sim", "reach", "keyboard", "maybe"},
         {"sim", "memory"},
         {"sim", "memory", "keyboard", "info", "params"},
@@ -297,7 +297,15 @@ TEST_F(ProgramTest, BadUsageOfRerovctlIsAUsageError) {
         {"sim", "onboard", "keyboard", "3"},
         {"sim", "onboard", "keyboard", "1", "--field", "16"},
         {"sim", "onboard", "keyboard", "1", "--feld", "1"},
-        {"sim", "changed", "mouse"},
+        {"sim", "changed", "mousepad"},
+        {"sim", "onboard", "mouse", "4"},
+        {"sim", "onboard", "mouse", "1", "--stage", "5"},
+        {"sim", "onboard", "mouse", "1", "--field", "1"},
+        {"sim", "onboard", "keyboard", "1", "--stage", "1"},
+        {"sim", "set", "mouse", "param", "512", "1"},
+        {"sim", "report", "mouse"},
+        {"sim", "report", "mouse", "0x10000"},
+        {"sim", "report", "mousepad", "0x401"},
         {"sim", "changed", "keyboard", "now"},
         {"sim", "set", "keyboard", "param", "126", "1"},
         {"sim", "set", "keyboard", "param", "1", "256"},
@@ -402,6 +410,41 @@ TEST_F(ProgramTest, SimKeyboardActionsReachTheKeyboardBehindTheProgram) {
     EXPECT_TRUE(program->IsRunning());
 }
 
+// The mouse's own profile and stage buttons, reports and reach, acted on through the running
+// program; the mouse's memory shows each change.
+TEST_F(ProgramTest, SimMouseActionsReachTheMouseBehindTheProgram) {
+    auto program = Start({"--simulate=mouse-receiver"});
+    auto values = [&](const char* area) {
+        const RunOutcome run =
+            Rerovctl(sandbox_, {"sim", "memory", "mouse-receiver", area, "--json"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QJsonDocument::fromJson(run.out.toUtf8()).object().value("values").toObject();
+    };
+    EXPECT_EQ(values("info").value("sensorCode").toInt(), 0x3325);
+    Sim({"onboard", "mouse", "2"});
+    EXPECT_EQ(values("params").value("currentProfile").toInt(), 2);
+    Sim({"onboard", "mouse-receiver", "1", "--stage", "3"});
+    QJsonObject params = values("params");
+    EXPECT_EQ(params.value("currentProfile").toInt(), 1);
+    EXPECT_EQ(params.value("activeStage").toInt(), 3) << "the stage button sets byte 12";
+    Sim({"set", "mouse", "param", QString::number(128 + 11), "4"});
+    EXPECT_EQ(values("params").value("reportRate").toInt(), 4);
+    for (const char* value : {"0x0401", "0x0403", "0x1123", "0x1203"}) {
+        Sim({"report", "mouse", value});
+    }
+    Sim({"changed", "mouse"});
+
+    // Out of reach the receiver carries none of the mouse's reports.
+    Sim({"reach", "mouse", "off"});
+    EXPECT_EQ(values("link").value("inReach").toInt(), 0);
+    const RunOutcome refused = Rerovctl(sandbox_, {"sim", "report", "mouse", "0x0401"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("reach")) << refused.err.toStdString();
+    Sim({"reach", "mouse", "on"});
+    EXPECT_EQ(values("link").value("inReach").toInt(), 1);
+    EXPECT_TRUE(program->IsRunning());
+}
+
 // A setting changed on the keyboard itself, then reported: the program reads the block again
 // and takes the device's lighting into the selected profile.
 TEST_F(ProgramTest, AChangeMadeOnTheKeyboardReachesTheSelectedProfile) {
@@ -453,7 +496,7 @@ TEST_F(ProgramTest, BadMemoryAndTraceRequestsSayWhatIsValidAndTheProgramGoesOn) 
         {{"sim", "memory", "toaster", "info"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "toaster"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "keyboard", "attic"}, {"attic", "info", "params", "host-lighting"}},
-        {{"sim", "memory", "mousepad", "info"}, {"no memory", "keyboard", "mouse"}},
+        {{"sim", "memory", "mousepad", "info"}, {"no memory", "keyboard", "mouse-receiver"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir() + "/no/such/folder/x.trace"},
          {"cannot write the trace file", "/no/such/folder/x.trace"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir()}, {"cannot write the trace file"}},

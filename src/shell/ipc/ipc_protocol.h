@@ -52,14 +52,17 @@ inline constexpr char kSimTraceStart[] = "sim.trace.start";
 inline constexpr char kSimTraceStop[] = "sim.trace.stop";
 // {} -> {"violations": n}: command reports the simulated firmware refused for their timing.
 inline constexpr char kSimTiming[] = "sim.timing";
-// Acting on the simulated keyboard as its user would, each {"device": "keyboard", ...}:
-// a key at a device position pressed or released {"position", "down": bool}; the profile
-// key {"profile", optional "field": the device field of the report}; a change on the device
-// reported (0x402 then 0x401) {}; one byte of the parameter area set {"offset", "value"}.
+// Acting on a simulated device as its user would, each {"device": "keyboard" | "mouse" |
+// "mouse-receiver", ...}: a key at a device position pressed or released {"position",
+// "down": bool} (keyboard); the profile button {"profile", optional "field": the device
+// field of the report, the mouse's stage}; a change on the device reported (0x402 then
+// 0x401) {}; one byte of the parameter area set {"offset", "value"} (keyboard); one value
+// reported on the secondary interface as it is {"value": 0-65535}.
 inline constexpr char kSimKey[] = "sim.key";
 inline constexpr char kSimOnboard[] = "sim.onboard";
 inline constexpr char kSimChanged[] = "sim.changed";
 inline constexpr char kSimParam[] = "sim.param";
+inline constexpr char kSimReport[] = "sim.report";
 // A one-shot fault armed on one plugged device {"device": name, "fault": the text form of
 // rerovctl --sim-fault} -> {"armed": the fault with every part spelled out}; its reports
 // are counted from then on. "sim.fault.clear" {"device": name} -> {"cleared": how many of

@@ -79,14 +79,12 @@ RequestOutcome Reach(const QJsonObject& request, const RequestTargets& targets) 
     std::string device;
     QString error;
     if (!DeviceArgument(request, &device, &error)) return Refuse(error);
-    // Only the keyboard is modelled behind its receiver.
-    if (device != "keyboard") {
-        return Refuse(QStringLiteral("only the keyboard can go out of reach, not ") +
-                      QString::fromStdString(device));
-    }
     const QJsonValue on = request.value(QStringLiteral("on"));
     if (!on.isBool()) return Refuse(QStringLiteral("reach needs \"on\": true or false"));
-    targets.sim->SetKeyboardInReach(on.toBool());
+    std::string reason;
+    if (!targets.sim->SetInReach(device, on.toBool(), &reason)) {
+        return Refuse(QString::fromStdString(reason));
+    }
     return Reply(OkReply());
 }
 
@@ -253,6 +251,19 @@ RequestOutcome Param(const QJsonObject& request, const RequestTargets& targets) 
     return Done(targets.sim->SetParameterByte(device, offset, value, &reason), reason);
 }
 
+RequestOutcome Report(const QJsonObject& request, const RequestTargets& targets) {
+    if (!targets.sim) return Refuse(kNotSimulated);
+    std::string device;
+    QString error;
+    int value = 0;
+    if (!DeviceArgument(request, &device, &error) ||
+        !IntArgument(request, "value", &value, &error)) {
+        return Refuse(error);
+    }
+    std::string reason;
+    return Done(targets.sim->SendReport(device, value, &reason), reason);
+}
+
 RequestOutcome Fault(const QJsonObject& request, const RequestTargets& targets) {
     if (!targets.sim) return Refuse(kNotSimulated);
     std::string device;
@@ -352,6 +363,7 @@ constexpr RequestRow kRequests[] = {
     {kSimOnboard, &Onboard},
     {kSimChanged, &Changed},
     {kSimParam, &Param},
+    {kSimReport, &Report},
     {kSimFault, &Fault},
     {kSimFaultClear, &FaultClear},
     {kSettingsRelay, &SettingsRelay},

@@ -43,6 +43,17 @@ class SimulatorControl {
     virtual bool Unplug(const std::string& device, std::string* error) = 0;
     // The keyboard behind its receiver comes into reach (true) or goes out of it.
     virtual void SetKeyboardInReach(bool inReach) = 0;
+    // The device ("keyboard", "mouse") behind its receiver comes into reach or goes out of
+    // it. False with a reason for a device without a receiver; a simulator that models only
+    // the keyboard's receiver refuses the others.
+    virtual bool SetInReach(const std::string& device, bool inReach, std::string* error) {
+        if (device != "keyboard") {
+            *error = "only the keyboard can go out of reach, not " + device;
+            return false;
+        }
+        SetKeyboardInReach(inReach);
+        return true;
+    }
     // One memory area of a simulated device by --simulate name and area name, as its
     // firmware holds it now. False with a reason naming the valid devices or areas.
     virtual bool ReadMemory(const std::string& device, const std::string& area,
@@ -65,21 +76,26 @@ class SimulatorControl {
     // Disarms the device's faults; *cleared is how many were still armed. False with a
     // reason for an unknown device.
     virtual bool ClearFaults(const std::string& device, int* cleared, std::string* error) = 0;
-    // The simulated keyboard's own events and changes, by --simulate device name (only
-    // "keyboard" has them). Each is false with a reason when the device has no such thing,
-    // an argument is out of range or no path carries the keyboard's events; a simulator
-    // without them refuses.
+    // The simulated devices' own events and changes, by device name ("keyboard"; "mouse" or
+    // "mouse-receiver" for the mouse's profile and stage buttons, changes and reports). Each
+    // is false with a reason when the device has no such thing, an argument is out of range
+    // or no path carries the device's events; a simulator without them refuses.
     virtual bool PressKey(const std::string& device, int /*position*/, bool /*down*/,
                           std::string* error) {
         return Unsupported(device, error);
     }
     // The profile key: onboard profile `profile` becomes active and is reported (with the
-    // device field `field` when it is 0 or more).
+    // device field `field` when it is 0 or more: the mouse's active stage).
     virtual bool SelectOnboardProfile(const std::string& device, int /*profile*/, int /*field*/,
                                       std::string* error) {
         return Unsupported(device, error);
     }
     virtual bool ReportChanged(const std::string& device, std::string* error) {
+        return Unsupported(device, error);
+    }
+    // One 16-bit value reported on the device's secondary interface, as it is, changing
+    // nothing in the device (0x0401, 0x0403, 0x1123, or a value the host must ignore).
+    virtual bool SendReport(const std::string& device, int /*value*/, std::string* error) {
         return Unsupported(device, error);
     }
     virtual bool SetParameterByte(const std::string& device, int /*offset*/, int /*value*/,

@@ -6,6 +6,8 @@
 #include "sim/device_memory.h"
 #include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
+#include "sim/mouse_model.h"
+#include "sim/virtual_nodes.h"
 
 namespace rerov::startup {
 
@@ -50,6 +52,14 @@ bool SimBusControl::Unplug(const std::string& device, std::string* error) {
 void SimBusControl::SetKeyboardInReach(bool inReach) {
     bus_->SetKeyboardInReach(inReach);
     if (changed_) changed_();
+}
+
+bool SimBusControl::SetInReach(const std::string& device, bool inReach, std::string* error) {
+    sim::SimDevice which{};
+    if (!Device(device, &which, error)) return false;
+    bus_->SetInReach(sim::ReceiverPathOf(which), inReach);
+    if (changed_) changed_();
+    return true;
 }
 
 namespace {
@@ -103,16 +113,38 @@ bool SimBusControl::ReadMemory(const std::string& device, const std::string& are
 
 bool SimBusControl::Keyboard(const std::string& device, std::string* error) const {
     if (device == "keyboard") return true;
-    *error = "only the keyboard has keys, onboard profiles and settings of its own, not \"" +
-             device + "\"";
+    *error = "only the keyboard has keys of its own, not \"" + device + "\"";
     return false;
+}
+
+bool SimBusControl::Device(const std::string& device, sim::SimDevice* which,
+                           std::string* error) const {
+    if (device == "keyboard") {
+        *which = sim::SimDevice::Keyboard;
+        return true;
+    }
+    if (device == "mouse" || device == "mouse-receiver") {
+        *which = sim::SimDevice::Mouse;
+        return true;
+    }
+    *error =
+        "only the keyboard and the mouse have onboard profiles, settings and receivers "
+        "of their own, not \"" +
+        device + "\"";
+    return false;
+}
+
+sim::FirmwareModel& SimBusControl::Model(sim::SimDevice device) const {
+    if (device == sim::SimDevice::Keyboard) return bus_->Keyboard();
+    return bus_->Mouse();
 }
 
 namespace {
 
-constexpr char kNoEventPath[] =
-    "the keyboard is not plugged in (or out of its receiver's reach): nothing carries its "
-    "events";
+std::string NoEventPath(const std::string& device) {
+    return "the " + device +
+           " is not plugged in (or out of its receiver's reach): nothing carries its events";
+}
 
 }  // namespace
 
@@ -124,7 +156,7 @@ bool SimBusControl::PressKey(const std::string& device, int position, bool down,
         return false;
     }
     if (!bus_->PressKey(static_cast<uint8_t>(position), down)) {
-        *error = kNoEventPath;
+        *error = NoEventPath(device);
         return false;
     }
     return true;
@@ -132,32 +164,50 @@ bool SimBusControl::PressKey(const std::string& device, int position, bool down,
 
 bool SimBusControl::SelectOnboardProfile(const std::string& device, int profile, int field,
                                          std::string* error) {
-    if (!Keyboard(device, error)) return false;
-    constexpr int kProfiles = static_cast<int>(sim::KeyboardModel::kProfileCount);
-    constexpr int kFieldLimit = 16;
-    if (profile < 0 || profile >= kProfiles) {
-        *error = "the keyboard has onboard profiles 0-" + std::to_string(kProfiles - 1) + ", not " +
-                 std::to_string(profile);
+    sim::SimDevice which{};
+    if (!Device(device, &which, error)) return false;
+    const int profiles = static_cast<int>(Model(which).ProfileCount());
+    const int fieldLimit = sim::SimulatedBus::ProfileFieldLimit(which);
+    if (profile < 0 || profile >= profiles) {
+        *error = "the " + device + " has onboard profiles 0-" + std::to_string(profiles - 1) +
+                 ", not " + std::to_string(profile);
         return false;
     }
-    if (field >= kFieldLimit) {
-        *error = "the device field is 0-15, not " + std::to_string(field);
+    if (field >= fieldLimit) {
+        *error = std::string(which == sim::SimDevice::Mouse ? "the stage" : "the device field") +
+                 " is 0-" + std::to_string(fieldLimit - 1) + ", not " + std::to_string(field);
         return false;
     }
     const auto number = static_cast<uint8_t>(profile);
-    const bool sent = field < 0 ? bus_->SelectProfileOnDevice(number)
-                                : bus_->SelectProfileOnDevice(number, static_cast<uint8_t>(field));
+    const bool sent = field < 0
+                          ? bus_->SelectProfileOnDevice(which, number)
+                          : bus_->SelectProfileOnDevice(which, number, static_cast<uint8_t>(field));
     if (!sent) {
-        *error = kNoEventPath;
+        *error = NoEventPath(device);
         return false;
     }
     return true;
 }
 
 bool SimBusControl::ReportChanged(const std::string& device, std::string* error) {
-    if (!Keyboard(device, error)) return false;
-    if (!bus_->ReportChangedOnDevice()) {
-        *error = kNoEventPath;
+    sim::SimDevice which{};
+    if (!Device(device, &which, error)) return false;
+    if (!bus_->ReportChangedOnDevice(which)) {
+        *error = NoEventPath(device);
+        return false;
+    }
+    return true;
+}
+
+bool SimBusControl::SendReport(const std::string& device, int value, std::string* error) {
+    sim::SimDevice which{};
+    if (!Device(device, &which, error)) return false;
+    if (value < 0 || value > 0xFFFF) {
+        *error = "a report value is 0-0xFFFF, not " + std::to_string(value);
+        return false;
+    }
+    if (!bus_->SendDeviceEvent(which, static_cast<uint16_t>(value))) {
+        *error = NoEventPath(device);
         return false;
     }
     return true;
@@ -165,17 +215,17 @@ bool SimBusControl::ReportChanged(const std::string& device, std::string* error)
 
 bool SimBusControl::SetParameterByte(const std::string& device, int offset, int value,
                                      std::string* error) {
-    if (!Keyboard(device, error)) return false;
-    constexpr int kAreaSize = static_cast<int>(sim::KeyboardModel::kParameterAreaSize);
-    if (offset < 0 || offset >= kAreaSize || value < 0 || value > 0xFF) {
+    sim::SimDevice which{};
+    if (!Device(device, &which, error)) return false;
+    sim::FirmwareModel& model = Model(which);
+    const int areaSize = static_cast<int>(model.ParameterArea().size());
+    if (offset < 0 || offset >= areaSize || value < 0 || value > 0xFF) {
         *error =
-            "the parameter area is offsets 0-" + std::to_string(kAreaSize - 1) + " of bytes 0-255";
+            "the parameter area is offsets 0-" + std::to_string(areaSize - 1) + " of bytes 0-255";
         return false;
     }
-    if (!bus_->Keyboard().SetParameterByte(static_cast<size_t>(offset),
-                                           static_cast<uint8_t>(value))) {
-        *error = "byte 0 is the current profile: 0-" +
-                 std::to_string(sim::KeyboardModel::kProfileCount - 1);
+    if (!model.SetParameterByte(static_cast<size_t>(offset), static_cast<uint8_t>(value))) {
+        *error = "byte 0 is the current profile: 0-" + std::to_string(model.ProfileCount() - 1);
         return false;
     }
     return true;

@@ -23,6 +23,7 @@ class SimBusControl : public ipc::SimulatorControl {
     bool Plug(const std::string& device, std::string* error) override;
     bool Unplug(const std::string& device, std::string* error) override;
     void SetKeyboardInReach(bool inReach) override;
+    bool SetInReach(const std::string& device, bool inReach, std::string* error) override;
     bool ReadMemory(const std::string& device, const std::string& area, ipc::SimMemoryArea* memory,
                     std::string* error) override;
     // A trace replaced by a new start is closed silently: only stop reports write failures.
@@ -36,15 +37,19 @@ class SimBusControl : public ipc::SimulatorControl {
     bool ReportChanged(const std::string& device, std::string* error) override;
     bool SetParameterByte(const std::string& device, int offset, int value,
                           std::string* error) override;
+    bool SendReport(const std::string& device, int value, std::string* error) override;
     // The fault text goes through the parser of --sim-fault, so the two never differ.
     bool ArmFault(const std::string& device, const std::string& fault, std::string* armed,
                   std::string* error) override;
     bool ClearFaults(const std::string& device, int* cleared, std::string* error) override;
 
   private:
-    // Only the keyboard's firmware is modelled far enough to have keys, profiles and
-    // settings of its own.
+    // Only the keyboard has keys of its own.
     bool Keyboard(const std::string& device, std::string* error) const;
+    // The modelled device a name stands for: "keyboard", "mouse" or "mouse-receiver" (one
+    // mouse behind both paths); false with a reason for any other.
+    bool Device(const std::string& device, sim::SimDevice* which, std::string* error) const;
+    sim::FirmwareModel& Model(sim::SimDevice device) const;
     bool Path(const std::string& device, sim::SimPath* path, std::string* error) const;
 
     std::shared_ptr<sim::SimulatedBus> bus_;

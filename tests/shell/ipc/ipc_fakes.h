@@ -90,6 +90,9 @@ class FakeSim : public SimulatorControl {
     bool ReportChanged(const std::string& device, std::string* error) override {
         return Record("changed " + device, device, error);
     }
+    bool SendReport(const std::string& device, int value, std::string* error) override {
+        return Record("report " + device + " " + std::to_string(value), device, error);
+    }
     bool SetParameterByte(const std::string& device, int offset, int value,
                           std::string* error) override {
         return Record(

@@ -119,6 +119,10 @@ TEST_F(RequestsTest, EachRequestActsOnItsTarget) {
          {"fault keyboard status-fe:6"},
          false},
         {{{"type", "sim.fault.clear"}, {"device", "mouse"}}, 0, {"clear faults mouse"}, false},
+        {{{"type", "sim.report"}, {"device", "mouse"}, {"value", 0x1123}},
+         0,
+         {"report mouse 4387"},
+         false},
     };
     for (const Case& c : cases) {
         app = FakeApp();
