@@ -82,8 +82,8 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         }
         return false;
     }
-    // Imports a two-step macro "jump" with rerovctl and gives macro `index` to F5 in the
-    // window.
+    // Imports a two-step macro "jump" with rerovctl (the list then holds `index` + 1 macros)
+    // and gives macro `index` to F5 in the window.
     void PutMacroOnF5(int index = 0) {
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
@@ -95,6 +95,10 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
                        R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
         }
         Ctl({"macro", "keyboard", "import", macro});
+        // The window follows the import a moment later and shows the key's entry again, as
+        // a user sees the new macro appear before choosing it; editing the key before that
+        // would race the refresh.
+        ASSERT_TRUE(MacroListShows(index + 1));
         Ui({"click", QStringLiteral("key_%1").arg(kKeyF5)});
         Ui({"select", "keyset_function_combo", "4"});
         Ui({"select", "keyset_macro_combo", QString::number(index)});
