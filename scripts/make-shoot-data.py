@@ -79,8 +79,8 @@ def pattern(name, interval, first, settled, decay, amplitude, turn):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "DefaultData")
-    for gun, spec in enumerate(GUNS):
-        document = pattern(*spec)
+    for gun, model in enumerate(GUNS):
+        document = pattern(*model)
         assert len(document["Events"]) == 6 * BULLETS
         path = os.path.join(root, "ShootData_%d.Shoot" % gun)
         with open(path + ".tmp", "w", encoding="utf-8") as out:

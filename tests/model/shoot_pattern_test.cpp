@@ -49,7 +49,9 @@ TEST(ShootPattern, SavingABulletWritesItsSixEventsAndNothingElse) {
     for (Json::ArrayIndex i = 12; i < 18; ++i) written += Compact(events[i]);
     EXPECT_EQ(written, expected);
     for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
-        if (i < 12 || i >= 18) EXPECT_EQ(events[i], before["Events"][i]) << i;
+        if (i < 12 || i >= 18) {
+            EXPECT_EQ(events[i], before["Events"][i]) << i;
+        }
     }
     EXPECT_EQ(document["Name"], "mine");
     EXPECT_EQ(ReadBullet(document, 2), (Bullet{3, true, 7, false, 90}));

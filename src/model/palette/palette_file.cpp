@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "profiles/factory_copy_rule.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
 
@@ -18,15 +19,6 @@ constexpr const char* kUserDataKey = "UserData";
 
 // A palette file is a few KiB; the list limits leave ample room.
 constexpr JsonReadLimits kPaletteLimits = kListFileLimits;
-
-bool IsPalette(const JsonReadResult& read) { return read.Ok() && read.document.isObject(); }
-
-// Whether the working file may be written over: missing, empty, malformed or no palette
-// document. A file the program could not read at all is left alone.
-bool MayReplace(const JsonReadResult& read) {
-    return read.MayBeReplaced() || read.status == JsonReadStatus::NotJson ||
-           (read.Ok() && !read.document.isObject());
-}
 
 // The colour of entry `entry`, empty when it has none that parses.
 std::optional<std::uint32_t> EntryColour(const Json::Value& entry) {
@@ -124,21 +116,21 @@ std::optional<PaletteContents> PaletteStore::Load() {
     const JsonReadResult working = workingFile_.empty()
                                        ? JsonReadResult{}
                                        : JsonFileIO::ReadJson(workingFile_, kPaletteLimits);
-    if (IsPalette(working)) return ContentsFromJson(working.document);
+    if (HoldsObject(working)) return ContentsFromJson(working.document);
     const JsonReadResult factory = JsonFileIO::ReadJson(defaultFile_, kOutsideFileLimits);
-    if (!IsPalette(factory)) return std::nullopt;
+    if (!HoldsObject(factory)) return std::nullopt;
     // The factory copy becomes the working copy, so the user's first save starts from it.
     // When it cannot be written the colours are still the factory's, and the first save
     // tries again and reports its failure to the user.
-    if (!workingFile_.empty() && MayReplace(working)) (void)Write(factory.document);
+    if (!workingFile_.empty() && MayReplaceWithFactoryCopy(working)) (void)Write(factory.document);
     return ContentsFromJson(factory.document);
 }
 
 std::optional<Json::Value> PaletteStore::WorkingForSave() const {
     if (workingFile_.empty()) return std::nullopt;
     JsonReadResult working = JsonFileIO::ReadJson(workingFile_, kPaletteLimits);
-    if (IsPalette(working)) return std::move(working.document);
-    if (!MayReplace(working)) return std::nullopt;
+    if (HoldsObject(working)) return std::move(working.document);
+    if (!MayReplaceWithFactoryCopy(working)) return std::nullopt;
     return Json::Value(Json::objectValue);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include "profiles/factory_copy_rule.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
 
@@ -15,16 +16,6 @@ constexpr const char* kAudioLightInfoKey = "AudioLightInfo";
 
 // A style file is a few hundred bytes; the list limits are generous for it.
 constexpr JsonReadLimits kStyleFileLimits = kListFileLimits;
-
-bool IsUsable(const JsonReadResult& read) { return read.Ok() && read.document.isObject(); }
-
-// Whether the working file may be written over: it is missing, empty or not a style file
-// at all. A file the program could not read (no permission, a folder, too large) is left
-// alone.
-bool MayReplace(const JsonReadResult& read) {
-    return read.MayBeReplaced() || read.status == JsonReadStatus::NotJson ||
-           (read.Ok() && !read.document.isObject());
-}
 
 std::string PathText(const std::filesystem::path& path) { return PathToUtf8(path); }
 
@@ -42,7 +33,7 @@ AudioStyleStore AudioStyleStore::ForProgram() {
 
 Json::Value AudioStyleStore::ReadDefault() const {
     const JsonReadResult read = JsonFileIO::ReadJson(defaultFile_, kOutsideFileLimits);
-    if (IsUsable(read)) return read.document;
+    if (HoldsObject(read)) return read.document;
     qCWarning(lcAudioStyles, "the factory audio styles %s cannot be used: %s",
               PathText(defaultFile_).c_str(), JsonReadStatusText(read.status));
     return Json::Value();
@@ -58,7 +49,7 @@ bool AudioStyleStore::Load() {
     const JsonReadResult working = workingFile_.empty()
                                        ? JsonReadResult{}
                                        : JsonFileIO::ReadJson(workingFile_, kStyleFileLimits);
-    if (IsUsable(working)) {
+    if (HoldsObject(working)) {
         Take(working.document);
         return true;
     }
@@ -66,7 +57,7 @@ bool AudioStyleStore::Load() {
     Take(factory);
     if (factory.isNull()) return false;
     if (workingFile_.empty()) return true;
-    if (!MayReplace(working)) {
+    if (!MayReplaceWithFactoryCopy(working)) {
         qCWarning(lcAudioStyles, "the audio styles %s cannot be read (%s); factory styles used",
                   PathText(workingFile_).c_str(), JsonReadStatusText(working.status));
         return true;
@@ -84,9 +75,9 @@ bool AudioStyleStore::Save(const AudioStyleSet& styles) {
     if (workingFile_.empty()) return false;
     const JsonReadResult working = JsonFileIO::ReadJson(workingFile_, kStyleFileLimits);
     Json::Value document;
-    if (IsUsable(working)) {
+    if (HoldsObject(working)) {
         document = working.document;  // members beside "Device" stay
-    } else if (MayReplace(working)) {
+    } else if (MayReplaceWithFactoryCopy(working)) {
         document = Json::Value(Json::objectValue);
     } else {
         qCWarning(lcAudioStyles, "the audio styles %s cannot be read (%s); not saved",
