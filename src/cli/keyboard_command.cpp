@@ -10,6 +10,7 @@
 #include "cli/keyboard_edits.h"
 #include "cli/keyboard_target.h"
 #include "cli/lighting_options.h"
+#include "cli/set_options.h"
 
 namespace rerov::cli {
 
@@ -47,8 +48,7 @@ constexpr int kSpeedComplement = 4;
 constexpr size_t kRedByte = 6;
 
 int Usage(const std::string& message) {
-    PrintError("keyboard: " + message + " (see rerovctl keyboard --help)");
-    return kExitUsage;
+    return CommandErrors{kKeyboardFamily.name, ""}.Refuse(message);
 }
 
 Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
@@ -157,10 +157,8 @@ int RunKeyboardCommand(CliSession& session, const std::vector<std::string>& args
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "read" || command == "apply") {
         bool asJson = false;
-        for (const std::string& arg : rest) {
-            if (arg != "--json") return Usage(command + ": unknown argument " + arg);
-            asJson = true;
-        }
+        const std::string unknown = ParseOptions(rest, 0, {}, &asJson, nullptr);
+        if (!unknown.empty()) return Usage(command + ": " + unknown);
         return command == "read" ? RunRead(session, asJson) : RunApply(session, asJson);
     }
     if (command == "set-key") return RunSetKey(session, rest);

@@ -9,6 +9,7 @@
 #include "cli/lighting_options.h"
 #include "cli/mouse_edits.h"
 #include "cli/mouse_target.h"
+#include "cli/set_options.h"
 #include "cli/shoot_file_command.h"
 #include "devices/mouse/mouse_buttons.h"
 #include "devices/mouse/resolution_scale.h"
@@ -42,8 +43,7 @@ constexpr const char* kUsageAfterLighting =
     "  blocks carry --screen's size, else the size the window last recorded.\n";
 
 int Usage(const std::string& message) {
-    PrintError("mouse: " + message + " (see rerovctl mouse --help)");
-    return kExitUsage;
+    return CommandErrors{kMouseFamily.name, ""}.Refuse(message);
 }
 
 Json::Value InfoJson(const CZidiraMouseDevice& mouse) {
@@ -189,10 +189,8 @@ int RunApply(CliSession& session, const std::optional<ScreenSize>& screen, bool 
 
 int RunShootSend(CliSession& session, const std::vector<std::string>& args) {
     bool asJson = false;
-    for (const std::string& arg : args) {
-        if (arg != "--json") return Usage("shoot send: unknown argument " + arg);
-        asJson = true;
-    }
+    const std::string unknown = ParseOptions(args, 0, {}, &asJson, nullptr);
+    if (!unknown.empty()) return Usage("shoot send: " + unknown);
     MouseTarget target;
     std::string error;
     // A download goes only to a mouse read out: the shooting patterns need no block.
@@ -225,10 +223,8 @@ int RunMouseCommand(CliSession& session, const std::vector<std::string>& args) {
     if (!reason.empty()) return Usage(command + ": " + reason);
     if (command == "read" || command == "apply") {
         bool asJson = false;
-        for (const std::string& arg : rest) {
-            if (arg != "--json") return Usage(command + ": unknown argument " + arg);
-            asJson = true;
-        }
+        const std::string unknown = ParseOptions(rest, 0, {}, &asJson, nullptr);
+        if (!unknown.empty()) return Usage(command + ": " + unknown);
         return command == "read" ? RunRead(session, asJson) : RunApply(session, screen, asJson);
     }
     if (command == "set-stage") return RunSetStage(session, screen, rest);

@@ -51,7 +51,8 @@ OtherOption ColorOption(std::vector<uint8_t>* color) {
 }
 
 int CommandErrors::Refuse(const std::string& message) const {
-    PrintError(family + " " + command + ": " + message + " (see rerovctl " + family + " --help)");
+    const std::string who = command.empty() ? family : family + " " + command;
+    PrintError(who + ": " + message + " (see rerovctl " + family + " --help)");
     return kExitUsage;
 }
 

@@ -36,8 +36,9 @@ std::string ParseOptions(const std::vector<std::string>& args, size_t first,
 // "--color RRGGBB" as an OtherOption: the three bytes go to *color.
 OtherOption ColorOption(std::vector<uint8_t>* color);
 
-// The error lines of `family`'s `command`: a usage error (exit 2, pointing at the help)
-// and a failure (exit 1). Each prints one line on stderr and returns the exit code.
+// The error lines of `family`'s `command` (empty: the family command itself): a usage
+// error (exit 2, pointing at the help) and a failure (exit 1). Each prints one line on stderr and
+// returns the exit code.
 struct CommandErrors {
     std::string family;
     std::string command;

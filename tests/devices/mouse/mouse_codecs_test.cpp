@@ -60,6 +60,16 @@ TEST(MouseParameterBlock, LaysOutEveryFieldLittleEndian) {
     EXPECT_EQ(block, expected);
 }
 
+TEST(MouseParameterBlock, DecodesTheFiveStagesItCarries) {
+    const BlockInputs in = Inputs();
+    const std::vector<DpiStage> stages = DecodeStages(EncodeParameterBlock(in, kModeCodes));
+    ASSERT_EQ(stages.size(), size_t{kStageCount});
+    for (size_t n = 0; n < in.stages.size(); ++n) EXPECT_EQ(stages[n], in.stages[n]) << n;
+    // Stages the writer had none of read back as zeros.
+    EXPECT_EQ(stages[3], DpiStage{});
+    EXPECT_EQ(stages[4], DpiStage{});
+}
+
 TEST(MouseParameterBlock, CustomModesAreSentAsModeZeroAndNoSelectedPresetSendsZeros) {
     BlockInputs in = Inputs();
     in.correctPresets = {{9, 8, 0, "off"}};

@@ -371,6 +371,31 @@ TEST_F(MouseSimTest, AMouseOutOfReachGetsNothingAndEveryWriteEndsWithNoReply) {
     }
     EXPECT_EQ(Firmware().ParameterArea(), area);
     EXPECT_FALSE(device_->ReadGeometry());
+    EXPECT_EQ(device_->ReadOutResult(), kResultNoReply);
+}
+
+TEST_F(MouseSimTest, AReadOutBrokenOffSaysWhichResultEndedIt) {
+    struct Case {
+        const char* name;
+        sim::SimFault::Kind fault;
+        uint8_t command;
+        int result;
+    };
+    const Case cases[] = {
+        {"information block refused", sim::SimFault::Kind::StatusFF, kCmdReadDeviceInfo,
+         kResultStatusFF},
+        {"key table refused", sim::SimFault::Kind::StatusFE, kCmdReadKeyTable, kResultStatusFE},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bus_->InjectFault(sim::SimPath::MouseCable, {c.fault, 1, c.command});
+        EXPECT_FALSE(device_->ReadGeometry());
+        EXPECT_FALSE(device_->IsReadOut());
+        EXPECT_EQ(device_->ReadOutResult(), c.result);
+    }
+    EXPECT_TRUE(device_->ReadGeometry());
+    EXPECT_EQ(device_->ReadOutResult(), kResultSuccess);
 }
 
 }  // namespace
