@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "../support/download_floor.h"
-#include "devices/family_devices.h"
 #include "devices/mouse/mouse_device.h"
 #include "devices/mouse/shoot_data.h"
 #include "profiles/mouse_profile_data.h"
-#include "profiles/profile_store.h"
 
 namespace {
 
@@ -34,65 +32,31 @@ bool CopyFactoryPatterns(const std::filesystem::path& folder) {
     return true;
 }
 
-struct Setup {
-    std::shared_ptr<rerov::sim::SimulatedBus> bus = std::make_shared<rerov::sim::SimulatedBus>();
-    std::unique_ptr<rerov::CZidiraMouseDevice> mouse;
-
-    bool Make(bool receiver, std::string* error) {
-        const int row = receiver ? rerov::kMouseReceiverCommandRow : rerov::kMouseCableCommandRow;
-        std::unique_ptr<rerov::CZidiraUSBDevice> made = rerov::CreateFamilyDevice(
-            rerov::kFamilyMouse, rerov::SupportedDevices()[static_cast<size_t>(row)], bus);
-        mouse.reset(dynamic_cast<rerov::CZidiraMouseDevice*>(made.get()));
-        if (!mouse) {
-            *error = "no mouse device object";
-            return false;
-        }
-        made.release();
-        if (!OpenSimulatedLink(
-                *bus,
-                receiver ? rerov::sim::SimPath::MouseReceiver : rerov::sim::SimPath::MouseCable,
-                row, receiver, *mouse, error)) {
-            return false;
-        }
-        rerov::ProfileStore store(mouse->Kind(), mouse->ProfileFolder(),
-                                  mouse->DefaultProfilePath());
-        if (store.Build() != rerov::StoreResult::Ok) {
-            *error = "the profile store cannot be built";
-            return false;
-        }
-        if (!AddMacros(mouse->ProfileFolder(), kMacroCount) ||
-            !AssignMacros<rerov::CMouseProfiledata>(store.CurrentProfilePath(),
-                                                    mouse->DefaultProfilePath(), kFirstMacroButton,
-                                                    kMacroCount)) {
-            *error = "the macros cannot be set up";
-            return false;
-        }
-        if (!CopyFactoryPatterns(mouse->ProfileFolder())) {
-            *error = "the shooting patterns cannot be copied";
-            return false;
-        }
-        mouse->LoadNameLists();
-        if (!mouse->ReadGeometry()) {
-            *error = "the geometry cannot be read";
-            return false;
-        }
-        return true;
-    }
-};
+constexpr BenchFamily kMouse{rerov::kFamilyMouse,
+                             rerov::kMouseCableCommandRow,
+                             rerov::kMouseReceiverCommandRow,
+                             rerov::sim::SimPath::MouseCable,
+                             rerov::sim::SimPath::MouseReceiver,
+                             kFirstMacroButton,
+                             kMacroCount};
 
 // Arg 0: the path (0 cable, 1 receiver).
 template <class Download>
 void RunOnPath(benchmark::State& state, const Download& download) {
     const bool receiver = state.range(0) == 1;
     BenchData data(REROV_BENCH_DEFAULT_DATA);
-    Setup setup;
+    DeviceSetup<rerov::CZidiraMouseDevice, rerov::CMouseProfiledata> setup;
     std::string error;
-    if (!data.Ok() || !setup.Make(receiver, &error)) {
-        state.SkipWithError(data.Ok() ? error.c_str() : "no data folder");
+    if (!data.Ok() || !setup.Make(kMouse, receiver, &error) ||
+        !CopyFactoryPatterns(setup.device->ProfileFolder())) {
+        state.SkipWithError(!data.Ok()      ? "no data folder"
+                            : error.empty() ? "no shooting patterns"
+                                            : error.c_str());
         return;
     }
     RunAgainstFloor(
-        state, *setup.bus, [&] { return download(*setup.mouse); }, receiver ? "receiver" : "cable");
+        state, *setup.bus, [&] { return download(*setup.device); },
+        receiver ? "receiver" : "cable");
 }
 
 void BM_MouseApply(benchmark::State& state) {

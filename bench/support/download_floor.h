@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@
 #include "device_link/supported_devices.h"
 #include "devices/commit_outcome.h"
 #include "devices/czidira_usb_device.h"
+#include "devices/family_devices.h"
 #include "model/macro/macro_event.h"
 #include "model/macro/macro_library.h"
 #include "profiles/profile_records.h"
+#include "profiles/profile_store.h"
 #include "sim/simulated_bus.h"
 
 namespace rerov::bench {
@@ -117,6 +120,56 @@ inline bool OpenSimulatedLink(sim::SimulatedBus& bus, sim::SimPath path, int row
     link.SetConnected(true);
     return true;
 }
+
+// Where a family's device is on the simulated bus, and which of its keys play macros.
+struct BenchFamily {
+    int familyIndex;
+    int cableRow, receiverRow;
+    sim::SimPath cablePath, receiverPath;
+    int firstMacroKey, macroCount;
+};
+
+// A family's device object (`Device`, its profile data `ProfileData`) on a bus of its own,
+// its link open, the selected profile's keys playing real macros, its name lists loaded and
+// its geometry read, as the program has it after the arrival.
+template <class Device, class ProfileData>
+struct DeviceSetup {
+    std::shared_ptr<sim::SimulatedBus> bus = std::make_shared<sim::SimulatedBus>();
+    std::unique_ptr<Device> device;
+
+    bool Make(const BenchFamily& family, bool receiver, std::string* error) {
+        const int row = receiver ? family.receiverRow : family.cableRow;
+        std::unique_ptr<CZidiraUSBDevice> made = CreateFamilyDevice(
+            family.familyIndex, SupportedDevices()[static_cast<size_t>(row)], bus);
+        device.reset(dynamic_cast<Device*>(made.get()));
+        if (!device) {
+            *error = "no device object of the family";
+            return false;
+        }
+        made.release();
+        if (!OpenSimulatedLink(*bus, receiver ? family.receiverPath : family.cablePath, row,
+                               receiver, *device, error)) {
+            return false;
+        }
+        ProfileStore store(device->Kind(), device->ProfileFolder(), device->DefaultProfilePath());
+        if (store.Build() != StoreResult::Ok) {
+            *error = "the profile store cannot be built";
+            return false;
+        }
+        if (!AddMacros(device->ProfileFolder(), family.macroCount) ||
+            !AssignMacros<ProfileData>(store.CurrentProfilePath(), device->DefaultProfilePath(),
+                                       family.firstMacroKey, family.macroCount)) {
+            *error = "the macros cannot be set up";
+            return false;
+        }
+        device->LoadNameLists();
+        if (!device->ReadGeometry()) {
+            *error = "the geometry cannot be read";
+            return false;
+        }
+        return true;
+    }
+};
 
 // Counts the reports that reach the device and its end-of-session commands, and when the
 // first report of an iteration arrived.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "rerovctl_run.h"
 #include "sim/mouse_model.h"
 
 namespace {
@@ -36,11 +37,7 @@ constexpr size_t kActiveStageByte = 12;
 constexpr size_t kFirstStageByte = 14;
 constexpr size_t kStageSize = 9;
 
-struct RunOutcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using rerov::test::RunOutcome;
 
 int Lines(const QString& text) { return int(text.split('\n', Qt::SkipEmptyParts).size()); }
 
@@ -59,20 +56,7 @@ class MouseCommandTest : public ::testing::Test {
     }
 
     RunOutcome RunProgram(const QStringList& arguments) {
-        QProcess process;
-        process.setProcessEnvironment(environment_);
-        process.start(QStringLiteral(REROVCTL_PATH), arguments);
-        RunOutcome run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "rerovctl did not finish: " << arguments.join(' ').toStdString();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return rerov::test::RunRerovctl(arguments, environment_);
     }
 
     RunOutcome Run(const QStringList& arguments, bool receiver = false,
@@ -95,20 +79,7 @@ class MouseCommandTest : public ::testing::Test {
     QString TracePath() const { return home_.filePath("trace.txt"); }
 
     // The requests of the last run's trace, in order.
-    std::vector<Frame> Requests() const {
-        std::vector<Frame> requests;
-        QFile file(TracePath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.startsWith("> ")) continue;
-            const QByteArray bytes = QByteArray::fromHex(line.mid(2).replace(' ', ""));
-            EXPECT_EQ(bytes.size(), 64) << line.toStdString();
-            Frame frame{};
-            std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), 64), frame.begin());
-            requests.push_back(frame);
-        }
-        return requests;
-    }
+    std::vector<Frame> Requests() const { return rerov::test::TraceRequests(TracePath()); }
 
     bool Sent(uint8_t command) const {
         const std::vector<Frame> requests = Requests();
