@@ -68,12 +68,7 @@ class MouseCommandTest : public ::testing::Test {
     }
 
     QJsonObject RunJson(const QStringList& arguments, bool receiver = false) {
-        const RunOutcome run = Run(arguments + QStringList{"--json"}, receiver);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-        return document.object();
+        return rerov::test::JsonOf(Run(arguments + QStringList{"--json"}, receiver));
     }
 
     QString TracePath() const { return home_.filePath("trace.txt"); }
