@@ -68,17 +68,19 @@ bool ShootEditing::Report(const mouse::ShootFileOutcome& outcome) const {
     return false;
 }
 
+bool ShootEditing::HasUnsavedEdit() const {
+    const int bullet = editor_->Bullet();
+    return bullet >= 0 &&
+           editor_->EditedBullet() != editor_->Pattern()[static_cast<size_t>(bullet)];
+}
+
 void ShootEditing::Save() { (void)Report(editor_->SaveBullet()); }
 
 void ShootEditing::Send() {
     auto* mouse = dynamic_cast<CZidiraMouseDevice*>(&page_.Device());
     if (mouse == nullptr) return;
     // An edit whose box still has the focus has not been saved: what is on screen is sent.
-    const int bullet = editor_->Bullet();
-    if (bullet >= 0 && editor_->EditedBullet() != editor_->Pattern()[static_cast<size_t>(bullet)] &&
-        !Report(editor_->SaveBullet())) {
-        return;
-    }
+    if (HasUnsavedEdit() && !Report(editor_->SaveBullet())) return;
     ShowCommitOutcome(page_.Host(), mouse->CommitShootData());
 }
 
@@ -122,9 +124,13 @@ void ShootEditing::SetUpRoutes() {
             });
     click("bullet_selected_prev", [this] { editor_->PreviousBullet(); });
     click("bullet_selected_next", [this] { editor_->NextBullet(); });
+    // Focus leaves an edit often (another window, a click elsewhere): the file is written
+    // only when the bullet on screen differs from the one stored.
     for (const char* edit : {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt"}) {
         pump.On(ui::notify_type::kKillFocus, QString::fromLatin1(edit),
-                [this](const Notification&) { Save(); });
+                [this](const Notification&) {
+                    if (HasUnsavedEdit()) Save();
+                });
     }
     for (const char* check : {"bullet_x_check", "bullet_y_check"}) {
         pump.On(ui::notify_type::kSelectChanged, QString::fromLatin1(check),

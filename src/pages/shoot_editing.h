@@ -42,6 +42,8 @@ class ShootEditing : public QObject {
   private:
     ShootEditing(CDevicePageUI& page, editors::CShootControlUI* editor);
     void SetUpRoutes();
+    // The bullet the edits show differs from the one the gun's file holds.
+    bool HasUnsavedEdit() const;
     // Says what went wrong with a file operation (nothing when it went well); true when Ok.
     bool Report(const mouse::ShootFileOutcome& outcome) const;
 

@@ -4,12 +4,15 @@
 // or a declined reset leaves behind.
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -176,6 +179,25 @@ TEST_F(DevicePageShootEditor, AnEditIsSavedIntoTheGunsFileAndSentIntoTheMouse) {
     ASSERT_GE(area.size(), blob.size());
     EXPECT_TRUE(std::equal(blob.begin(), blob.end(), area.begin()));
     EXPECT_EQ(blob.size(), 16u + 8 + 16 + 4u * 4 * shoot::kPatternEvents);
+}
+
+TEST_F(DevicePageShootEditor, AnEditLosingTheFocusSavesOnlyWhenItChangedTheBullet) {
+    const auto loseFocus = [](QWidget* edit) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+    };
+    const auto fileId = [this] { return std::filesystem::last_write_time(Gun(0)); };
+    auto* y = Control<QLineEdit>("bullet_y_eidt");
+    // Dated back, so a rewrite within the clock's resolution still shows.
+    const auto before = fileId() - std::chrono::hours(24);
+    std::filesystem::last_write_time(Gun(0), before);
+    const std::string bytes = BytesOf(Gun(0));
+    loseFocus(y);
+    EXPECT_EQ(fileId(), before) << "nothing changed, nothing written";
+    EXPECT_EQ(BytesOf(Gun(0)), bytes);
+    y->setText(QStringLiteral("41"));
+    loseFocus(y);
+    EXPECT_EQ(shoot::ReadBullet(JsonFileIO::ReadJsonFile(Gun(0)), 0).y, 41);
 }
 
 TEST_F(DevicePageShootEditor, ValuesPastWhatTheMouseTakesAreKeptToItsRange) {
