@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QLayout>
-#include <QListWidget>
 #include <QPointer>
 #include <QVariant>
 
@@ -42,9 +41,9 @@ ShootEditing* ShootEditing::Attach(CDevicePageUI& page) {
     }
     place->layout()->addWidget(editor);
     auto* editing = new ShootEditing(page, editor);
-    // The same folders as the device's download and rerovctl: the family's profile folder.
-    const mouse::ShootFileOutcome prepared = editor->SetFiles(
-        mouse::ShootFiles(ProfileFolder(page.Device().Config().familyName), DefaultDataFolder()));
+    // The folder the device's download reads (rerovctl's ShootFiles::ForMouse is the same).
+    const mouse::ShootFileOutcome prepared =
+        editor->SetFiles(mouse::ShootFiles(page.Device().ProfileFolder(), DefaultDataFolder()));
     if (!prepared.Ok()) qCWarning(lcDevicePage) << "gun files:" << prepared.detail.c_str();
     editing->SetUpRoutes();
     return editing;

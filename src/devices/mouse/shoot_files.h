@@ -7,7 +7,6 @@
 #include <json/value.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "model/shoot/shoot_pattern.h"
@@ -49,7 +48,6 @@ class ShootFiles {
     /// The mouse family's folders as the device object and rerovctl use them.
     static ShootFiles ForMouse();
 
-    const std::filesystem::path& UserFolder() const { return user_; }
     /// The working file of `gun` (clamped), empty when there is no user folder.
     std::filesystem::path GunPath(int gun) const;
 

@@ -7,7 +7,6 @@
 // send) and reports what the file operations say. UI thread only.
 
 #include <QString>
-#include <optional>
 
 #include "controls/option_ui.h"
 #include "devices/mouse/shoot_files.h"
@@ -37,7 +36,6 @@ class CShootControlUI : public ui::CHorizontalLayoutUI {
     /// then selects gun 0 and bullet 0. Returns the first failure of the set-up (the guns that
     /// could be read are shown all the same).
     mouse::ShootFileOutcome SetFiles(mouse::ShootFiles files);
-    const mouse::ShootFiles& Files() const { return files_; }
 
     /// Selects gun `gun` (kept within 0..3) and shows its bullets.
     void SelectGun(int gun);
