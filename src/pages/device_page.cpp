@@ -13,6 +13,7 @@
 #include "pages/keyboard_settings_routes.h"
 #include "pages/light_editor_routes.h"
 #include "pages/profile_bar_routes.h"
+#include "pages/shoot_editing.h"
 
 namespace rerov {
 
@@ -102,6 +103,8 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
         WireKeyboardPage(*this);
         RouteKeyboardSettings(*this);
     }
+    // Place-driven: only a layout with "shoot_editor_place" (the mouse's) gets the editor.
+    if (content_ != nullptr) ShootEditing::Attach(*this);
     // The power control was handed over before the page existed: show its state now.
     if (powerControl_ != nullptr) ShowPowerLayout(device_->HasPowerDisplay());
     RegisterNotifier();

@@ -24,28 +24,12 @@
 #include "sim/keyboard_model.h"
 #include "sim/simulated_bus.h"
 #include "tests/devices/family_page_support.h"
+#include "tests/devices/recording_host.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sim_paths.h"
 
 namespace rerov {
 namespace {
-
-// A host that answers every question with `answer` and keeps what it was asked to show.
-class RecordingHost : public PageHost {
-  public:
-    bool Confirm(const QString& key) override {
-        questions << key;
-        return answer;
-    }
-    void Notice(const QString& key) override { notices << key; }
-    void NoticeText(const QString& text) override { texts << text; }
-    std::optional<quint32> ChooseColour(quint32) override { return std::nullopt; }
-
-    bool answer = true;
-    QStringList questions;
-    QStringList notices;
-    QStringList texts;
-};
 
 class DevicePageRoutes : public ::testing::Test {
   protected:

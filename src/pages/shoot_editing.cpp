@@ -1,0 +1,160 @@
+#include "pages/shoot_editing.h"
+
+#include <QFileDialog>
+#include <QLayout>
+#include <QPointer>
+#include <QVariant>
+
+#include "controls/control_lookup.h"
+#include "controls/language_texts.h"
+#include "devices/mouse/mouse_device.h"
+#include "editors/shoot/shoot_control_ui.h"
+#include "pages/commit_report.h"
+#include "pages/device_page.h"
+#include "profiles/profile_folders.h"
+
+namespace rerov {
+
+namespace {
+
+constexpr const char* kEditorPlace = "shoot_editor_place";
+constexpr const char* kEditingProperty = "rerov_shoot_editing";
+constexpr const char* kShootFileFilter = "Shoot Files(*.shoot)";
+constexpr const char* kGunPrefix = "shoot_gun_op_";
+
+}  // namespace
+
+ShootEditing::ShootEditing(CDevicePageUI& page, editors::CShootControlUI* editor)
+    : QObject(&page), page_(page), editor_(editor) {
+    page_.setProperty(kEditingProperty, QVariant::fromValue<QObject*>(this));
+}
+
+ShootEditing* ShootEditing::Attach(CDevicePageUI& page) {
+    auto* place = ui::FindSubControl<QWidget>(&page, QString::fromLatin1(kEditorPlace));
+    if (place == nullptr || place->layout() == nullptr) return nullptr;
+    auto* editor = new editors::CShootControlUI(place);
+    QString error;
+    if (!editor->Build(&error)) {
+        qCWarning(lcDevicePage) << "shooting-pattern editor not built:" << error;
+        delete editor;
+        return nullptr;
+    }
+    place->layout()->addWidget(editor);
+    auto* editing = new ShootEditing(page, editor);
+    // The folder the device's download reads (rerovctl's ShootFiles::ForMouse is the same).
+    const mouse::ShootFileOutcome prepared =
+        editor->SetFiles(mouse::ShootFiles(page.Device().ProfileFolder(), DefaultDataFolder()));
+    if (!prepared.Ok()) qCWarning(lcDevicePage) << "gun files:" << prepared.detail.c_str();
+    editing->SetUpRoutes();
+    return editing;
+}
+
+ShootEditing* ShootEditing::Of(CDevicePageUI& page) {
+    return qobject_cast<ShootEditing*>(page.property(kEditingProperty).value<QObject*>());
+}
+
+bool ShootEditing::Report(const mouse::ShootFileOutcome& outcome) const {
+    if (outcome.Ok()) return true;
+    const QString key = outcome.result == mouse::ShootFileResult::NotAPattern
+                            ? QStringLiteral("shoot_import_refused")
+                            : QStringLiteral("shoot_file_failed");
+    const QString text = ui::Tr(key).arg(QString::fromStdString(outcome.detail));
+    if (PageHost* host = page_.Host()) {
+        host->NoticeText(text);
+    } else {
+        qCWarning(lcDevicePage) << "no window to show" << text;
+    }
+    return false;
+}
+
+bool ShootEditing::HasUnsavedEdit() const {
+    const int bullet = editor_->Bullet();
+    return bullet >= 0 &&
+           editor_->EditedBullet() != editor_->Pattern()[static_cast<size_t>(bullet)];
+}
+
+void ShootEditing::Save() { (void)Report(editor_->SaveBullet()); }
+
+void ShootEditing::Send() {
+    auto* mouse = dynamic_cast<CZidiraMouseDevice*>(&page_.Device());
+    if (mouse == nullptr) return;
+    // An edit whose box still has the focus has not been saved: what is on screen is sent.
+    if (HasUnsavedEdit() && !Report(editor_->SaveBullet())) return;
+    ShowCommitOutcome(page_.Host(), mouse->CommitShootData());
+}
+
+void ShootEditing::Reset() {
+    QPointer<CDevicePageUI> page(&page_);
+    if (!page_.Confirm("shoot_reset_question")) return;
+    // The box ran a modal loop: the page may be gone or hidden (its device unplugged).
+    if (page.isNull() || !page->IsShownInWindow()) return;
+    (void)Report(editor_->ResetGun());
+}
+
+void ShootEditing::Import(const QString& path) {
+    if (path.isEmpty()) return;
+    (void)Report(editor_->ImportGun(path));
+}
+
+void ShootEditing::Export(const QString& path) {
+    if (path.isEmpty()) return;
+    (void)Report(editor_->ExportGun(path));
+}
+
+void ShootEditing::SetUpRoutes() {
+    ui::NotifyPump& pump = page_.Pump();
+    using ui::Notification;
+    const auto click = [&pump](const char* name, std::function<void()> action) {
+        pump.On(ui::notify_type::kClick, QString::fromLatin1(name),
+                [action](const Notification&) { action(); });
+    };
+    pump.OnPrefix(
+        ui::notify_type::kSelectChanged, QString::fromLatin1(kGunPrefix),
+        [this](const Notification& msg) {
+            if (msg.wParam == 0) return;
+            bool ok = false;
+            const int gun =
+                msg.SenderName().mid(static_cast<int>(qstrlen(kGunPrefix))).toInt(&ok, 10);
+            if (ok) editor_->SelectGun(gun);
+        });
+    pump.On(ui::notify_type::kItemSelect, QStringLiteral("bullet_list"),
+            [this](const Notification& msg) {
+                if (msg.wParam >= 0) editor_->SelectBullet(static_cast<int>(msg.wParam));
+            });
+    click("bullet_selected_prev", [this] { editor_->PreviousBullet(); });
+    click("bullet_selected_next", [this] { editor_->NextBullet(); });
+    // Focus leaves an edit often (another window, a click elsewhere): the file is written
+    // only when the bullet on screen differs from the one stored.
+    for (const char* edit : {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt"}) {
+        pump.On(ui::notify_type::kKillFocus, QString::fromLatin1(edit),
+                [this](const Notification&) {
+                    if (HasUnsavedEdit()) Save();
+                });
+    }
+    for (const char* check : {"bullet_x_check", "bullet_y_check"}) {
+        pump.On(ui::notify_type::kSelectChanged, QString::fromLatin1(check),
+                [this](const Notification&) { editor_->UpdateCheckTexts(); });
+    }
+    click("shootdate_save_btn", [this] { Save(); });
+    click("shootdate_send_btn", [this] { Send(); });
+    click("shootdate_reset_btn", [this] { Reset(); });
+    click("shootdate_import_btn", [this] {
+        QPointer<CDevicePageUI> page(&page_);
+        const QString path =
+            QFileDialog::getOpenFileName(page_.window(), ui::Tr(QStringLiteral("shoot_import")),
+                                         QString(), QString::fromLatin1(kShootFileFilter));
+        if (page.isNull() || !page->IsShownInWindow()) return;
+        Import(path);
+    });
+    click("shootdate_export_btn", [this] {
+        QPointer<CDevicePageUI> page(&page_);
+        const QString path = QFileDialog::getSaveFileName(
+            page_.window(), ui::Tr(QStringLiteral("shoot_export")),
+            QString::fromStdString(shoot::ShootFileName(editor_->Gun())),
+            QString::fromLatin1(kShootFileFilter));
+        if (page.isNull() || !page->IsShownInWindow()) return;
+        Export(path);
+    });
+}
+
+}  // namespace rerov
