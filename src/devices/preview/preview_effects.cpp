@@ -71,7 +71,11 @@ bool PlaysOwnMode(int mode) { return mode >= 1 && mode <= 27; }
 
 bool PreviewEngine::Settled() const {
     const int mode = lighting_.mode;
-    if (mode != kStaticMode && mode != kCustomColoursMode && mode != kOffMode) return false;
+    if (family_ != PreviewFamily::Keyboard) {
+        if (!FamilySettled()) return false;
+    } else if (mode != kStaticMode && mode != kCustomColoursMode && mode != kOffMode) {
+        return false;
+    }
     const size_t count = std::min<size_t>(keyEffects_.size(), kLightSlots);
     for (size_t index = 0; index < count; ++index) {
         const LightSetting& setting = keyEffects_[index].setting;
