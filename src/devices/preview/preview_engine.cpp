@@ -48,6 +48,17 @@ LightingInput LightingInputOf(const LightSetting& setting) {
     return input;
 }
 
+LightingInput LightingInputOf(const LedEffectStep& step) {
+    LightingInput lighting;
+    lighting.mode = step.mode;
+    lighting.speed = std::min(step.speed, kMaxSpeed);
+    lighting.brightness = std::min(step.brightness, kMaxBrightness);
+    lighting.direction = step.direction != 0;
+    lighting.multiColour = step.multiColor != 0;
+    lighting.colour = {step.red, step.green, step.blue};
+    return lighting;
+}
+
 PreviewEngine::PreviewEngine(RandomSource random)
     : PreviewEngine(PreviewFamily::Keyboard, std::move(random)) {}
 

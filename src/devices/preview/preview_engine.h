@@ -15,7 +15,8 @@
 // preview_reactive.cpp (reactive entries and steps), preview_effects.cpp (per-key effects
 // and the light-effect playback of modes 0 and 28), preview_audio.cpp (modes 29 and 30 and
 // the audio inputs), preview_tables.{h,cpp} (constant tables), preview_family.cpp (the small
-// families' mode tables, dispatch and effect playback), preview_mouse.cpp (the mouse's steps).
+// families' mode tables, dispatch and effect playback), preview_mouse.cpp (the steps over
+// units of lights and the mouse's reactive fade), preview_mouse_pad.cpp (the pad's steps).
 
 #include <array>
 #include <cstddef>
@@ -61,6 +62,9 @@ inline constexpr uint32_t PackColour(Rgb colour, uint8_t brightness) {
 /// A light setting of the profile (mode, speed, brightness, direction, multi-colour flag,
 /// colour and "ZZCCLedMode") as the engine reads it.
 LightingInput LightingInputOf(const LightSetting& setting);
+/// A custom light effect's step as the setting it shows (speed and brightness past 4 count
+/// as 4).
+LightingInput LightingInputOf(const LedEffectStep& step);
 
 /// Pseudo-random numbers for the modes that scatter colours and drops.
 using RandomSource = std::function<uint32_t()>;
@@ -252,6 +256,9 @@ class PreviewEngine {
     bool FamilySettled() const;  // the picture stands still until the next input
     void StepFamilyBreathing();
     void StepFamilyStatic();
+    // Every light of the family at `brightness`: the fixed colour, or with multi-colour a
+    // hue of its own.
+    void PaintFamilyLights(uint8_t brightness);
 
     // preview_mouse.cpp: the steps that walk units of lights
     struct ChaseRule {
@@ -263,6 +270,9 @@ class PreviewEngine {
     void StepChase(std::span<const LightUnit> units, const ChaseRule& rule);
     void StepReactiveFade();
     void PaintUnit(const LightUnit& unit, Rgb colour, uint8_t brightness);
+
+    // preview_mouse_pad.cpp: the pad's own steps
+    void RunMousePadStep(FamilyStep step);
 
     // preview_audio.cpp
     void StepAudio();        // 29

@@ -47,6 +47,19 @@ constexpr std::array<FamilyMode, 11> kMouseModes{{
     Row(FamilyStep::Off),
 }};
 
+// The mouse pad, by mode index: the usual pace for every mode.
+constexpr std::array<FamilyMode, 9> kMousePadModes{{
+    Row(FamilyStep::LightWave),
+    Row(FamilyStep::Spectrum),
+    Row(FamilyStep::Breathing),
+    Row(FamilyStep::Static),
+    Row(FamilyStep::Flash),
+    {FamilyStep::Playback, kNoTicks, kNoTicks},
+    Row(FamilyStep::LightChase),
+    Row(FamilyStep::PairChase),
+    Row(FamilyStep::Off),
+}};
+
 constexpr FamilyMode kPlaybackRow{FamilyStep::Playback, kNoTicks, kNoTicks};
 
 template <size_t N>
@@ -55,23 +68,14 @@ FamilyMode RowOf(const std::array<FamilyMode, N>& table, int mode) {
     return table[static_cast<size_t>(mode)];
 }
 
-LightingInput StepLighting(const LedEffectStep& step) {
-    LightingInput lighting;
-    lighting.mode = step.mode;
-    lighting.speed = std::min(step.speed, kMaxSpeed);
-    lighting.brightness = std::min(step.brightness, uint8_t{4});
-    lighting.direction = step.direction != 0;
-    lighting.multiColour = step.multiColor != 0;
-    lighting.colour = {step.red, step.green, step.blue};
-    return lighting;
-}
-
 }  // namespace
 
 FamilyMode FamilyModeOf(PreviewFamily family, int mode) {
     switch (family) {
         case PreviewFamily::Mouse:
             return RowOf(kMouseModes, mode);
+        case PreviewFamily::MousePad:
+            return RowOf(kMousePadModes, mode);
         case PreviewFamily::Keyboard:
             break;
     }
@@ -82,6 +86,8 @@ int FamilyLightCount(PreviewFamily family) {
     switch (family) {
         case PreviewFamily::Mouse:
             return kMouseLights;
+        case PreviewFamily::MousePad:
+            return kMousePadLights;
         case PreviewFamily::Keyboard:
             break;
     }
@@ -134,6 +140,11 @@ void PreviewEngine::RunFamilyStep(FamilyStep step, uint64_t nowMs) {
         case FamilyStep::ReactiveFade:
             StepReactiveFade();
             break;
+        case FamilyStep::LightWave:
+        case FamilyStep::LightChase:
+        case FamilyStep::PairChase:
+            RunMousePadStep(step);
+            break;
         case FamilyStep::Off:
         case FamilyStep::Playback:  // a step never plays the playback itself
             StepOff();
@@ -171,21 +182,17 @@ bool PreviewEngine::FamilySettled() const {
 
 void PreviewEngine::StepFamilyBreathing() {
     stepPosition_ = stepPosition_ + 1 >= kBreathingLength ? 0 : stepPosition_ + 1;
-    const uint8_t brightness = CurveBrightness(kBreathingCurve[stepPosition_ % kBreathingLength]);
+    PaintFamilyLights(CurveBrightness(kBreathingCurve[stepPosition_ % kBreathingLength]));
+}
+
+void PreviewEngine::StepFamilyStatic() { PaintFamilyLights(FullBrightness()); }
+
+void PreviewEngine::PaintFamilyLights(uint8_t brightness) {
     const int lights = FamilyLightCount(family_);
     for (int light = 0; light < lights; ++light) {
         const Rgb colour = lighting_.multiColour ? WheelColour((kHueSpread * light) % kWheelHues)
                                                  : lighting_.colour;
         SetColour(light, colour, brightness);
-    }
-}
-
-void PreviewEngine::StepFamilyStatic() {
-    const int lights = FamilyLightCount(family_);
-    for (int light = 0; light < lights; ++light) {
-        const Rgb colour = lighting_.multiColour ? WheelColour((kHueSpread * light) % kWheelHues)
-                                                 : lighting_.colour;
-        SetColour(light, colour, FullBrightness());
     }
 }
 
@@ -210,7 +217,7 @@ void PreviewEngine::StepFamilyPlayback(uint64_t nowMs) {
     }
 
     const LightingInput own = lighting_;
-    lighting_ = StepLighting(effectSteps_[playback_.step]);
+    lighting_ = LightingInputOf(effectSteps_[playback_.step]);
     const FamilyMode row = FamilyModeOf(family_, lighting_.mode);
     if (row.step == FamilyStep::Playback) {
         StepOff();

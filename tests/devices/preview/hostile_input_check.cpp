@@ -19,7 +19,8 @@ LightSetting RandomRecord(uint32_t (&next)()) {
 }
 
 // Every family's mode table is driven: each has modes past its table.
-constexpr PreviewFamily kFamilies[] = {PreviewFamily::Keyboard, PreviewFamily::Mouse};
+constexpr PreviewFamily kFamilies[] = {PreviewFamily::Keyboard, PreviewFamily::Mouse,
+                                       PreviewFamily::MousePad};
 
 uint32_t g_state = 12345;
 uint32_t Next() {
