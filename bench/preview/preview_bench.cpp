@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "devices/preview/preview_engine.h"
@@ -32,9 +33,10 @@ std::vector<uint8_t> Spectrum() {
     return bytes;
 }
 
-std::vector<LedEffectStep> Effect() {
+// An effect of steps in `modes`, each at the fastest pace for half a second.
+std::vector<LedEffectStep> Effect(std::initializer_list<int> modes) {
     std::vector<LedEffectStep> steps;
-    for (int mode : {1, 8, 14}) {
+    for (int mode : modes) {
         LedEffectStep step;
         step.mode = static_cast<uint8_t>(mode);
         step.brightness = 4;
@@ -67,7 +69,7 @@ void BM_ModeStep(benchmark::State& state) {
     audio.sevenColour = true;
     audio.foreground = {255, 0, 0};
     engine.SetAudio(audio);
-    engine.SetEffectSteps(Effect());
+    engine.SetEffectSteps(Effect({1, 8, 14}));
     engine.ApplyLighting(lighting, {});
     const std::vector<uint8_t> spectrum = Spectrum();
     const uint32_t words[6] = {200, 40, 10, 0, 0, 0};
@@ -89,26 +91,12 @@ void BM_ModeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ModeStep)->DenseRange(0, 30)->ArgName("mode");
 
-// The effect a small family plays: its chase and wave steps at the fastest pace.
-std::vector<LedEffectStep> FamilyEffect(int chaseMode) {
-    std::vector<LedEffectStep> steps;
-    for (int mode : {chaseMode, 0}) {
-        LedEffectStep step;
-        step.mode = static_cast<uint8_t>(mode);
-        step.brightness = 4;
-        step.speed = 4;
-        step.multiColor = 1;
-        step.time = 500;
-        steps.push_back(step);
-    }
-    return steps;
-}
-
 void FamilyModeStep(benchmark::State& state, rerov::preview::PreviewFamily family, int chaseMode) {
     const int mode = static_cast<int>(state.range(0));
     PreviewEngine engine(family, rerov::preview::SeededRandom(99));
     const LightingInput lighting = Busiest(mode);
-    engine.SetEffectSteps(FamilyEffect(chaseMode));
+    // The effect plays the family's chase and its wave.
+    engine.SetEffectSteps(Effect({chaseMode, 0}));
     engine.ApplyLighting(lighting, {});
     uint64_t now = 0;
     for (auto _ : state) {

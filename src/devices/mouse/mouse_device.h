@@ -61,8 +61,8 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     // --- Profile ---
 
     /// Takes "LightInfo" into the lighting state and "LightList" and the custom effect into
-    /// the lighting part, and all three into the preview (the mode starts afresh). False
-    /// without a profile.
+    /// the lighting part, and all three into the preview (a changed mode starts afresh).
+    /// False without a profile.
     bool ApplyLighting() override;
     /// LoadNameLists, RefreshButtonList, then the page shows the settings (queued to its UI
     /// thread); the page reads GetStages, ActiveStage, ReportRateOption, SystemSettings.
