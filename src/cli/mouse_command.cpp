@@ -13,6 +13,7 @@
 #include "cli/shoot_file_command.h"
 #include "devices/mouse/mouse_buttons.h"
 #include "devices/mouse/resolution_scale.h"
+#include "devices/mouse/shoot_files.h"
 
 namespace rerov::cli {
 
@@ -191,6 +192,13 @@ int RunShootSend(CliSession& session, const std::vector<std::string>& args) {
     bool asJson = false;
     const std::string unknown = ParseOptions(args, 0, {}, &asJson, nullptr);
     if (!unknown.empty()) return Usage("shoot send: " + unknown);
+    // As the window does when it shows the editor: a gun file never set up goes from its
+    // factory copy, so a first send carries patterns, not empty ones.
+    const mouse::ShootFileOutcome prepared = mouse::ShootFiles::ForMouse().Prepare();
+    if (!prepared.Ok()) {
+        PrintError("mouse shoot send: " + prepared.detail);
+        return kExitFailure;
+    }
     MouseTarget target;
     std::string error;
     // A download goes only to a mouse read out: the shooting patterns need no block.

@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "devices/mouse/shoot_data.h"
 #include "rerovctl_run.h"
 #include "sim/mouse_model.h"
 
@@ -418,6 +420,22 @@ TEST_F(MouseCommandTest, ShootSendDownloadsTheBlobInFiftySixBytePiecesOnEveryPat
         Replay(&model, receiver ? MouseLink::Receiver : MouseLink::Cable);
         EXPECT_NE(model.ShootArea(), MouseModel().ShootArea());
     }
+}
+
+TEST_F(MouseCommandTest, AFirstShootSendCarriesTheFactoryPatterns) {
+    // No window ever set the gun files up in this data folder: the send sets them up from
+    // the factory copies beside the program instead of sending four empty patterns.
+    const std::filesystem::path factory =
+        std::filesystem::path(REROVCTL_PATH).parent_path() / "DefaultData";
+    const std::vector<uint8_t> expected = rerov::mouse::BuildShootBlob(factory);
+    ASSERT_GT(expected.size(), 64u);
+    const RunOutcome run = Run({"shoot", "send"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    MouseModel model;
+    Replay(&model);
+    const std::vector<uint8_t> area = model.ShootArea();
+    ASSERT_GE(area.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), area.begin()));
 }
 
 TEST_F(MouseCommandTest, FailuresAreOneLineWithExitOne) {
