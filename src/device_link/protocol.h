@@ -182,4 +182,26 @@ inline constexpr ButtonCode kFactoryButtonCodes[kButtonCount] = {
 
 }  // namespace mouse
 
+// The lit mouse pad's memory as the commands address it. The host writes its lighting block
+// at slot × kWriteStride and reads the current profile's block back as kReadBlockSize bytes
+// at profile × kReadBlockSize; the two meet at offset 0, the only slot the host writes.
+namespace mousepad {
+
+inline constexpr size_t kBlockSize = 21;
+inline constexpr size_t kReadBlockSize = 42;
+inline constexpr uint32_t kWriteStride = 64;
+// Byte offsets inside the block. Bytes 9 to 20 belong to the pad: the host sends back what
+// it read.
+inline constexpr size_t kProfileByte = 0;
+inline constexpr size_t kModeByte = 1;
+inline constexpr size_t kBrightnessByte = 2;
+inline constexpr size_t kSpeedByte = 3;  // holds 4 - speed
+inline constexpr size_t kDirectionByte = 4;
+inline constexpr size_t kMultiColorByte = 5;
+inline constexpr size_t kRedByte = 6;
+inline constexpr size_t kGreenByte = 7;
+inline constexpr size_t kBlueByte = 8;
+
+}  // namespace mousepad
+
 }  // namespace rerov
