@@ -24,6 +24,16 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+std::string ColorText(const uint8_t* rgb) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        text.push_back(kDigits[rgb[i] >> 4]);
+        text.push_back(kDigits[rgb[i] & 0x0F]);
+    }
+    return text;
+}
+
 void PrintJson(const Json::Value& root) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";

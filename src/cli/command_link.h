@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli_session.h"
+#include "cli/interface_scan.h"
 #include "device_link/device_link.h"
 
 namespace rerov::cli {
@@ -13,5 +14,11 @@ namespace rerov::cli {
 // says), selects the link mode and marks the link connected. On failure returns false
 // with a one-line reason (the HID layer's own message when Open fails).
 bool OpenCommandLink(CliSession& session, DeviceLink& link, std::string* error);
+
+// The same for one family's own command interface (`rows`; --receiver takes its receiver
+// row first) and never another family's: "no mouse with a command interface found" when
+// it is not there.
+bool OpenFamilyLink(CliSession& session, DeviceLink& link, const CommandRows& rows,
+                    const std::string& familyName, std::string* error);
 
 }  // namespace rerov::cli

@@ -66,11 +66,18 @@ ScanResult ScanSupportedInterfaces() {
     return result;
 }
 
-const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferReceiver) {
-    const int first = preferReceiver ? kKeyboardReceiverCommandRow : kKeyboardCableCommandRow;
-    const int second = preferReceiver ? kKeyboardCableCommandRow : kKeyboardReceiverCommandRow;
+const FoundInterface* PickFamilyInterface(const ScanResult& scan, const CommandRows& rows,
+                                          bool preferReceiver) {
+    const int first = preferReceiver ? rows.receiver : rows.cable;
+    const int second = preferReceiver ? rows.cable : rows.receiver;
     if (const FoundInterface* found = FindRow(scan, first)) return found;
-    if (const FoundInterface* found = FindRow(scan, second)) return found;
+    return FindRow(scan, second);
+}
+
+const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferReceiver) {
+    if (const FoundInterface* found = PickFamilyInterface(scan, kKeyboardRows, preferReceiver)) {
+        return found;
+    }
     for (const FoundInterface& found : scan.found) {
         if (found.role == kRoleCommand && found.kind != kKindHeadset) return &found;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device_link/device_kind.h"
+#include "device_link/supported_devices.h"
 
 namespace rerov::cli {
 
@@ -27,6 +28,19 @@ struct ScanResult {
 
 // Scans the HID interfaces of the backend in use.
 ScanResult ScanSupportedInterfaces();
+
+// The command-interface rows of one family: by cable and through its receiver.
+struct CommandRows {
+    int cable = -1;
+    int receiver = -1;
+};
+inline constexpr CommandRows kKeyboardRows{kKeyboardCableCommandRow, kKeyboardReceiverCommandRow};
+inline constexpr CommandRows kMouseRows{kMouseCableCommandRow, kMouseReceiverCommandRow};
+
+// The family's command interface, the receiver row first with preferReceiver, else the
+// cable row first; no other family's. Null when neither is found.
+const FoundInterface* PickFamilyInterface(const ScanResult& scan, const CommandRows& rows,
+                                          bool preferReceiver);
 
 // The keyboard's command interface (row 0 on the cable, row 2 through the receiver);
 // with preferReceiver the receiver row is taken first. Falls back to any other command

@@ -9,11 +9,13 @@
 #include "cli/cli_text.h"
 #include "cli/keyboard_edits.h"
 #include "cli/keyboard_target.h"
+#include "cli/lighting_options.h"
 
 namespace rerov::cli {
 
 namespace {
 
+// The usage text, around the shared set-lighting lines.
 constexpr const char* kUsage =
     "usage: rerovctl [--simulate=LIST] [--receiver] [--trace FILE] keyboard COMMAND\n"
     "  read [--json]        the read-out: geometry, position maps, parameter block,\n"
@@ -22,9 +24,8 @@ constexpr const char* kUsage =
     "  apply [--json]       the selected profile to the keyboard: parameter block,\n"
     "                       macros, key table\n"
     "  set-key KEY (--default | --type T --value V --code C) [--json]\n"
-    "                       one key's assignment (KEY 0-169), saved and downloaded\n"
-    "  set-lighting [--mode N] [--brightness 0-4] [--speed 0-4] [--direction N]\n"
-    "               [--multicolor 0|1] [--color RRGGBB] [--json]\n"
+    "                       one key's assignment (KEY 0-169), saved and downloaded\n";
+constexpr const char* kUsageAfterLighting =
     "  set-system [--repeat N] [--delay 0-3] [--polling 0-3] [--winlock 0|1]\n"
     "             [--wflag 0|1] [--sixkey 0|1] [--json]\n"
     "                       change the selected profile, save it, write the parameter\n"
@@ -44,23 +45,10 @@ constexpr BlockField kSystemFields[] = {
 constexpr size_t kSpeedByte = 3;  // holds 4 - speed
 constexpr int kSpeedComplement = 4;
 constexpr size_t kRedByte = 6;
-constexpr size_t kBatteryByte = 0;
-constexpr size_t kChargeStateByte = 1;
-constexpr size_t kLinkTypeByte = 3;
 
 int Usage(const std::string& message) {
     PrintError("keyboard: " + message + " (see rerovctl keyboard --help)");
     return kExitUsage;
-}
-
-std::string ColorText(const uint8_t* rgb) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 3; ++i) {
-        text.push_back(kDigits[rgb[i] >> 4]);
-        text.push_back(kDigits[rgb[i] & 0x0F]);
-    }
-    return text;
 }
 
 Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
@@ -91,13 +79,7 @@ Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
     Json::Value system(Json::objectValue);
     for (const BlockField& field : kSystemFields) system[field.name] = block[field.offset];
     root["system"] = system;
-    const auto power = keyboard.PowerStatus();
-    Json::Value powerJson(Json::objectValue);
-    powerJson["battery"] = power[kBatteryByte];
-    powerJson["chargeState"] = power[kChargeStateByte];
-    powerJson["linkType"] = power[kLinkTypeByte];
-    powerJson["bytes"] = HexBytes(power.data(), power.size());
-    root["power"] = powerJson;
+    root["power"] = PowerStatusJson(keyboard.PowerStatus());
     return root;
 }
 
@@ -124,15 +106,14 @@ void PrintReadOut(const Json::Value& root) {
     std::cout << "system: polling " << system["polling"].asInt() << " winlock "
               << system["winlock"].asInt() << " wflag " << system["wflag"].asInt() << " sixkey "
               << system["sixkey"].asInt() << '\n';
-    const Json::Value& power = root["power"];
-    std::cout << "power: battery " << power["battery"].asInt() << "% chargeState "
-              << power["chargeState"].asInt() << " linkType " << power["linkType"].asInt() << '\n';
+    PrintPowerLine(root["power"]);
 }
 
 int RunRead(CliSession& session, bool asJson) {
     KeyboardTarget target;
     std::string error;
-    if (!OpenKeyboard(session, &target, &error) || !ReadAsOnArrival(target, &error)) {
+    if (!OpenTarget(session, kKeyboardFamily, &target, &error) ||
+        !ReadAsOnArrival(kKeyboardFamily, *target.device, &error)) {
         PrintError("keyboard read: " + error);
         return kExitFailure;
     }
@@ -150,17 +131,18 @@ int RunRead(CliSession& session, bool asJson) {
 int RunApply(CliSession& session, bool asJson) {
     KeyboardTarget target;
     std::string error;
-    if (!OpenKeyboard(session, &target, &error)) {
+    if (!OpenTarget(session, kKeyboardFamily, &target, &error)) {
         PrintError("keyboard apply: " + error);
         return kExitFailure;
     }
     // The key table needs the position maps and the block the device's own bytes: the
     // program has both from the arrival.
-    if (!ReadAsOnArrival(target, &error)) {
+    if (!ReadAsOnArrival(kKeyboardFamily, *target.device, &error)) {
         PrintError("keyboard apply: " + error);
         return kExitFailure;
     }
-    return PrintCommit("keyboard apply", target.device->CommitProfile(ProfileCommit::Load), asJson);
+    return PrintCommit(kKeyboardFamily, "apply", target.device->CommitProfile(ProfileCommit::Load),
+                       asJson);
 }
 
 }  // namespace
@@ -169,7 +151,7 @@ int RunKeyboardCommand(CliSession& session, const std::vector<std::string>& args
     if (args.empty()) return Usage("a command is required");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsage;
+        std::cout << kUsage << kLightingUsage << kUsageAfterLighting;
         return kExitOk;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/keyboard_command.h"
 #include "cli/macro_command.h"
+#include "cli/mouse_command.h"
 #include "cli/profile_command.h"
 #include "cli/sim_command.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         status = RunRaw(session, options.args);
     } else if (options.command == "keyboard") {
         status = RunKeyboardCommand(session, options.args);
+    } else if (options.command == "mouse") {
+        status = RunMouseCommand(session, options.args);
     } else if (options.command == "profile") {
         status = RunProfileCommand(options.args);
     } else {

@@ -88,6 +88,10 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// True once the device's key geometry was read whole since it connected; until then
     /// every write is refused unsent (kDownloadNotReadOut). Any thread.
     bool IsReadOut() const { return readOut_.load(); }
+    /// The first command result of the last ReadGeometry that was not success (1 when the
+    /// read-out was whole; 0 when not connected, the link guard failed or the device has
+    /// more key positions than a table page holds). Any thread.
+    int ReadOutResult() const { return readOutResult_.load(); }
     /// Fills the name lists: macro names ("macro.config"), mode names, visibility flags and
     /// codes and area light names ("default_light.json"), custom light names
     /// ("zired_light.config"). A missing file or member leaves its list empty. The factory
@@ -203,6 +207,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
 
     /// Read-out: whether the geometry came whole, and the factory key table it read.
     void SetReadOut(bool whole) { readOut_.store(whole); }
+    void SetReadOutResult(int result) { readOutResult_.store(result); }
     void SetFactoryKeyTable(std::vector<uint8_t> table);
     /// Input thread or UI thread: the device's onboard profile number.
     void SetCurrentOnboardProfile(int profile) { currentProfile_.store(profile); }
@@ -240,6 +245,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     TextLookup textLookup_;
     bool lastSaveOk_ = true;
     std::atomic<bool> readOut_{false};
+    std::atomic<int> readOutResult_{kResultNoReply};
     std::atomic<int> currentProfile_{0};
     mutable std::mutex infoLock_;  // guards the information block
     std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};

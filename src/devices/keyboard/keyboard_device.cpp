@@ -72,14 +72,14 @@ void CZidiraKeyboardDevice::ReadAll() {
 bool CZidiraKeyboardDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
     SetReadOut(false);
-    readOutResult_.store(kResultNoReply);
+    SetReadOutResult(kResultNoReply);
     if (!link.IsConnected()) return false;
     link.BeginSession();
     std::array<uint8_t, kDeviceInfoBlockSize> info{};
     // A failed read keeps the block as it was, and the read-out is not whole.
     const int infoRead = link.ReadDeviceInfo(info.data());
     if (infoRead != kResultSuccess) {
-        readOutResult_.store(infoRead);
+        SetReadOutResult(infoRead);
         link.EndSession();
         return false;
     }
@@ -94,7 +94,7 @@ bool CZidiraKeyboardDevice::ReadGeometry() {
     const int ledRead = keyRead == kResultSuccess ? link.ReadLedTable(leds.data()) : keyRead;
     link.EndSession();
     // Half-read tables would map keys to the wrong positions: keep the last good ones.
-    readOutResult_.store(ledRead);
+    SetReadOutResult(ledRead);
     if (ledRead != kResultSuccess) return false;
     PositionMaps maps = BuildPositionMaps(factory, leds, count);
     {

@@ -89,9 +89,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// records, the custom effect steps, the custom group's colours and the audio light
     /// setting, into the preview.
     bool ApplyLighting() override;
-    /// The first command result of the last ReadGeometry that was not success (1 when the
-    /// read-out was whole; 0 when not connected or the device has too many positions).
-    int ReadOutResult() const { return readOutResult_.load(); }
 
     // --- Commit operations (UI thread; see CZidiraUSBDevice) ---
 
@@ -262,7 +259,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     // --- read-out, profile, keys and macros (keyboard_device.cpp) ---
     CKeyboardProfiledata profile_;
     std::atomic<int> selectedKey_{-1};
-    std::atomic<int> readOutResult_{kResultNoReply};
     mutable std::mutex tablesLock_;  // guards the two tables below
     std::vector<uint8_t> ledTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<uint8_t> fnBaseTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);

@@ -46,16 +46,24 @@ void CZidiraMouseDevice::ReadAll() {
 bool CZidiraMouseDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
     SetReadOut(false);
+    SetReadOutResult(kResultNoReply);
     if (!link.IsConnected() || !LinkGuard()) return false;
     // The first failing step ends the read-out: the mouse expects nothing more then.
-    if (link.BeginSession() != kResultSuccess) return false;
+    const auto failed = [this](int result) {
+        SetReadOutResult(result);
+        return result != kResultSuccess;
+    };
+    if (failed(link.BeginSession())) return false;
     std::array<uint8_t, kDeviceInfoBlockSize> info{};
-    if (link.ReadDeviceInfo(info.data()) != kResultSuccess) return false;
+    if (failed(link.ReadDeviceInfo(info.data()))) return false;
     SetDeviceInfo(info);
-    if (!link.SetBlockLength(KeyPositionCount() * 3)) return false;
+    if (!link.SetBlockLength(KeyPositionCount() * 3)) {
+        SetReadOutResult(kResultNoReply);
+        return false;
+    }
     std::vector<uint8_t> table(kTablePageSize, 0);
-    if (link.ReadKeyTable(table.data()) != kResultSuccess) return false;
-    if (link.EndSession() != kResultSuccess) return false;
+    if (failed(link.ReadKeyTable(table.data()))) return false;
+    if (failed(link.EndSession())) return false;
     SetFactoryKeyTable(std::move(table));
     MapMouseButtons();
     SetReadOut(true);
@@ -125,17 +133,19 @@ std::string CZidiraMouseDevice::ButtonLabel(int button) const {
 // --- Screen size ---
 
 bool CZidiraMouseDevice::RecordScreenSize(ScreenSize size) {
-    {
-        std::lock_guard<std::mutex> guard(screenLock_);
-        screen_ = size;
-        screenRead_ = true;
-    }
+    UseScreenSize(size);
     const std::filesystem::path folder = ProfileFolder();
     if (folder.empty()) return false;
     Json::Value document(Json::objectValue);
     document["Width"] = size.width;
     document["Height"] = size.height;
     return JsonFileIO::WriteJsonFile(folder / kScreenFile, document);
+}
+
+void CZidiraMouseDevice::UseScreenSize(ScreenSize size) {
+    std::lock_guard<std::mutex> guard(screenLock_);
+    screen_ = size;
+    screenRead_ = true;
 }
 
 ScreenSize CZidiraMouseDevice::LastScreenSize() const {

@@ -45,7 +45,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// Information block and key table, in one session; the first failing step ends it (no
     /// end of session then, as the mouse expects), the last good table stays and the mouse
     /// is not read out. Then MapMouseButtons. False when not connected, the link guard
-    /// failed or a read failed.
+    /// failed or a read failed (ReadOutResult holds the failing result).
     bool ReadGeometry();
     /// Button -> device key position (mouse::kNoPosition when its factory code is not in
     /// the key table: its assignment is never written), published as the position maps'
@@ -127,8 +127,12 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// The window: the primary screen's size; kept in the object and in the family's data
     /// folder, so rerovctl sends the same one later. False when the file was not written.
     bool RecordScreenSize(ScreenSize size);
-    /// The size last recorded here or by the window (0 × 0 when never).
+    /// The size last recorded here or by the window (0 × 0 when never); the size given to
+    /// UseScreenSize instead once it was called.
     ScreenSize LastScreenSize() const;
+    /// rerovctl --screen: the blocks this object writes carry `size`; the size the window
+    /// recorded stays as it is in its file.
+    void UseScreenSize(ScreenSize size);
 
     // --- Device events ---
 

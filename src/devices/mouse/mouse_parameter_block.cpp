@@ -22,6 +22,10 @@ void PutStage(ParameterBytes& block, size_t at, const DpiStage& stage) {
     block[at + 8] = stage.blue;
 }
 
+uint16_t GetLe16(const ParameterBytes& block, size_t at) {
+    return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
+}
+
 }  // namespace
 
 ParameterBytes EncodeParameterBlock(const BlockInputs& inputs,
@@ -86,6 +90,22 @@ DecodedParameters DecodeParameterBlock(const ParameterBytes& block, uint8_t prof
     out.light.bytes[LightSetting::kBlue] = block[kBlueByte];
     out.activeStage = block[kActiveStageByte];
     return out;
+}
+
+std::vector<DpiStage> DecodeStages(const ParameterBytes& block) {
+    std::vector<DpiStage> stages(kStageCount);
+    for (size_t n = 0; n < stages.size(); ++n) {
+        const size_t at = kFirstStageByte + kStageSize * n;
+        DpiStage& stage = stages[n];
+        stage.active = block[at];
+        stage.axisMode = block[at + 1];
+        stage.x = GetLe16(block, at + 2);
+        stage.y = GetLe16(block, at + 4);
+        stage.red = block[at + 6];
+        stage.green = block[at + 7];
+        stage.blue = block[at + 8];
+    }
+    return stages;
 }
 
 }  // namespace rerov::mouse

@@ -71,6 +71,9 @@ DecodedParameters DecodeParameterBlock(const ParameterBytes& block, uint8_t prof
                                        const LightSetting& currentLight,
                                        const std::vector<int32_t>& modeCodes);
 
+/// The five stages a block holds (a stage of zeros where the writer had none).
+std::vector<DpiStage> DecodeStages(const ParameterBytes& block);
+
 /// Where profile `profile`'s block starts in the parameter area.
 constexpr uint32_t BlockOffset(uint8_t profile) { return uint32_t{profile} * kParameterStride; }
 

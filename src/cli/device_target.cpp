@@ -1,0 +1,111 @@
+#include "cli/device_target.h"
+
+#include <iostream>
+
+#include "cli/cli_options.h"
+#include "cli/cli_text.h"
+#include "cli/command_link.h"
+#include "device_link/result_codes.h"
+#include "device_link/supported_devices.h"
+#include "devices/family_devices.h"
+#include "profiles/profile_store.h"
+#include "profiles/store_result.h"
+
+namespace rerov::cli {
+
+std::unique_ptr<CZidiraUSBDevice> OpenFamilyDevice(CliSession& session, const CliFamily& family,
+                                                   SelectedProfile* profile, std::string* error) {
+    const std::vector<SupportedDevice> table = SupportedDevices();
+    std::unique_ptr<CZidiraUSBDevice> device =
+        CreateFamilyDevice(family.familyIndex, table[static_cast<size_t>(family.rows.cable)]);
+    if (device == nullptr) {
+        *error = std::string("the ") + family.name + "'s device object cannot be made";
+        return nullptr;
+    }
+    DeviceLink& link = device->MainLink();
+    if (!OpenFamilyLink(session, link, family.rows, family.name, error)) return nullptr;
+    if (link.IsReceiver())
+        device->SetDeviceRecord(table[static_cast<size_t>(family.rows.receiver)]);
+    // The selected profile, as the profile bar hands it to the page.
+    ProfileStore store(device->Kind(), device->ProfileFolder(), device->DefaultProfilePath());
+    const StoreResult built = store.Build();
+    if (built != StoreResult::Ok) {
+        *error = std::string("cannot read the ") + family.name +
+                 "'s profile list: " + StoreResultText(built);
+        return nullptr;
+    }
+    profile->title = store.CurrentUUID();
+    profile->profilePath = store.CurrentProfilePath();
+    profile->defaultPath = device->DefaultProfilePath();
+    return device;
+}
+
+std::string GeometryFailureText(const CliFamily& family, int positions, int result) {
+    const std::string name = family.name;
+    if (positions > family.maxKeyPositions) {
+        return "the " + name + " reports more key positions than the program supports";
+    }
+    return "the " + name +
+           " could not be read out (information block, key tables), so nothing was "
+           "written: " +
+           DescribeResult(result);
+}
+
+namespace {
+
+constexpr size_t kBatteryByte = 0;
+constexpr size_t kChargeStateByte = 1;
+constexpr size_t kLinkTypeByte = 3;
+
+const char* SaveText(SaveResult save) {
+    switch (save) {
+        case SaveResult::Saved:
+            return "saved";
+        case SaveResult::Failed:
+            return "failed";
+        case SaveResult::NoProfile:
+            return "no profile";
+        case SaveResult::NotTried:
+            break;
+    }
+    return "not saved";
+}
+
+}  // namespace
+
+Json::Value PowerStatusJson(const std::array<uint8_t, kPowerStatusSize>& power) {
+    Json::Value json(Json::objectValue);
+    json["battery"] = power[kBatteryByte];
+    json["chargeState"] = power[kChargeStateByte];
+    json["linkType"] = power[kLinkTypeByte];
+    json["bytes"] = HexBytes(power.data(), power.size());
+    return json;
+}
+
+void PrintPowerLine(const Json::Value& power) {
+    std::cout << "power: battery " << power["battery"].asInt() << "% chargeState "
+              << power["chargeState"].asInt() << " linkType " << power["linkType"].asInt() << '\n';
+}
+
+int PrintCommit(const CliFamily& family, const std::string& command, const CommitOutcome& outcome,
+                bool asJson) {
+    const std::string failure = CommitFailureText(outcome, family.name);
+    if (asJson) {
+        Json::Value root(Json::objectValue);
+        root["report"] = outcome.download.report;
+        root["link"] = outcome.download.link;
+        root["saved"] = SaveText(outcome.save);
+        root["ok"] = failure.empty();
+        PrintJson(root);
+    } else {
+        std::cout << "download report: " << outcome.download.report << ", link "
+                  << outcome.download.link << '\n';
+    }
+    if (!failure.empty()) {
+        PrintError(std::string(family.name) + " " + command + ": " + failure);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace rerov::cli
