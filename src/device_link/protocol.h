@@ -190,17 +190,17 @@ namespace mousepad {
 inline constexpr size_t kBlockSize = 21;
 inline constexpr size_t kReadBlockSize = 42;
 inline constexpr uint32_t kWriteStride = 64;
-// Byte offsets inside the block. Bytes 9 to 20 belong to the pad: the host sends back what
-// it read.
-inline constexpr size_t kProfileByte = 0;
-inline constexpr size_t kModeByte = 1;
-inline constexpr size_t kBrightnessByte = 2;
-inline constexpr size_t kSpeedByte = 3;  // holds 4 - speed
-inline constexpr size_t kDirectionByte = 4;
-inline constexpr size_t kMultiColorByte = 5;
-inline constexpr size_t kRedByte = 6;
-inline constexpr size_t kGreenByte = 7;
-inline constexpr size_t kBlueByte = 8;
+// Byte offsets inside the block: the lighting bytes sit where the mouse's do. Bytes 9 to 20
+// belong to the pad: the host sends back what it read.
+using mouse::kBlueByte;
+using mouse::kBrightnessByte;
+using mouse::kDirectionByte;
+using mouse::kGreenByte;
+using mouse::kModeByte;
+using mouse::kMultiColorByte;
+using mouse::kProfileByte;
+using mouse::kRedByte;
+using mouse::kSpeedByte;  // holds 4 - speed
 
 }  // namespace mousepad
 

@@ -225,6 +225,16 @@ bool CZidiraUSBDevice::TakeProfileLighting() {
     return true;
 }
 
+int CZidiraUSBDevice::ReadCurrentBlock(uint8_t* profile, uint8_t* block, size_t size,
+                                       uint32_t stride) {
+    DeviceLink& link = mainLink_;
+    link.SetLightingSync(false);
+    if (!link.IsConnected()) return kResultNoReply;
+    const int result = link.ReadParameters(profile, 1, 0);
+    if (result != kResultSuccess) return result;
+    return link.ReadParameters(block, size, static_cast<uint16_t>(*profile * stride));
+}
+
 void CZidiraUSBDevice::Note(DownloadReport* report, int result) {
     if (report->link == kResultSuccess && result != kResultSuccess) report->link = result;
     if (report->link == kResultNoReply && result < kResultNoReply) report->link = result;

@@ -292,6 +292,12 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// fields kept), "LightList" into the per-light records, the custom effect's steps into
     /// the lighting part. False (nothing taken) without a profile.
     bool TakeProfileLighting();
+    /// ReadParameterBlock of a family: clears the lighting synchronisation (the page now
+    /// follows the device's own lighting), then reads the device's current profile number
+    /// (1 byte at 0) into *profile and `size` bytes of its block at profile × `stride` into
+    /// `block`. kResultNoReply when not connected (nothing read), else the first failing
+    /// read's result, or success.
+    int ReadCurrentBlock(uint8_t* profile, uint8_t* block, size_t size, uint32_t stride);
     /// Keeps the first result of a download that was not success; a failure of the link is
     /// never hidden behind an earlier step that found no device.
     static void Note(DownloadReport* report, int result);

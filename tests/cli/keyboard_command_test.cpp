@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sim/keyboard_model.h"
+#include "tests/cli/rerovctl_run.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ constexpr uint8_t kCmdWriteKeyTable = 0x09;
 constexpr uint8_t kCmdWriteMacroData = 0x15;
 constexpr size_t kKeyTableBytes = 138 * 3;  // the simulated keyboard's positions
 
-struct RunOutcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using rerov::test::RunOutcome;
 
 int Lines(const QString& text) { return int(text.split('\n', Qt::SkipEmptyParts).size()); }
 
@@ -54,48 +51,17 @@ class KeyboardCommandTest : public ::testing::Test {
         QStringList all{"--simulate=keyboard", "--trace", TracePath()};
         if (receiver) all << "--receiver";
         all << simOptions << "keyboard" << arguments;
-        QProcess process;
-        process.setProcessEnvironment(environment_);
-        process.start(program, all);
-        RunOutcome run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "rerovctl did not finish: " << all.join(' ').toStdString();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return rerov::test::RunProgram(program, all, environment_);
     }
 
     QJsonObject RunJson(const QStringList& arguments, bool receiver = false) {
-        const RunOutcome run = Run(arguments + QStringList{"--json"}, receiver);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-        return document.object();
+        return rerov::test::JsonOf(Run(arguments + QStringList{"--json"}, receiver));
     }
 
     QString TracePath() const { return home_.filePath("trace.txt"); }
 
     // The requests of the last run's trace, in order.
-    std::vector<Frame> Requests() const {
-        std::vector<Frame> requests;
-        QFile file(TracePath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.startsWith("> ")) continue;
-            const QByteArray bytes = QByteArray::fromHex(line.mid(2).replace(' ', ""));
-            EXPECT_EQ(bytes.size(), 64) << line.toStdString();
-            Frame frame{};
-            std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), 64), frame.begin());
-            requests.push_back(frame);
-        }
-        return requests;
-    }
+    std::vector<Frame> Requests() const { return rerov::test::TraceRequests(TracePath()); }
 
     // A factory keyboard that has taken the last run's requests.
     void Replay(KeyboardModel* model, KeyboardLink link) const {

@@ -15,31 +15,15 @@
 #include <QTemporaryDir>
 
 #include "sim/keyboard_model.h"
+#include "tests/cli/rerovctl_run.h"
 
 namespace {
 
-struct RunOutcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using rerov::test::RunOutcome;
 
 RunOutcome RunRerovctl(const QStringList& arguments, const QProcessEnvironment& environment =
                                                          QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(REROVCTL_PATH), arguments);
-    RunOutcome run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "rerovctl did not finish: " << arguments.join(' ').toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return rerov::test::RunProgram(QStringLiteral(REROVCTL_PATH), arguments, environment);
 }
 
 QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }

@@ -48,8 +48,11 @@ bool CZidiraMousePadDevice::ApplyProfile() {
 bool CZidiraMousePadDevice::ApplyLighting() {
     if (!TakeProfileLighting()) return false;
     const LightSetting setting = Lighting().Setting();
-    std::lock_guard<std::mutex> guard(recordLock_);
-    record_ = mousepad::WithLighting(record_, setting);
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = mousepad::WithLighting(record_, setting);
+    }
+    PaintStillLights();
     return true;
 }
 
@@ -66,8 +69,11 @@ void CZidiraMousePadDevice::ShowSettings() {
 
 void CZidiraMousePadDevice::SetLightSetting(const LightSetting& setting) {
     CZidiraUSBDevice::SetLightSetting(setting);
-    std::lock_guard<std::mutex> guard(recordLock_);
-    record_ = mousepad::WithLighting(record_, setting);
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = mousepad::WithLighting(record_, setting);
+    }
+    PaintStillLights();
 }
 
 // --- The pad's block ---
@@ -98,17 +104,11 @@ DownloadReport CZidiraMousePadDevice::WriteParameterBlock(const ParameterBlockRe
 }
 
 int CZidiraMousePadDevice::ReadParameterBlock() {
-    DeviceLink& link = MainLink();
-    // The page now follows the pad's own lighting, not the synchronised one.
-    link.SetLightingSync(false);
-    // An unread block never replaces the record: the stored lighting stays.
-    if (!link.IsConnected()) return kResultNoReply;
     uint8_t profile = 0;
-    int result = link.ReadParameters(&profile, 1, 0);
-    if (result != kResultSuccess) return result;
     std::array<uint8_t, mousepad::kReadBlockSize> read{};
-    result = link.ReadParameters(read.data(), read.size(),
-                                 static_cast<uint16_t>(profile * mousepad::kReadBlockSize));
+    // An unread block never replaces the record: the stored lighting stays.
+    const int result =
+        ReadCurrentBlock(&profile, read.data(), read.size(), mousepad::kReadBlockSize);
     if (result != kResultSuccess) return result;
     mousepad::PadBytes block{};
     std::copy_n(read.begin(), block.size(), block.begin());
@@ -172,10 +172,16 @@ void CZidiraMousePadDevice::OnSyncRequest() {
 
 // --- Preview ---
 
-// The pad's preview steps join the shared preview engine (devices/preview); until they do,
-// the pad's page shows its lights as the colour list holds them.
-void CZidiraMousePadDevice::StartAnimation() {}
+// The hook of the pad's animated preview: its steps join the shared preview engine
+// (devices/preview) and its runner starts here and stops in StopAnimation. Until then the
+// picture stands still in the stored lighting (PaintStillLights).
+void CZidiraMousePadDevice::StartAnimation() { PaintStillLights(); }
 
 void CZidiraMousePadDevice::StopAnimation() {}
+
+void CZidiraMousePadDevice::PaintStillLights() {
+    const uint32_t colour = mousepad::StillLightColour(LightRecord());
+    for (int light = 0; light < LightCount(); ++light) SetLightColor(light, colour);
+}
 
 }  // namespace rerov

@@ -99,7 +99,8 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
 
     // --- Preview ---
 
-    /// End of ReadAll: (re)starts the pad's preview. Stops it: StopAnimation.
+    /// End of ReadAll: (re)starts the pad's preview; until its animated steps exist, the
+    /// picture shows the stored lighting standing still. Stops it: StopAnimation.
     void StartAnimation();
     void StopAnimation() override;
 
@@ -108,6 +109,10 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
     DownloadReport WriteLightingToDevice() override;
 
   private:
+    // Every light of the colour list in the record's colour and brightness (dark in the
+    // off mode). Any thread: the colours are atomic.
+    void PaintStillLights();
+
     // The light record: written by the UI thread, read by the preview (any thread).
     mutable std::mutex recordLock_;
     mousepad::LightRecord record_;
