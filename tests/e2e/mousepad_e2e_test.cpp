@@ -38,15 +38,24 @@ class MousePadE2e : public ::testing::Test {
         return block.size() > index ? uint8_t(block.at(index)) : -1;
     }
 
+    // The shown row of control `name`: every device page has the editors, listed once per
+    // page as "name#K"; the pad's page is the one shown.
     QJsonObject Row(const QString& name) {
         for (const QJsonValue& row : UiControls(sandbox_)) {
             const QJsonObject o = row.toObject();
-            if (o.value("window").toString() == "MainWnd" && o.value("name").toString() == name)
+            const QString listed = o.value("name").toString();
+            if (o.value("window").toString() == "MainWnd" && o.value("visible").toBool() &&
+                (listed == name || listed.startsWith(name + "#")))
                 return o;
         }
         return {};
     }
     int ModeShown() { return Row("light_combo_modeSelect").value("index").toInt(-1); }
+    void SelectMode(int mode) {
+        const QString combo = Row("light_combo_modeSelect").value("name").toString();
+        ASSERT_FALSE(combo.isEmpty()) << "no mode list shown";
+        UiStep(sandbox_, {"select", combo, QString::number(mode)});
+    }
 
     bool Soon(const std::function<bool()>& accept) {
         QJsonObject state;
@@ -66,9 +75,9 @@ class MousePadE2e : public ::testing::Test {
 TEST_F(MousePadE2e, ALightingChangeInThePageLandsInThePad) {
     // The factory pad runs mode 0; its page shows what it read.
     ASSERT_TRUE(Soon([&] { return ModeShown() == PadByte(kModeByte); }));
-    UiStep(sandbox_, {"select", "light_combo_modeSelect", "3"});
+    SelectMode(3);
     EXPECT_TRUE(Soon([&] { return PadByte(kModeByte) == 3; })) << PadByte(kModeByte);
-    UiStep(sandbox_, {"select", "light_combo_modeSelect", "8"});
+    SelectMode(8);
     EXPECT_TRUE(Soon([&] { return PadByte(kModeByte) == 8; })) << PadByte(kModeByte);
     EXPECT_EQ(ModeShown(), 8);
 }
