@@ -1,7 +1,9 @@
 // One step of every lighting mode of the preview engine, in multi-colour with a busy input:
 // keys being typed for the reactive modes, a spectrum record per step for the audio modes,
 // an effect for the playback of modes 0 and 28. A last case measures the per-light effects
-// with a record on every light. The goal is under 20 µs per step.
+// with a record on every light. The mouse's and the mouse pad's modes are measured the same
+// way (a flash before every step of the mouse's reactive mode, an effect playing their
+// chases for the playback). The goal is under 20 µs per step.
 
 #include <benchmark/benchmark.h>
 
@@ -45,15 +47,21 @@ std::vector<LedEffectStep> Effect() {
     return steps;
 }
 
-void BM_ModeStep(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
-    PreviewEngine engine(rerov::preview::SeededRandom(99));
+// A mode at its fastest and brightest, in multi-colour.
+LightingInput Busiest(int mode) {
     LightingInput lighting;
     lighting.mode = static_cast<uint8_t>(mode);
     lighting.speed = 4;
     lighting.brightness = 4;
     lighting.multiColour = true;
     lighting.direction = true;
+    return lighting;
+}
+
+void BM_ModeStep(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    PreviewEngine engine(rerov::preview::SeededRandom(99));
+    const LightingInput lighting = Busiest(mode);
     AudioInput audio;
     audio.type = 2;  // beat rings: the busiest audio picture
     audio.sevenColour = true;
@@ -80,6 +88,48 @@ void BM_ModeStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ModeStep)->DenseRange(0, 30)->ArgName("mode");
+
+// The effect a small family plays: its chase and wave steps at the fastest pace.
+std::vector<LedEffectStep> FamilyEffect(int chaseMode) {
+    std::vector<LedEffectStep> steps;
+    for (int mode : {chaseMode, 0}) {
+        LedEffectStep step;
+        step.mode = static_cast<uint8_t>(mode);
+        step.brightness = 4;
+        step.speed = 4;
+        step.multiColor = 1;
+        step.time = 500;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+void FamilyModeStep(benchmark::State& state, rerov::preview::PreviewFamily family, int chaseMode) {
+    const int mode = static_cast<int>(state.range(0));
+    PreviewEngine engine(family, rerov::preview::SeededRandom(99));
+    const LightingInput lighting = Busiest(mode);
+    engine.SetEffectSteps(FamilyEffect(chaseMode));
+    engine.ApplyLighting(lighting, {});
+    uint64_t now = 0;
+    for (auto _ : state) {
+        now += kTickMs;
+        engine.ReactiveFlash();
+        engine.StepMode(now);
+        benchmark::DoNotOptimize(engine.Colours().data());
+    }
+}
+
+// Mouse modes 0..10 (9 the effect), and 11 past the table.
+void BM_MouseModeStep(benchmark::State& state) {
+    FamilyModeStep(state, rerov::preview::PreviewFamily::Mouse, 5);
+}
+BENCHMARK(BM_MouseModeStep)->DenseRange(0, 11)->ArgName("mode");
+
+// Mouse pad modes 0..8 (5 the effect), and 9 past the table.
+void BM_MousePadModeStep(benchmark::State& state) {
+    FamilyModeStep(state, rerov::preview::PreviewFamily::MousePad, 7);
+}
+BENCHMARK(BM_MousePadModeStep)->DenseRange(0, 9)->ArgName("mode");
 
 void BM_KeyEffectsOnEveryLight(benchmark::State& state) {
     PreviewEngine engine;

@@ -4,7 +4,6 @@
 // a profile goes to the device.
 
 #include <algorithm>
-#include <chrono>
 
 #include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/keyboard_position_maps.h"
@@ -20,11 +19,6 @@ uint8_t Lookup(const std::map<uint8_t, uint8_t>& map, int key) {
     if (key < 0 || key >= kKeyboardKeyCount) return kNoPosition;
     const auto found = map.find(static_cast<uint8_t>(key));
     return found == map.end() ? kNoPosition : found->second;
-}
-
-// The preview's randomness differs from run to run, as the device's does.
-uint32_t ClockSeed() {
-    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
@@ -43,7 +37,7 @@ CZidiraKeyboardDevice::CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend
           kFailedLightWritePause),
       runner_([this](const auto& colours) { PublishPreviewColours(colours); },
               [this] { return MainLink().IsConnected(); },
-              [this] { return MainLink().LightingSync(); }, preview::SeededRandom(ClockSeed())) {
+              [this] { return MainLink().LightingSync(); }, preview::ClockSeededRandom()) {
     profile_.SetDeviceSlot(0);
     UseProfileData(profile_);
 }
@@ -154,7 +148,7 @@ bool CZidiraKeyboardDevice::ApplyLighting() {
     runner_.SetCustomColours(CustomGroupColours());
     runner_.SetEffectSteps(Lighting().EffectSteps());
     runner_.SetAudio(keyboard::AudioInputOf(audio));
-    runner_.ApplyLighting(keyboard::LightingInputOf(Lighting().Setting()),
+    runner_.ApplyLighting(preview::LightingInputOf(Lighting().Setting()),
                           Lighting().CustomLights().Settings());
     return true;
 }

@@ -22,7 +22,7 @@ void CZidiraKeyboardDevice::SetPreviewVisible(bool visible) {
 }
 
 preview::LightingInput CZidiraKeyboardDevice::PreviewLighting() const {
-    return keyboard::LightingInputOf(Lighting().Setting());
+    return preview::LightingInputOf(Lighting().Setting());
 }
 
 std::vector<uint32_t> CZidiraKeyboardDevice::CustomGroupColours() {
@@ -47,7 +47,7 @@ void CZidiraKeyboardDevice::PublishPreviewColours(
 void CZidiraKeyboardDevice::SetLightSetting(const LightSetting& setting) {
     const int previousMode = Lighting().Setting().bytes[LightSetting::kMode];
     CZidiraUSBDevice::SetLightSetting(setting);
-    const preview::LightingInput lighting = keyboard::LightingInputOf(setting);
+    const preview::LightingInput lighting = preview::LightingInputOf(setting);
     // A new mode starts from its beginning, as on the device.
     if (lighting.mode != previousMode) {
         runner_.ModeChanged(lighting);

@@ -17,19 +17,6 @@ preview::Rgb RgbAt(const AudioLightSetting& setting, int first) {
 
 }  // namespace
 
-preview::LightingInput LightingInputOf(const LightSetting& setting) {
-    const auto& b = setting.bytes;
-    preview::LightingInput input;
-    input.mode = b[LightSetting::kMode];
-    input.speed = b[LightSetting::kSpeed];
-    input.brightness = b[LightSetting::kBrightness];
-    input.direction = b[LightSetting::kDirection] != 0;
-    input.multiColour = b[LightSetting::kMultiColor] != 0;
-    input.colour = {b[LightSetting::kRed], b[LightSetting::kGreen], b[LightSetting::kBlue]};
-    input.zzccLedMode = b[LightSetting::kZzccLedMode];
-    return input;
-}
-
 AudioLightWords PackAudioLight(const AudioLightSetting& setting) {
     uint32_t words[3] = {0, 0, 0};
     for (size_t i = 0; i < setting.bytes.size(); ++i) {

@@ -1,16 +1,12 @@
 #pragma once
-// The keyboard's settings as its lighting preview reads them: the light setting as a
-// LightingInput, and the audio light setting, which the page keeps as three words, as an
-// AudioInput.
+// The keyboard's audio light setting as its lighting preview reads it: the page keeps it as
+// three words, the preview as an AudioInput (the light setting: preview::LightingInputOf).
 
 #include "devices/czidira_usb_device.h"
 #include "devices/preview/preview_engine.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::keyboard {
-
-/// Mode, speed, brightness, direction, multi-colour flag, colour and "ZZCCLedMode".
-preview::LightingInput LightingInputOf(const LightSetting& setting);
 
 /// The nine bytes of the audio light setting laid into three little-endian words: bytes 0
 /// to 3 (audio type, background red, green, blue) in `type`, bytes 4 to 7 (foreground red,

@@ -18,14 +18,20 @@ constexpr const char* kScreenFile = "screen_size.json";
 }  // namespace
 
 CZidiraMouseDevice::CZidiraMouseDevice(std::shared_ptr<HidBackend> backend)
-    : CZidiraKeyedDevice(std::move(backend), mouse::kButtonCount) {
+    : CZidiraKeyedDevice(std::move(backend), mouse::kButtonCount),
+      runner_([this](const auto& colours) { PublishPreviewColours(colours); },
+              [this] { return MainLink().IsConnected(); },
+              [this] { return MainLink().LightingSync(); }, preview::ClockSeededRandom(),
+              preview::PreviewFamily::Mouse) {
     profile_.SetDeviceSlot(0);
     UseProfileData(profile_);
 }
 
 CZidiraMouseDevice::~CZidiraMouseDevice() {
-    // The input threads call into this object: they end before anything of it goes.
+    // The input threads and the preview call into this object: they end before anything
+    // of it goes (an input thread hands the preview its flashes, so it ends first).
     StopInputThreads();
+    StopAnimation();
 }
 
 bool CZidiraMouseDevice::LinkGuard() {
@@ -41,6 +47,7 @@ void CZidiraMouseDevice::ReadAll() {
     // The mouse's own lighting and active stage win over the profile's on arrival.
     if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
     ShowSettings();
+    StartAnimation();
 }
 
 bool CZidiraMouseDevice::ReadGeometry() {
@@ -99,8 +106,6 @@ void CZidiraMouseDevice::TakeProfileRecords() {
     activeStage_ = profile_.GetActiveStage();
     system_ = system;
 }
-
-bool CZidiraMouseDevice::ApplyLighting() { return TakeProfileLighting(); }
 
 void CZidiraMouseDevice::ShowSettings() {
     LoadNameLists();

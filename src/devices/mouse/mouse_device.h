@@ -5,8 +5,10 @@
 // block, the macros, the key table and the shooting patterns. Through the receiver every
 // session step first asks the receiver whether the mouse is in reach (the link guard). Its
 // input threads read the mouse's own reports (a change made with its buttons) and hand
-// every UI effect to the UI thread. Headless: a page reaches it only through
-// DevicePageView, and asks it what to show (stages, report rate, button labels).
+// every UI effect to the UI thread. Its lighting preview (an AnimationRunner playing the
+// mouse's modes) paints the light colour list, which the page shows. Headless: a page reaches
+// it only through DevicePageView, and asks it what to show (stages, report rate, button
+// labels).
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
 
@@ -23,6 +25,7 @@
 #include "devices/mouse/mouse_buttons.h"
 #include "devices/mouse/mouse_parameter_block.h"
 #include "devices/mouse/resolution_scale.h"
+#include "devices/preview/animation_runner.h"
 #include "profiles/mouse_profile_data.h"
 
 namespace rerov {
@@ -32,15 +35,16 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// Kind 2, DeviceSlot 0 of its profile data; both links on `backend` (null: the
     /// process-wide one).
     explicit CZidiraMouseDevice(std::shared_ptr<HidBackend> backend = nullptr);
-    /// Stops the input threads before the base closes the secondary interfaces.
+    /// Stops the input threads and the preview before the base closes the secondary
+    /// interfaces.
     ~CZidiraMouseDevice() override;
     std::string GetClass() const override { return "ZidiraMouseDevice"; }
 
     // --- Read-out ---
 
     /// Arrival or a re-read: ReadGeometry (which maps the buttons), ApplyProfile,
-    /// ReadParameterBlock (and CommitDeviceSettings when it read), ShowSettings. A read-out
-    /// that fails still shows the stored settings.
+    /// ReadParameterBlock (and CommitDeviceSettings when it read), ShowSettings, then
+    /// StartAnimation. A read-out that fails still shows the stored settings.
     void ReadAll() override;
     /// Information block and key table, in one session; the first failing step ends it (no
     /// end of session then, as the mouse expects), the last good table stays and the mouse
@@ -57,7 +61,8 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     // --- Profile ---
 
     /// Takes "LightInfo" into the lighting state and "LightList" and the custom effect into
-    /// the lighting part (the mouse's preview is not built yet). False without a profile.
+    /// the lighting part, and all three into the preview (the mode starts afresh). False
+    /// without a profile.
     bool ApplyLighting() override;
     /// LoadNameLists, RefreshButtonList, then the page shows the settings (queued to its UI
     /// thread); the page reads GetStages, ActiveStage, ReportRateOption, SystemSettings.
@@ -67,6 +72,23 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     void RefreshButtonList();
     /// The label last computed for button `button` ("" when none).
     std::string ButtonLabel(int button) const;
+
+    // --- Lighting preview ---
+
+    /// Lighting editor and commits: stores the light setting and hands it to the preview (a
+    /// new mode starts from its beginning).
+    void SetLightSetting(const LightSetting& setting) override;
+    /// ReadAll: (re)starts the preview's thread. The thread steps only while the link is
+    /// connected and the lighting synchronisation does not hold the colours.
+    void StartAnimation();
+    /// Destructor, and the window when the mouse's last path is gone: the thread ends
+    /// (joined; it never blocks on anything but its own wake-up).
+    void StopAnimation() override;
+    bool IsAnimationRunning() const { return runner_.IsRunning(); }
+    /// The preview's counters (any thread).
+    preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
+    /// Page: the preview steps only while it is on screen.
+    void SetPreviewVisible(bool visible) override;
 
     // --- Stages, report rate, pointer settings (the object's; the commits keep them) ---
 
@@ -158,10 +180,9 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     bool LinkGuard() override;
     /// CommitLighting's write: the block of slot 0, onboard profile 0.
     DownloadReport WriteLightingToDevice() override;
-    /// 0x0403 on the input thread: the reactive preview's flash (the mouse preview, built
-    /// later, overrides it; a subclass that does stops the input threads in its own
-    /// destructor). Counts it.
-    virtual void OnReactiveFlash() { reactiveFlashes_.fetch_add(1); }
+    /// 0x0403 on the input thread: counts it and hands the flash to the preview, whose
+    /// thread applies it (every light flashes up in the reactive mode, then fades).
+    void OnReactiveFlash();
 
   private:
     CMouseProfiledata profile_;
@@ -190,6 +211,11 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     void SetStages(std::vector<DpiStage> stages);
     void SetActiveStage(int stage);
     void SetSystem(const MouseSystemSettings& system);
+    // The preview's colours into the light colour list (animation thread).
+    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
+
+    // Last: it stops its thread before anything the thread reads goes.
+    preview::AnimationRunner runner_;
 };
 
 }  // namespace rerov

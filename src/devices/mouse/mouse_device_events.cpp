@@ -53,6 +53,11 @@ void CZidiraMouseDevice::OnDeviceReport(uint16_t value) {
     });
 }
 
+void CZidiraMouseDevice::OnReactiveFlash() {
+    reactiveFlashes_.fetch_add(1);
+    runner_.ReactiveFlash();
+}
+
 void CZidiraMouseDevice::OnSyncRequest() {
     // What the user changed on the mouse becomes the profile's.
     if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();

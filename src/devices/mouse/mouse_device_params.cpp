@@ -57,6 +57,7 @@ int CZidiraMouseDevice::ReadParameterBlock() {
     DeviceLink& link = MainLink();
     // The page now follows the mouse's own lighting, not the synchronised one.
     link.SetLightingSync(false);
+    runner_.Wake();
     // An unread block never replaces what the object and the profile hold.
     if (!link.IsConnected() || !LinkGuard()) return kResultNoReply;
     uint8_t profile = 0;
@@ -78,6 +79,7 @@ int CZidiraMouseDevice::ReadParameterBlock() {
         activeStage_ = decoded.activeStage;
     }
     Lighting().SetState(state);
+    runner_.SetLighting(preview::LightingInputOf(state.setting));
     SetCurrentOnboardProfile(profile);
     return kResultSuccess;
 }

@@ -14,16 +14,22 @@ constexpr int64_t kMicrosecondsPerMillisecond = 1000;
 
 }  // namespace
 
+RandomSource ClockSeededRandom() {
+    return SeededRandom(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
 bool IsHostDrivenMode(int mode) { return mode == kHostModeAudio || mode == kHostModeLevels; }
 
 bool AnimationRunner::Inbox::Empty() const {
     return events.empty() && !lighting && !customColours && customColourEdits.empty() &&
-           !effectSteps && !audio && !levels && keys.empty() && spectra.empty();
+           !effectSteps && !audio && !levels && keys.empty() && spectra.empty() && !flash;
 }
 
 AnimationRunner::AnimationRunner(ColourSink sink, RunnerPredicate connected,
-                                 RunnerPredicate lightingSync, RandomSource random)
-    : engine_(std::move(random)),
+                                 RunnerPredicate lightingSync, RandomSource random,
+                                 PreviewFamily family)
+    : engine_(family, std::move(random)),
       sink_(std::move(sink)),
       connected_(std::move(connected)),
       lightingSync_(std::move(lightingSync)) {}
@@ -223,6 +229,10 @@ void AnimationRunner::KeyEvent(int light, int action) {
         false);
 }
 
+void AnimationRunner::ReactiveFlash() {
+    Post([](Inbox& inbox) { inbox.flash = true; }, true);
+}
+
 void AnimationRunner::AudioSpectrum(const uint8_t* data, size_t length) {
     if (data == nullptr) return;
     // Copied here: the caller's buffer is its own again when this returns.
@@ -273,6 +283,7 @@ void AnimationRunner::Apply(Inbox& taken) {
         engine_.OnAudioSpectrum(record.data(), record.size());
     }
     for (const PendingKey& key : taken.keys) engine_.KeyEvent(key.light, key.action);
+    if (taken.flash) engine_.ReactiveFlash();
 }
 
 RunnerWait AnimationRunner::RunPass(int64_t nowUs) {
@@ -300,7 +311,8 @@ RunnerWait AnimationRunner::Advance(int64_t nowUs) {
     const int mode = engine_.Lighting().mode;
     // Hidden: nobody sees the preview, so the thread sleeps until something changes, unless
     // the device itself shows these colours.
-    if (!visible_.load() && !IsHostDrivenMode(mode)) {
+    const bool hostDriven = engine_.Family() == PreviewFamily::Keyboard && IsHostDrivenMode(mode);
+    if (!visible_.load() && !hostDriven) {
         nextTickUs_.reset();
         return {RunnerWait::Kind::UntilWoken, 0};
     }

@@ -1,5 +1,5 @@
 #pragma once
-// AnimationRunner: owns a keyboard's PreviewEngine and the animation thread that plays it.
+// AnimationRunner: owns a device's PreviewEngine and the animation thread that plays it.
 // The engine is single-threaded; everything other threads hand it (lighting changes from
 // the UI thread, key events from the input thread, audio records from the audio bridge)
 // goes through a small locked inbox that the thread drains before each tick. After each
@@ -83,9 +83,10 @@ class AnimationRunner {
   public:
     /// `sink` gets the colours when a pass changed them; `connected` and `lightingSync` are the
     /// main link's connected flag and lighting-synchronisation flag (empty: connected, never
-    /// synchronised). The thread starts with Start.
+    /// synchronised). The engine plays `family`'s modes. The thread starts with Start.
     AnimationRunner(ColourSink sink, RunnerPredicate connected, RunnerPredicate lightingSync,
-                    RandomSource random = SeededRandom(1));
+                    RandomSource random = SeededRandom(1),
+                    PreviewFamily family = PreviewFamily::Keyboard);
     /// Stops the thread.
     ~AnimationRunner();
     AnimationRunner(const AnimationRunner&) = delete;
@@ -128,6 +129,8 @@ class AnimationRunner {
     /// A key event for the reactive modes (light index, 1 press or 2 release); the oldest
     /// goes past kMaxPendingKeyEvents.
     void KeyEvent(int light, int action);
+    /// The mouse's reactive flash (input thread); flashes that wait together count as one.
+    void ReactiveFlash();
     /// A spectrum record; every record reaches the engine in order (its beat detection
     /// counts them) unless more than kMaxPendingSpectra wait, then the oldest goes.
     void AudioSpectrum(const uint8_t* data, size_t length);
@@ -171,6 +174,7 @@ class AnimationRunner {
         std::optional<std::vector<uint32_t>> levels;
         std::deque<PendingKey> keys;
         std::deque<SpectrumRecord> spectra;
+        bool flash = false;
         bool Empty() const;
     };
 
@@ -222,7 +226,11 @@ class AnimationRunner {
     std::thread thread_;
 };
 
-/// True for the modes whose colours the host sends to the device (29, 30).
+/// A random source seeded from the steady clock, so the preview's randomness differs from
+/// run to run, as the device's does.
+RandomSource ClockSeededRandom();
+
+/// True for the keyboard's modes whose colours the host sends to the device (29, 30).
 bool IsHostDrivenMode(int mode);
 
 }  // namespace rerov::preview

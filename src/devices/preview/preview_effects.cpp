@@ -53,14 +53,9 @@ uint8_t NextHue(uint8_t index, int advance) {
     return static_cast<uint8_t>(next > kWheelHues - 1 ? 0 : next);
 }
 
+// The step's setting, with the engine's own "ZZCCLedMode" (a step has none).
 LightingInput StepLighting(const LedEffectStep& step, uint8_t zzccLedMode) {
-    LightingInput lighting;
-    lighting.mode = step.mode;
-    lighting.speed = std::min(step.speed, kMaxSpeed);
-    lighting.brightness = std::min(step.brightness, kMaxBrightness);
-    lighting.direction = step.direction != 0;
-    lighting.multiColour = step.multiColor != 0;
-    lighting.colour = {step.red, step.green, step.blue};
+    LightingInput lighting = LightingInputOf(step);
     lighting.zzccLedMode = zzccLedMode;
     return lighting;
 }
@@ -71,7 +66,11 @@ bool PlaysOwnMode(int mode) { return mode >= 1 && mode <= 27; }
 
 bool PreviewEngine::Settled() const {
     const int mode = lighting_.mode;
-    if (mode != kStaticMode && mode != kCustomColoursMode && mode != kOffMode) return false;
+    if (family_ != PreviewFamily::Keyboard) {
+        if (!FamilySettled()) return false;
+    } else if (mode != kStaticMode && mode != kCustomColoursMode && mode != kOffMode) {
+        return false;
+    }
     const size_t count = std::min<size_t>(keyEffects_.size(), kLightSlots);
     for (size_t index = 0; index < count; ++index) {
         const LightSetting& setting = keyEffects_[index].setting;

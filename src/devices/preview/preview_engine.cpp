@@ -16,10 +16,10 @@ constexpr int kLastMode = 30;
 
 bool IsLight(int light) { return light >= 0 && light < kLightSlots; }
 
-// Speed and brightness past the tables count as their last entry; an unknown mode plays as
-// the light-effect playback of mode 0.
-LightingInput Sanitised(LightingInput lighting) {
-    if (lighting.mode > kLastMode) lighting.mode = 0;
+// Speed and brightness past the tables count as their last entry; an unknown keyboard mode
+// plays as the light-effect playback of mode 0 (a small family's table handles any mode).
+LightingInput Sanitised(LightingInput lighting, PreviewFamily family) {
+    if (family == PreviewFamily::Keyboard && lighting.mode > kLastMode) lighting.mode = 0;
     lighting.speed = std::min(lighting.speed, kMaxSpeed);
     lighting.brightness = std::min(lighting.brightness, kMaxBrightness);
     return lighting;
@@ -35,7 +35,35 @@ RandomSource SeededRandom(uint32_t seed) {
     };
 }
 
-PreviewEngine::PreviewEngine(RandomSource random) : random_(std::move(random)) {
+LightingInput LightingInputOf(const LightSetting& setting) {
+    const auto& b = setting.bytes;
+    LightingInput input;
+    input.mode = b[LightSetting::kMode];
+    input.speed = b[LightSetting::kSpeed];
+    input.brightness = b[LightSetting::kBrightness];
+    input.direction = b[LightSetting::kDirection] != 0;
+    input.multiColour = b[LightSetting::kMultiColor] != 0;
+    input.colour = {b[LightSetting::kRed], b[LightSetting::kGreen], b[LightSetting::kBlue]};
+    input.zzccLedMode = b[LightSetting::kZzccLedMode];
+    return input;
+}
+
+LightingInput LightingInputOf(const LedEffectStep& step) {
+    LightingInput lighting;
+    lighting.mode = step.mode;
+    lighting.speed = std::min(step.speed, kMaxSpeed);
+    lighting.brightness = std::min(step.brightness, kMaxBrightness);
+    lighting.direction = step.direction != 0;
+    lighting.multiColour = step.multiColor != 0;
+    lighting.colour = {step.red, step.green, step.blue};
+    return lighting;
+}
+
+PreviewEngine::PreviewEngine(RandomSource random)
+    : PreviewEngine(PreviewFamily::Keyboard, std::move(random)) {}
+
+PreviewEngine::PreviewEngine(PreviewFamily family, RandomSource random)
+    : family_(family), random_(std::move(random)) {
     if (!random_) random_ = SeededRandom(1);
     ResetPreview();
     InitialiseMode(lighting_.mode);
@@ -45,28 +73,29 @@ PreviewEngine::PreviewEngine(RandomSource random) : random_(std::move(random)) {
 
 void PreviewEngine::ApplyLighting(const LightingInput& lighting,
                                   const std::vector<LightSetting>& perKey) {
-    const LightingInput next = Sanitised(lighting);
+    const LightingInput next = Sanitised(lighting, family_);
     const bool modeChanged = next.mode != lighting_.mode;
     lighting_ = next;
     keyEffects_.clear();
     const size_t count = std::min<size_t>(perKey.size(), kLightSlots);
     keyEffects_.reserve(count);
     for (size_t i = 0; i < count; ++i) keyEffects_.push_back({perKey[i], FreshTimers(perKey[i])});
-    if (modeChanged || lighting_.mode == 19) StartMode(modeChanged);
-    if (lighting_.mode == 24) wheelPositions_.fill(0);
+    const bool keyboard = family_ == PreviewFamily::Keyboard;
+    if (modeChanged || (keyboard && lighting_.mode == 19)) StartMode(modeChanged);
+    if (keyboard && lighting_.mode == 24) wheelPositions_.fill(0);
     stepPosition_ = 0;
     playback_ = {};
 }
 
 void PreviewEngine::ModeChanged(const LightingInput& lighting) {
-    const LightingInput next = Sanitised(lighting);
+    const LightingInput next = Sanitised(lighting, family_);
     const bool modeChanged = next.mode != lighting_.mode;
     lighting_ = next;
     StartMode(modeChanged);
 }
 
 void PreviewEngine::SetLighting(const LightingInput& lighting) {
-    const LightingInput next = Sanitised(lighting);
+    const LightingInput next = Sanitised(lighting, family_);
     const bool modeChanged = next.mode != lighting_.mode;
     lighting_ = next;
     // A new mode never starts from another mode's leftovers.
@@ -118,6 +147,7 @@ int PreviewEngine::StepInterval(int mode, int speed) {
 
 bool PreviewEngine::Tick(uint64_t nowMs) {
     ++tickCounter_;
+    if (family_ != PreviewFamily::Keyboard) return TickFamily(nowMs);
     const int mode = lighting_.mode;
     bool stepped = false;
     if (mode == 29) {
@@ -143,6 +173,15 @@ bool PreviewEngine::Tick(uint64_t nowMs) {
 
 void PreviewEngine::StepMode(uint64_t nowMs) {
     const int mode = lighting_.mode;
+    if (family_ != PreviewFamily::Keyboard) {
+        const FamilyMode row = FamilyModeOf(family_, mode);
+        if (row.step == FamilyStep::Playback) {
+            StepFamilyPlayback(nowMs);
+        } else {
+            RunFamilyStep(row.step, nowMs);
+        }
+        return;
+    }
     if (mode == 0 || mode == 28) {
         StepPlayback(nowMs);
     } else {
@@ -246,6 +285,7 @@ void PreviewEngine::RunStep(int mode, uint64_t nowMs) {
 // --- Reactive entries -----------------------------------------------------------------------
 
 void PreviewEngine::KeyEvent(int light, int action) {
+    if (family_ != PreviewFamily::Keyboard) return;
     if (!IsLight(light) || (action != 1 && action != 2)) return;
     switch (PlayingMode()) {
         case 7:
@@ -282,12 +322,18 @@ void PreviewEngine::ResetAnimation() {
     pressed_.fill(0);
     phases_.fill(0);
     for (auto& plane : planes_) plane.fill(0);
+    peaks_.fill(0);
+    stepCounter_ = 0;
     blinkOn_ = false;
     blinkStarted_ = false;
     basicColourIndex_ = 0;
 }
 
 void PreviewEngine::InitialiseMode(int mode) {
+    if (family_ != PreviewFamily::Keyboard) {
+        InitialiseFamilyMode();
+        return;
+    }
     switch (mode) {
         case 13:
             for (auto& plane : planes_) plane[9] |= 0x40;
@@ -358,6 +404,9 @@ uint8_t PreviewEngine::WheelPosition(int light) const {
 }
 uint8_t PreviewEngine::ReactiveState(int light) const {
     return IsLight(light) ? reactiveStates_[light] : 0;
+}
+uint8_t PreviewEngine::Peak(int entry) const {
+    return entry >= 0 && entry < kPeakRingLength ? peaks_[entry] : 0;
 }
 uint8_t PreviewEngine::Phase(int light) const { return IsLight(light) ? phases_[light] : 0; }
 

@@ -1,7 +1,9 @@
 #pragma once
-// PreviewEngine: the keyboard's lighting preview. It plays every lighting mode as the
-// device does, one step per tick, into a colour per light; in the host-driven modes 29
-// (audio-reactive) and 30 (audio levels) those colours are what the keyboard shows.
+// PreviewEngine: the lighting preview of a device family. It plays every lighting mode as the
+// device does, one step per tick, into a colour per light. The keyboard's modes are the
+// engine's own; in its host-driven modes 29 (audio-reactive) and 30 (audio levels) those
+// colours are what the keyboard shows. The families with a handful of lights (the mouse)
+// play their own mode tables (preview_family.h) on the same state, tables and primitives.
 //
 // The engine is plain data and single-threaded: whoever owns it (the animation runner)
 // calls it from one thread at a time and hands it the input of other threads (key events,
@@ -12,15 +14,19 @@
 // preview_primitives.cpp (the shared primitives), preview_modes.cpp (mode steps 1 to 27),
 // preview_reactive.cpp (reactive entries and steps), preview_effects.cpp (per-key effects
 // and the light-effect playback of modes 0 and 28), preview_audio.cpp (modes 29 and 30 and
-// the audio inputs), preview_tables.{h,cpp} (constant tables).
+// the audio inputs), preview_tables.{h,cpp} (constant tables), preview_family.cpp (the small
+// families' mode tables, dispatch and effect playback), preview_mouse.cpp (the steps over
+// units of lights and the mouse's reactive fade), preview_mouse_pad.cpp (the pad's steps).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "devices/custom_light_list.h"
+#include "devices/preview/preview_family.h"
 #include "devices/preview/preview_tables.h"
 #include "profiles/profile_records.h"
 
@@ -53,17 +59,31 @@ inline constexpr uint32_t PackColour(Rgb colour, uint8_t brightness) {
            (uint32_t{brightness} << 24);
 }
 
+/// A light setting of the profile (mode, speed, brightness, direction, multi-colour flag,
+/// colour and "ZZCCLedMode") as the engine reads it.
+LightingInput LightingInputOf(const LightSetting& setting);
+/// A custom light effect's step as the setting it shows (speed and brightness past 4 count
+/// as 4).
+LightingInput LightingInputOf(const LedEffectStep& step);
+
 /// Pseudo-random numbers for the modes that scatter colours and drops.
 using RandomSource = std::function<uint32_t()>;
 /// A source with a fixed seed (the program seeds it from the clock).
 RandomSource SeededRandom(uint32_t seed);
+
+/// The entries of the chase's peak ring.
+inline constexpr int kPeakRingLength = 23;
 
 /// The engine's tick: one step of a 64-per-second tick counter (15.625 ms).
 inline constexpr int64_t kTickPeriodMicroseconds = 15625;
 
 class PreviewEngine {
   public:
+    /// The keyboard's engine.
     explicit PreviewEngine(RandomSource random = SeededRandom(1));
+    /// The engine of `family`, playing that family's mode table.
+    PreviewEngine(PreviewFamily family, RandomSource random);
+    PreviewFamily Family() const { return family_; }
 
     // --- Inputs (owner's thread) --------------------------------------------------------
     /// ApplyLighting: takes the light setting and the per-light effect records (one per
@@ -101,6 +121,10 @@ class PreviewEngine {
     static int StepInterval(int mode, int speed);
 
     // --- Reactive and audio entries -----------------------------------------------------
+    /// The mouse's reactive flash (its report 0x0403): in the mouse's reactive mode every
+    /// light goes to level 255 and rising, each at a random wheel position, so all flash up
+    /// at once and then fade by 15 per step. Ignored in other modes and families.
+    void ReactiveFlash();
     /// A key event for the reactive modes 7, 8, 9 and 25 (light 0..169, action 1 press,
     /// 2 release), also while a playback step of modes 0 and 28 shows one of them; ignored
     /// in other modes, for lights out of range and for other actions.
@@ -132,6 +156,8 @@ class PreviewEngine {
     uint8_t ReactiveState(int light) const;
     uint8_t Phase(int light) const;
     uint8_t StepPosition() const { return stepPosition_; }
+    /// Entry 0..22 of the chase's peak ring (0 outside).
+    uint8_t Peak(int entry) const;
     uint8_t PhaseByte() const { return phaseByte_; }
     uint8_t BandOffset() const { return bandOffset_; }
     int32_t BeatAccumulator() const { return beatAccumulator_; }
@@ -156,6 +182,12 @@ class PreviewEngine {
     /// Plane bytes set directly (tests).
     void SetPlane(int plane, int column, uint8_t bits);
     void SetLevel(int light, uint8_t level);
+    /// Each of the first `count` entries of the peak ring that is set puts the level of the
+    /// unit (light) of its index to 255.
+    void MarkPeaks(int count);
+    /// Rotates the first `length` entries of the peak ring by one: towards the end (the last
+    /// entry becomes the first) or towards the start.
+    void RotatePeaks(int length, bool towardsEnd);
 
   private:
     // preview_engine.cpp
@@ -215,6 +247,33 @@ class PreviewEngine {
     void StartPlaybackCycle(uint64_t nowMs);  // the playing step's mode starts afresh
     int PlayingMode() const;  // the mode on show: a playback step's own in modes 0 and 28
 
+    // preview_family.cpp: the small families' pacing, dispatch and effect playback
+    bool TickFamily(uint64_t nowMs);
+    void RunFamilyStep(FamilyStep step, uint64_t nowMs);
+    void InitialiseFamilyMode();  // the wheel spread and one peak in the ring
+    void StepFamilyPlayback(uint64_t nowMs);
+    void StartFamilyPlaybackStep(uint64_t nowMs);
+    bool FamilySettled() const;  // the picture stands still until the next input
+    void StepFamilyBreathing();
+    void StepFamilyStatic();
+    // Every light of the family at `brightness`: the fixed colour, or with multi-colour a
+    // hue of its own.
+    void PaintFamilyLights(uint8_t brightness);
+
+    // preview_mouse.cpp: the steps that walk units of lights
+    struct ChaseRule {
+        int ringLength = 0;           // ring entries that rotate
+        bool rotateAlong = true;      // rotate towards the end while the direction is set
+        bool everyOtherStep = false;  // mark and rotate on every second step only
+    };
+    void StepColourWave(std::span<const LightUnit> units);
+    void StepChase(std::span<const LightUnit> units, const ChaseRule& rule);
+    void StepReactiveFade();
+    void PaintUnit(const LightUnit& unit, Rgb colour, uint8_t brightness);
+
+    // preview_mouse_pad.cpp: the pad's own steps
+    void RunMousePadStep(FamilyStep step);
+
     // preview_audio.cpp
     void StepAudio();        // 29
     void StepAudioLevels();  // 30
@@ -237,6 +296,7 @@ class PreviewEngine {
     /// takes, first moved on by `advancePerUse` each time it is taken.
     void PaintAudioCell(int light, bool lit, uint8_t& wheel, int advancePerUse);
 
+    PreviewFamily family_ = PreviewFamily::Keyboard;
     RandomSource random_;
     LightingInput lighting_;
     AudioInput audio_;
@@ -248,6 +308,7 @@ class PreviewEngine {
     std::array<uint8_t, kLightSlots> pressed_{};
     std::array<uint8_t, kLightSlots> phases_{};
     std::array<std::array<uint8_t, kColumns>, 4> planes_{};
+    std::array<uint8_t, kPeakRingLength> peaks_{};
     uint8_t stepPosition_ = 0;
     uint8_t phaseByte_ = 0;
     uint8_t stepCounter_ = 0;

@@ -1,5 +1,7 @@
-// The primitives the mode steps share: level decay and painting, and the four bit planes
-// that carry travelling points and rings over the key matrix.
+// The primitives the mode steps share: level decay and painting, the peak ring of the chases,
+// and the four bit planes that carry travelling points and rings over the key matrix.
+#include <algorithm>
+
 #include "devices/preview/preview_engine.h"
 #include "devices/preview/preview_math.h"
 
@@ -22,6 +24,24 @@ void PreviewEngine::PaintByLevel(int light) {
     const Rgb colour =
         lighting_.multiColour ? WheelColour(wheelPositions_[light]) : lighting_.colour;
     SetColour(light, colour, ScaledBrightness(levels_[light]));
+}
+
+void PreviewEngine::MarkPeaks(int count) {
+    const int marked = std::clamp(count, 0, kPeakRingLength);
+    for (int entry = 0; entry < marked; ++entry) {
+        if (peaks_[entry] != 0) levels_[entry] = 255;
+    }
+}
+
+void PreviewEngine::RotatePeaks(int length, bool towardsEnd) {
+    const int rotated = std::clamp(length, 0, kPeakRingLength);
+    if (rotated < 2) return;
+    const auto first = peaks_.begin();
+    if (towardsEnd) {
+        std::rotate(first, first + rotated - 1, first + rotated);
+    } else {
+        std::rotate(first, first + 1, first + rotated);
+    }
 }
 
 void PreviewEngine::SeedPlanes(int light, int action) {

@@ -203,7 +203,7 @@ TEST(KeyboardPreviewInputs, TheLightSettingBecomesTheEnginesInput) {
     setting.bytes[LightSetting::kGreen] = 8;
     setting.bytes[LightSetting::kBlue] = 9;
     setting.bytes[LightSetting::kZzccLedMode] = 2;
-    const preview::LightingInput input = keyboard::LightingInputOf(setting);
+    const preview::LightingInput input = preview::LightingInputOf(setting);
     EXPECT_EQ(input.mode, 12);
     EXPECT_EQ(input.brightness, 3);
     EXPECT_EQ(input.speed, 1);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "devices/macro_blob.h"
 #include "devices/mouse/mouse_report_codes.h"
@@ -179,6 +182,45 @@ TEST_F(MouseSimTest, ReportsOfTheMousesOwnButtons) {
     EXPECT_EQ(device_->ActiveStage(), 2);
     device_->HandleEventCode(0x0403);
     EXPECT_EQ(device_->ReactiveFlashes(), 1u);
+}
+
+// Polls `accept` until it holds, for up to ten seconds: the preview's thread paints at its
+// own pace.
+bool Eventually(const std::function<bool()>& accept) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (accept()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return accept();
+}
+
+uint8_t BrightnessOf(uint32_t colour) { return static_cast<uint8_t>(colour >> 24); }
+
+TEST_F(MouseSimTest, ThePreviewPaintsTheLightsAndFlashesOnTheMousesReport) {
+    Arrive();
+    ASSERT_TRUE(device_->IsAnimationRunning());
+    // The simulated mouse's block: mode 1, every light one wheel colour moving along it.
+    const uint32_t first = device_->GetLightColor(0);
+    EXPECT_TRUE(Eventually([&] {
+        const uint32_t now = device_->GetLightColor(0);
+        return now != first && BrightnessOf(now) != 0 && now == device_->GetLightColor(14);
+    }));
+
+    // The reactive mode at the slowest pace: dark until the mouse reports a press.
+    LightSetting setting = device_->Lighting().Setting();
+    setting.bytes[LightSetting::kMode] = 6;
+    setting.bytes[LightSetting::kSpeed] = 0;
+    setting.bytes[LightSetting::kBrightness] = 4;
+    setting.bytes[LightSetting::kMultiColor] = 0;
+    device_->SetLightSetting(setting);
+    EXPECT_TRUE(Eventually([&] { return BrightnessOf(device_->GetLightColor(3)) == 0; }));
+    device_->HandleEventCode(0x0403);
+    EXPECT_TRUE(Eventually([&] { return BrightnessOf(device_->GetLightColor(3)) > 200; }));
+
+    // The mouse gone: the thread ends at once.
+    device_->StopAnimation();
+    EXPECT_FALSE(device_->IsAnimationRunning());
 }
 
 struct SyncCounter : DeviceListEntry {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "devices/preview/preview_engine.h"
@@ -17,6 +18,10 @@ LightSetting RandomRecord(uint32_t (&next)()) {
     return setting;
 }
 
+// Every family's mode table is driven: each has modes past its table.
+constexpr PreviewFamily kFamilies[] = {PreviewFamily::Keyboard, PreviewFamily::Mouse,
+                                       PreviewFamily::MousePad};
+
 uint32_t g_state = 12345;
 uint32_t Next() {
     g_state = g_state * 1103515245u + 12345u;
@@ -24,9 +29,12 @@ uint32_t Next() {
 }
 
 TEST(PreviewHostileInput, EveryModeSurvivesAnyInput) {
-    for (int mode = 0; mode <= 40; ++mode) {
-        for (int variant = 0; variant < 4; ++variant) {
-            PreviewEngine engine([] { return Next() * 2654435761u; });
+    for (int run = 0; run < 4 * 41 * static_cast<int>(std::size(kFamilies)); ++run) {
+        const PreviewFamily family = kFamilies[run / (4 * 41)];
+        const int mode = (run / 4) % 41;
+        const int variant = run % 4;
+        {
+            PreviewEngine engine(family, [] { return Next() * 2654435761u; });
             LightingInput lighting;
             lighting.mode = static_cast<uint8_t>(mode == 40 ? 255 : mode);
             lighting.speed = static_cast<uint8_t>(Next());
@@ -64,6 +72,7 @@ TEST(PreviewHostileInput, EveryModeSurvivesAnyInput) {
                 engine.OnAudioLevels(words, 6);
                 engine.KeyEvent(static_cast<int>(Next() % 400) - 100, static_cast<int>(Next() % 4));
                 engine.SetCustomColour(static_cast<int>(Next() % 400) - 100, Next());
+                if (tick % 7 == 0) engine.ReactiveFlash();
                 // Time mostly advances but now and then jumps backwards.
                 engine.Tick(tick % 97 == 0 ? Next() % 1000 : uint64_t{16} * tick);
                 if (tick % 150 == 0) engine.SetLighting(lighting);

@@ -1,0 +1,41 @@
+#include "devices/mouse/mouse_device.h"
+
+// The mouse's lighting preview: what the object hands its animation runner, and the
+// runner's colours back into the light colour list.
+
+#include <algorithm>
+
+namespace rerov {
+
+bool CZidiraMouseDevice::ApplyLighting() {
+    if (!TakeProfileLighting()) return false;
+    runner_.SetEffectSteps(Lighting().EffectSteps());
+    runner_.ApplyLighting(preview::LightingInputOf(Lighting().Setting()),
+                          Lighting().CustomLights().Settings());
+    return true;
+}
+
+void CZidiraMouseDevice::SetLightSetting(const LightSetting& setting) {
+    CZidiraUSBDevice::SetLightSetting(setting);
+    // A new mode index starts the mode afresh in the engine, as on the mouse.
+    runner_.SetLighting(preview::LightingInputOf(setting));
+}
+
+void CZidiraMouseDevice::StartAnimation() { runner_.Start(); }
+
+void CZidiraMouseDevice::StopAnimation() { runner_.Stop(); }
+
+void CZidiraMouseDevice::SetPreviewVisible(bool visible) {
+    CZidiraUSBDevice::SetPreviewVisible(visible);
+    runner_.SetVisible(visible);
+}
+
+void CZidiraMouseDevice::PublishPreviewColours(
+    const std::array<uint32_t, preview::kLightSlots>& colours) {
+    const int lights = std::min(LightCount(), preview::kMouseLights);
+    for (int light = 0; light < lights; ++light) {
+        SetLightColor(light, colours[static_cast<size_t>(light)]);
+    }
+}
+
+}  // namespace rerov
