@@ -7,7 +7,11 @@
 namespace rerov {
 
 CZidiraMousePadDevice::CZidiraMousePadDevice(std::shared_ptr<HidBackend> backend)
-    : CZidiraUSBDevice(std::move(backend)) {}
+    : CZidiraUSBDevice(std::move(backend)),
+      runner_(preview::MakeMousePadPreview(
+          [this](const auto& colours) { PublishPreviewColours(colours); },
+          [this] { return MainLink().IsConnected(); },
+          [this] { return MainLink().LightingSync(); })) {}
 
 CZidiraMousePadDevice::~CZidiraMousePadDevice() {
     // The threads call into this object: they end before anything of it goes.
@@ -52,7 +56,9 @@ bool CZidiraMousePadDevice::ApplyLighting() {
         std::lock_guard<std::mutex> guard(recordLock_);
         record_ = mousepad::WithLighting(record_, setting);
     }
-    PaintStillLights();
+    // The profile's lighting starts the mode afresh, with its effect and per-light records.
+    runner_.SetEffectSteps(Lighting().EffectSteps());
+    runner_.ApplyLighting(preview::LightingInputOf(setting), Lighting().CustomLights().Settings());
     return true;
 }
 
@@ -73,7 +79,8 @@ void CZidiraMousePadDevice::SetLightSetting(const LightSetting& setting) {
         std::lock_guard<std::mutex> guard(recordLock_);
         record_ = mousepad::WithLighting(record_, setting);
     }
-    PaintStillLights();
+    // A new mode index starts the mode afresh, as on the pad.
+    runner_.SetLighting(preview::LightingInputOf(setting));
 }
 
 // --- The pad's block ---
@@ -115,8 +122,12 @@ int CZidiraMousePadDevice::ReadParameterBlock() {
     if (NameLists().modeCodes.empty()) LoadNameLists();
     const mousepad::LightRecord decoded =
         mousepad::DecodePadBlock(block, profile, NameLists().modeCodes);
-    std::lock_guard<std::mutex> guard(recordLock_);
-    record_ = decoded;
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = decoded;
+    }
+    // The synchronisation no longer holds the colours: the preview goes on at once.
+    runner_.Wake();
     return kResultSuccess;
 }
 
@@ -172,16 +183,21 @@ void CZidiraMousePadDevice::OnSyncRequest() {
 
 // --- Preview ---
 
-// The hook of the pad's animated preview: its steps join the shared preview engine
-// (devices/preview) and its runner starts here and stops in StopAnimation. Until then the
-// picture stands still in the stored lighting (PaintStillLights).
-void CZidiraMousePadDevice::StartAnimation() { PaintStillLights(); }
+void CZidiraMousePadDevice::StartAnimation() { runner_.Start(); }
 
-void CZidiraMousePadDevice::StopAnimation() {}
+void CZidiraMousePadDevice::StopAnimation() { runner_.Stop(); }
 
-void CZidiraMousePadDevice::PaintStillLights() {
-    const uint32_t colour = mousepad::StillLightColour(LightRecord());
-    for (int light = 0; light < LightCount(); ++light) SetLightColor(light, colour);
+void CZidiraMousePadDevice::SetPreviewVisible(bool visible) {
+    CZidiraUSBDevice::SetPreviewVisible(visible);
+    runner_.SetVisible(visible);
+}
+
+void CZidiraMousePadDevice::PublishPreviewColours(
+    const std::array<uint32_t, preview::kLightSlots>& colours) {
+    const int lights = std::min(LightCount(), preview::kMousePadLights);
+    for (int light = 0; light < lights; ++light) {
+        SetLightColor(light, colours[static_cast<size_t>(light)]);
+    }
 }
 
 }  // namespace rerov

@@ -20,6 +20,7 @@
 #include "devices/input_report_reader.h"
 #include "devices/light_name_lists.h"
 #include "devices/mousepad/pad_block.h"
+#include "devices/preview/mouse_pad_preview.h"
 #include "profiles/json_file_cache.h"
 
 namespace rerov {
@@ -99,19 +100,24 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
 
     // --- Preview ---
 
-    /// End of ReadAll: (re)starts the pad's preview; until its animated steps exist, the
-    /// picture shows the stored lighting standing still. Stops it: StopAnimation.
+    /// End of ReadAll: (re)starts the pad's preview (the shared engine playing the pad's
+    /// modes into the light colour list). Stops it: StopAnimation (destructor, first thing;
+    /// and the window, when the pad is gone).
     void StartAnimation();
     void StopAnimation() override;
+    /// Page: whether the preview is on screen; a hidden one does not animate.
+    void SetPreviewVisible(bool visible) override;
+    /// Whether the preview's thread runs, and its counters. Any thread.
+    bool IsAnimationRunning() const { return runner_.IsRunning(); }
+    preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
 
   protected:
     /// CommitLighting's write: the block of slot 0.
     DownloadReport WriteLightingToDevice() override;
 
   private:
-    // Every light of the colour list in the record's colour and brightness (dark in the
-    // off mode). Any thread: the colours are atomic.
-    void PaintStillLights();
+    // The runner's colours into the light colour list (the runner's thread).
+    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
 
     // The light record: written by the UI thread, read by the preview (any thread).
     mutable std::mutex recordLock_;
@@ -122,6 +128,8 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
     LightNameLists lightNames_;
     // Made by OpenSecondary, stopped by CloseSecondary and the destructor.
     std::unique_ptr<InputReportReader> reader_;
+    // Last: its thread calls into the members above; the destructor stops it first.
+    preview::AnimationRunner runner_;
 };
 
 }  // namespace rerov

@@ -50,15 +50,6 @@ LightRecord WithLighting(LightRecord record, const LightSetting& light) {
     return record;
 }
 
-uint32_t StillLightColour(const LightRecord& record) {
-    if (record.Mode() == kOffMode) return 0;
-    constexpr uint32_t kFullLevel = 255;
-    const uint32_t brightness = std::min<uint32_t>(record.bytes[kBrightnessByte], kMaxSpeed);
-    const uint32_t level = brightness * kFullLevel / kMaxSpeed;
-    return uint32_t{record.bytes[kRedByte]} | uint32_t{record.bytes[kGreenByte]} << 8 |
-           uint32_t{record.bytes[kBlueByte]} << 16 | level << 24;
-}
-
 LightSetting LightingOf(const LightRecord& record, LightSetting current) {
     for (const SharedField& field : kSharedFields) {
         current.bytes[static_cast<size_t>(field.light)] = record.bytes[field.record];

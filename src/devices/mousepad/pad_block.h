@@ -44,14 +44,6 @@ LightRecord DecodePadBlock(const PadBytes& block, uint8_t profile,
 /// the profile number, the direction and the pad's own bytes kept.
 LightRecord WithLighting(LightRecord record, const LightSetting& light);
 
-/// The mode that switches the pad's lights off.
-inline constexpr uint8_t kOffMode = 8;
-
-/// The colour every light of the pad's picture shows while no preview animates it: the
-/// record's colour at its brightness (byte 0 red, 1 green, 2 blue, 3 level 0-255; a
-/// brightness past 4 counted as 4), dark in the off mode.
-uint32_t StillLightColour(const LightRecord& record);
-
 /// `current` with the mode, brightness, speed, multicolour flag and colour of `record`; its
 /// direction and other fields kept.
 LightSetting LightingOf(const LightRecord& record, LightSetting current);

@@ -134,28 +134,5 @@ TEST(PadBlock, TheLightSettingMovesOnlyItsOwnFields) {
     EXPECT_EQ(taken.bytes, expectedLight);
 }
 
-TEST(PadBlock, TheStillPictureShowsTheColourAtItsBrightness) {
-    struct Case {
-        uint8_t mode;
-        uint8_t brightness;
-        uint32_t colour;
-    };
-    const Case cases[] = {{3, 4, 0xFF302010},
-                          {0, 2, 0x7F302010},
-                          {6, 0, 0x00302010},
-                          {1, 9, 0xFF302010},
-                          {kOffMode, 4, 0}};
-    for (const Case& c : cases) {
-        LightRecord record = Numbered();
-        record.bytes[kModeByte] = c.mode;
-        record.bytes[kBrightnessByte] = c.brightness;
-        record.bytes[kRedByte] = 0x10;
-        record.bytes[kGreenByte] = 0x20;
-        record.bytes[kBlueByte] = 0x30;
-        EXPECT_EQ(StillLightColour(record), c.colour)
-            << "mode " << int{c.mode} << " brightness " << int{c.brightness};
-    }
-}
-
 }  // namespace
 }  // namespace rerov::mousepad
