@@ -320,5 +320,35 @@ TEST_F(MousePadSimTest, APadUnpluggedWhileItsThreadReadsStopsCleanly) {
     EXPECT_FALSE(device_->IsInputThreadRunning());
 }
 
+// Waits until every light of the pad's colour list satisfies `accept` (the preview's thread
+// paints them); false after ten seconds.
+template <class Accept>
+bool LightsBecome(const CZidiraMousePadDevice& pad, Accept accept) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool all = true;
+        for (int light = 0; light < pad.LightCount(); ++light) {
+            all = all && accept(pad.GetLightColor(light));
+        }
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(MousePadSimTest, ThePreviewPaintsThePadsLightsInTheStoredLighting) {
+    Arrive();
+    ASSERT_TRUE(device_->IsAnimationRunning());
+    // Static (mode 3) in one colour: every light shows it.
+    ASSERT_TRUE(device_->CommitLighting(Light(3, 4, 2, 0, 0x11, 0x22, 0x33)).ReachedDevice());
+    EXPECT_TRUE(LightsBecome(*device_, [](uint32_t c) { return (c & 0xFFFFFFu) == 0x332211u; }));
+    // Off (mode 8): every light dark.
+    ASSERT_TRUE(device_->CommitLighting(Light(8, 4, 2, 0, 0x11, 0x22, 0x33)).ReachedDevice());
+    EXPECT_TRUE(
+        LightsBecome(*device_, [](uint32_t c) { return (c & 0xFFFFFFu) == 0 || c >> 24 == 0; }));
+    device_->StopAnimation();
+    EXPECT_FALSE(device_->IsAnimationRunning());
+}
+
 }  // namespace
 }  // namespace rerov::test
