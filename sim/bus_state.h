@@ -15,6 +15,7 @@
 
 #include "sim/keyboard_model.h"
 #include "sim/mouse_model.h"
+#include "sim/mousepad_model.h"
 #include "sim/simulated_bus.h"
 #include "sim/virtual_nodes.h"
 
@@ -88,6 +89,7 @@ struct State {
 
     KeyboardModel keyboard;
     MouseModel mouse;
+    MousePadModel mousePad;
 };
 
 // The firmware model behind a path, null for a device the simulator does not model.

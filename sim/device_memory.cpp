@@ -2,6 +2,7 @@
 
 #include "sim/keyboard_memory.h"
 #include "sim/mouse_memory.h"
+#include "sim/mousepad_memory.h"
 #include "sim/virtual_nodes.h"
 
 namespace rerov::sim {
@@ -25,10 +26,20 @@ MemoryArea ReceiverLink(bool inReach) {
 
 std::vector<MemoryAreaName> MemoryAreasOf(SimPath path) {
     SimDevice device{};
-    // The mouse pad and the headset echo commands and keep nothing.
+    // The headset echoes commands and keeps nothing.
     if (!DeviceOfPath(path, &device)) return {};
-    std::vector<MemoryAreaName> names =
-        device == SimDevice::Keyboard ? KeyboardMemoryAreaNames() : MouseMemoryAreaNames();
+    std::vector<MemoryAreaName> names;
+    switch (device) {
+        case SimDevice::Keyboard:
+            names = KeyboardMemoryAreaNames();
+            break;
+        case SimDevice::Mouse:
+            names = MouseMemoryAreaNames();
+            break;
+        case SimDevice::MousePad:
+            names = MousePadMemoryAreaNames();
+            break;
+    }
     if (IsReceiverPath(path)) names.push_back(kReceiverLinkArea);
     return names;
 }
@@ -37,9 +48,18 @@ std::vector<MemoryArea> ReadDeviceMemory(SimulatedBus& bus, SimPath path) {
     SimDevice device{};
     if (!DeviceOfPath(path, &device)) return {};
     const ModelLink link = IsReceiverPath(path) ? ModelLink::Receiver : ModelLink::Cable;
-    std::vector<MemoryArea> areas = device == SimDevice::Keyboard
-                                        ? KeyboardMemoryAreas(bus.Keyboard(), link)
-                                        : MouseMemoryAreas(bus.Mouse(), link);
+    std::vector<MemoryArea> areas;
+    switch (device) {
+        case SimDevice::Keyboard:
+            areas = KeyboardMemoryAreas(bus.Keyboard(), link);
+            break;
+        case SimDevice::Mouse:
+            areas = MouseMemoryAreas(bus.Mouse(), link);
+            break;
+        case SimDevice::MousePad:
+            areas = MousePadMemoryAreas(bus.MousePad());
+            break;
+    }
     if (IsReceiverPath(path)) areas.push_back(ReceiverLink(bus.IsInReach(path)));
     return areas;
 }

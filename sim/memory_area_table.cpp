@@ -37,4 +37,10 @@ void FillPowerArea(const FirmwareMemory& memory, MemoryArea* area) {
                     {"linkType", ByteAt(memory.powerStatus, kPowerLinkTypeByte)}};
 }
 
+void FillSessionArea(const FirmwareMemory& memory, MemoryArea* area) {
+    const uint8_t open = memory.sessionOpen ? 1 : 0;
+    area->sections.push_back({"session", 0, {open}});
+    area->values = {{"sessionOpen", open}};
+}
+
 }  // namespace rerov::sim

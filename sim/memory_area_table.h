@@ -56,5 +56,6 @@ void AddNumberedSections(MemoryArea* area, const std::string& title,
 // The areas every modelled device has, filled the same way.
 void FillMacroArea(const FirmwareMemory& memory, MemoryArea* area);
 void FillPowerArea(const FirmwareMemory& memory, MemoryArea* area);
+void FillSessionArea(const FirmwareMemory& memory, MemoryArea* area);
 
 }  // namespace rerov::sim

@@ -45,12 +45,6 @@ void Shoot(const MouseMemory& memory, MemoryArea* area) {
                     {"shootBytes", static_cast<int64_t>(memory.shootData.size())}};
 }
 
-void Session(const MouseMemory& memory, MemoryArea* area) {
-    const uint8_t open = memory.sessionOpen ? 1 : 0;
-    area->sections.push_back({"session", 0, {open}});
-    area->values = {{"sessionOpen", open}};
-}
-
 constexpr AreaRow<MouseMemory> kAreas[] = {
     {"info", "the information block (buttons, macro memory, sensor and resolution scale)", &Info},
     {"keytable", "the key table and the factory key table (3 bytes per button position)",
@@ -62,7 +56,8 @@ constexpr AreaRow<MouseMemory> kAreas[] = {
     {"shoot", "the shooting-data memory", &Shoot},
     {"power", "the power status as the host reads it over this path",
      [](const MouseMemory& memory, MemoryArea* area) { FillPowerArea(memory, area); }},
-    {"session", "whether a session is open", &Session},
+    {"session", "whether a session is open",
+     [](const MouseMemory& memory, MemoryArea* area) { FillSessionArea(memory, area); }},
 };
 
 }  // namespace

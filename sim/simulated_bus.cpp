@@ -86,8 +86,15 @@ State::State(const DeviceIds& deviceIds) : ids(deviceIds) {
 FirmwareModel* ModelOf(State& state, SimPath path) {
     SimDevice device{};
     if (!DeviceOfPath(path, &device)) return nullptr;
-    if (device == SimDevice::Keyboard) return &state.keyboard;
-    return &state.mouse;
+    switch (device) {
+        case SimDevice::Keyboard:
+            return &state.keyboard;
+        case SimDevice::Mouse:
+            return &state.mouse;
+        case SimDevice::MousePad:
+            break;
+    }
+    return &state.mousePad;
 }
 
 }  // namespace detail
@@ -119,6 +126,7 @@ struct ProfileFieldRow {
 constexpr ProfileFieldRow kProfileFields[] = {
     {SimDevice::Keyboard, 17, kEventFieldLimit},
     {SimDevice::Mouse, mouse::kActiveStageByte, static_cast<uint8_t>(mouse::kStageCount)},
+    {SimDevice::MousePad, 0, 0},  // the pad's profile reports carry no field
 };
 
 }  // namespace
@@ -274,8 +282,9 @@ bool SimulatedBus::SendEventCode(SimPath path, uint16_t code) {
 }
 
 bool SimulatedBus::SendDeviceEvent(SimDevice device, uint16_t code) {
-    for (SimPath path : {CablePathOf(device), ReceiverPathOf(device)}) {
-        if (IsPlugged(path)) return SendEventCode(path, code);
+    if (IsPlugged(CablePathOf(device))) return SendEventCode(CablePathOf(device), code);
+    if (HasReceiver(device) && IsPlugged(ReceiverPathOf(device))) {
+        return SendEventCode(ReceiverPathOf(device), code);
     }
     return false;
 }
@@ -286,8 +295,7 @@ bool SimulatedBus::PressKey(uint8_t position, bool pressed) {
 }
 
 FirmwareModel& SimulatedBus::ModelOfDevice(SimDevice device) {
-    if (device == SimDevice::Keyboard) return Keyboard();
-    return Mouse();
+    return *detail::ModelOf(*state_->shared, CablePathOf(device));
 }
 
 bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile) {
@@ -360,6 +368,8 @@ unsigned SimulatedBus::DeliveryThreadHandOuts() const {
 KeyboardModel& SimulatedBus::Keyboard() { return state_->shared->keyboard; }
 
 MouseModel& SimulatedBus::Mouse() { return state_->shared->mouse; }
+
+MousePadModel& SimulatedBus::MousePad() { return state_->shared->mousePad; }
 
 void SimulatedBus::SetTraceSink(
     std::function<void(TraceDirection, const uint8_t* report, size_t length)> sink) {

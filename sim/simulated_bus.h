@@ -28,8 +28,8 @@ enum class SimPath {
 };
 
 // A device whose firmware the simulator models, reached by its cable path or its receiver
-// path (one model behind both).
-enum class SimDevice { Keyboard, Mouse };
+// path (one model behind both); the mouse pad has a cable only.
+enum class SimDevice { Keyboard, Mouse, MousePad };
 
 // A fault armed for one path; it fires at the n-th command report (1-based, counted from
 // the moment it is armed) whose command byte matches `command` (-1 = any command).
@@ -53,15 +53,16 @@ enum class TraceDirection { HostToDevice, DeviceToHost };
 
 class KeyboardModel;  // device memory and behaviour of the keyboard (keyboard_model.h)
 class MouseModel;     // ... and of the mouse (mouse_model.h)
+class MousePadModel;  // ... and of the mouse pad (mousepad_model.h)
 class FirmwareModel;  // what both have in common (firmware_model.h)
 
 // Nodes: the keyboard, mouse and mouse pad paths have interface 0 (a boot keyboard) and
 // interface 1 (system control, keyboard or mouse, the event collection and the vendor
 // command collection); the headset has interface 3 (consumer control with its 17-byte
-// light report). Command reports go to the keyboard model on the keyboard paths and to the
-// mouse model on the mouse paths; the mouse pad, whose firmware is not modelled yet, echoes
-// each command report with status 0 (0xFF for a bad checksum). Replies reach every open
-// connection of the node.
+// light report). Command reports go to the keyboard model on the keyboard paths, to the
+// mouse model on the mouse paths and to the mouse pad model on its path; the headset, whose
+// firmware is not modelled yet, echoes each command report with status 0 (0xFF for a bad
+// checksum). Replies reach every open connection of the node.
 class SimulatedBus : public HidBackend {
   public:
     SimulatedBus();
@@ -157,6 +158,7 @@ class SimulatedBus : public HidBackend {
     // The devices' memory, for tests that assert on what was written.
     KeyboardModel& Keyboard();
     MouseModel& Mouse();
+    MousePadModel& MousePad();
 
     // Every command report in both directions, in order. The sink is called on the
     // thread that moved the report, a reply while the bus is locked (so it is traced before

@@ -73,8 +73,18 @@ NodeSpec MakeNode(const PathRow& row, const DeviceIds& ids, uint8_t interfaceNum
 const char* SimPathName(SimPath path) { return RowOf(path).name; }
 
 SimPath CablePathOf(SimDevice device) {
-    return device == SimDevice::Keyboard ? SimPath::KeyboardCable : SimPath::MouseCable;
+    switch (device) {
+        case SimDevice::Keyboard:
+            return SimPath::KeyboardCable;
+        case SimDevice::Mouse:
+            return SimPath::MouseCable;
+        case SimDevice::MousePad:
+            break;
+    }
+    return SimPath::MousePad;
 }
+
+bool HasReceiver(SimDevice device) { return device != SimDevice::MousePad; }
 
 SimPath ReceiverPathOf(SimDevice device) {
     return device == SimDevice::Keyboard ? SimPath::KeyboardReceiver : SimPath::MouseReceiver;
@@ -85,8 +95,9 @@ bool IsReceiverPath(SimPath path) {
 }
 
 bool DeviceOfPath(SimPath path, SimDevice* device) {
-    for (SimDevice candidate : {SimDevice::Keyboard, SimDevice::Mouse}) {
-        if (path == CablePathOf(candidate) || path == ReceiverPathOf(candidate)) {
+    for (SimDevice candidate : {SimDevice::Keyboard, SimDevice::Mouse, SimDevice::MousePad}) {
+        if (path == CablePathOf(candidate) ||
+            (HasReceiver(candidate) && path == ReceiverPathOf(candidate))) {
             *device = candidate;
             return true;
         }

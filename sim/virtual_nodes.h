@@ -21,9 +21,10 @@ inline constexpr std::array<SimPath, kSimPathCount> kAllSimPaths = {
 // The name of a path as --simulate=LIST spells it ("keyboard", "keyboard-receiver", ...).
 const char* SimPathName(SimPath path);
 
-// The paths that reach a device: its cable and its receiver.
+// The paths that reach a device: its cable and, when HasReceiver, its receiver.
 SimPath CablePathOf(SimDevice device);
-SimPath ReceiverPathOf(SimDevice device);
+bool HasReceiver(SimDevice device);
+SimPath ReceiverPathOf(SimDevice device);  // only for a device with a receiver
 // True for the path of a receiver (keyboard-receiver, mouse-receiver).
 bool IsReceiverPath(SimPath path);
 // The device a path reaches, false for a path without a modelled device behind it.

@@ -36,6 +36,7 @@ struct CommandRows {
 };
 inline constexpr CommandRows kKeyboardRows{kKeyboardCableCommandRow, kKeyboardReceiverCommandRow};
 inline constexpr CommandRows kMouseRows{kMouseCableCommandRow, kMouseReceiverCommandRow};
+inline constexpr CommandRows kMousePadRows{kMousePadCommandRow, -1};
 
 // The family's command interface, the receiver row first with preferReceiver, else the
 // cable row first; no other family's. Null when neither is found.

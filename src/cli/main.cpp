@@ -11,6 +11,7 @@
 #include "cli/keyboard_command.h"
 #include "cli/macro_command.h"
 #include "cli/mouse_command.h"
+#include "cli/mousepad_command.h"
 #include "cli/profile_command.h"
 #include "cli/sim_command.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
         status = RunKeyboardCommand(session, options.args);
     } else if (options.command == "mouse") {
         status = RunMouseCommand(session, options.args);
+    } else if (options.command == "mousepad") {
+        status = RunMousePadCommand(session, options.args);
     } else if (options.command == "profile") {
         status = RunProfileCommand(options.args);
     } else {

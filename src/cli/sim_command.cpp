@@ -1,7 +1,8 @@
 // rerovctl sim plug|unplug DEVICE | sim reach keyboard|mouse on|off | sim memory ... |
 // sim trace start FILE | sim trace stop | sim timing | sim key keyboard POSITION down|up |
 // sim onboard keyboard N [--field M] | sim onboard mouse N [--stage S] |
-// sim changed DEVICE | sim set DEVICE param OFFSET VALUE | sim report DEVICE VALUE |
+// sim onboard mousepad N | sim changed DEVICE | sim set DEVICE param OFFSET VALUE |
+// sim report DEVICE VALUE |
 // sim fault DEVICE FAULT|clear
 
 #include "cli/sim_command.h"
@@ -18,6 +19,7 @@
 #include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
 #include "sim/mouse_model.h"
+#include "sim/mousepad_model.h"
 #include "sim/simulated_bus.h"
 
 namespace rerov::cli {
@@ -30,8 +32,10 @@ int Usage() {
         "headset | sim reach keyboard|mouse on|off | sim memory DEVICE [AREA] [--json] | "
         "sim trace start FILE | sim trace stop | sim timing | "
         "sim key keyboard POSITION down|up | sim onboard keyboard N [--field M] | "
-        "sim onboard mouse N [--stage S] | sim changed keyboard|mouse | "
-        "sim set keyboard|mouse param OFFSET VALUE | sim report keyboard|mouse VALUE | "
+        "sim onboard mouse N [--stage S] | sim onboard mousepad N | "
+        "sim changed keyboard|mouse|mousepad | "
+        "sim set keyboard|mouse|mousepad param OFFSET VALUE | "
+        "sim report keyboard|mouse|mousepad VALUE | "
         "sim fault DEVICE FAULT|clear (mouse-receiver names the mouse too)");
     return kExitUsage;
 }
@@ -129,7 +133,7 @@ bool Argument(const std::string& text, uint32_t max, const char* what, uint32_t*
 struct EventDevice {
     const char* name;
     sim::SimDevice device;
-    const char* fieldOption;  // the option of "onboard" that sets the report's field
+    const char* fieldOption;  // the option of "onboard" that sets the report's field ("": none)
     uint32_t profiles;
     uint32_t parameterBytes;
 };
@@ -141,6 +145,8 @@ constexpr EventDevice kEventDevices[] = {
      sim::MouseModel::kParameterAreaSize},
     {"mouse-receiver", sim::SimDevice::Mouse, "--stage", sim::MouseModel::kProfileCount,
      sim::MouseModel::kParameterAreaSize},
+    {"mousepad", sim::SimDevice::MousePad, "", sim::MousePadModel::kProfileCount,
+     sim::MousePadModel::kParameterAreaSize},
 };
 
 const EventDevice* FindEventDevice(const std::string& name) {
@@ -170,7 +176,8 @@ bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
         return true;
     }
     if (verb == "onboard" &&
-        (args.size() == 3 || (args.size() == 5 && args[3] == target->fieldOption))) {
+        (args.size() == 3 ||
+         (args.size() == 5 && *target->fieldOption != '\0' && args[3] == target->fieldOption))) {
         if (!Argument(args[2], target->profiles - 1, "the onboard profile", &number)) {
             return false;
         }

@@ -182,4 +182,26 @@ inline constexpr ButtonCode kFactoryButtonCodes[kButtonCount] = {
 
 }  // namespace mouse
 
+// The lit mouse pad's memory as the commands address it. The host writes its lighting block
+// at slot × kWriteStride and reads the current profile's block back as kReadBlockSize bytes
+// at profile × kReadBlockSize; the two meet at offset 0, the only slot the host writes.
+namespace mousepad {
+
+inline constexpr size_t kBlockSize = 21;
+inline constexpr size_t kReadBlockSize = 42;
+inline constexpr uint32_t kWriteStride = 64;
+// Byte offsets inside the block: the lighting bytes sit where the mouse's do. Bytes 9 to 20
+// belong to the pad: the host sends back what it read.
+using mouse::kBlueByte;
+using mouse::kBrightnessByte;
+using mouse::kDirectionByte;
+using mouse::kGreenByte;
+using mouse::kModeByte;
+using mouse::kMultiColorByte;
+using mouse::kProfileByte;
+using mouse::kRedByte;
+using mouse::kSpeedByte;  // holds 4 - speed
+
+}  // namespace mousepad
+
 }  // namespace rerov

@@ -93,6 +93,9 @@ inline constexpr int kMouseCableCommandRow = 4;
 inline constexpr int kMouseCableEventRow = 5;
 inline constexpr int kMouseReceiverCommandRow = 6;
 inline constexpr int kMouseReceiverEventRow = 7;
+// The mouse pad's rows (a cable only).
+inline constexpr int kMousePadCommandRow = 8;
+inline constexpr int kMousePadEventRow = 9;
 
 // Family rows; the family index is the row number.
 inline constexpr int kFamilyMouse = 0;

@@ -8,6 +8,14 @@
 
 namespace rerov {
 
+namespace {
+
+// The kinds whose secondary interface is a cable's: the keyboard's and the mouse's cable
+// (which have a receiver too) and the mouse pad (a cable only).
+bool UsesCableSlot(int kind) { return IsPairedCableKind(kind) || kind == kKindMousePad; }
+
+}  // namespace
+
 CZidiraUSBDevice::CZidiraUSBDevice(std::shared_ptr<HidBackend> backend)
     : mainLink_(backend), secondaryLink_(backend) {}
 
@@ -35,9 +43,9 @@ void CZidiraUSBDevice::Configure(const DeviceConfig& config) {
 void CZidiraUSBDevice::SetDeviceRecord(const SupportedDevice& record) { deviceRecord_ = record; }
 
 void CZidiraUSBDevice::OpenSecondary(const std::string& path, int kind) {
-    if (!IsPairedCableKind(kind) && !IsReceiverKind(kind)) return;
+    if (!UsesCableSlot(kind) && !IsReceiverKind(kind)) return;
     CloseSecondary(kind);
-    if (IsPairedCableKind(kind)) {
+    if (UsesCableSlot(kind)) {
         std::lock_guard<std::mutex> guard(secondaryLink_.IoLock());
         // Read and write, shared: the system keeps delivering the interface's consumer keys.
         if (secondaryLink_.Wired().Open(path, kEventAccess)) {
@@ -52,7 +60,7 @@ void CZidiraUSBDevice::OpenSecondary(const std::string& path, int kind) {
 }
 
 void CZidiraUSBDevice::CloseSecondary(int kind) {
-    if (IsPairedCableKind(kind)) {
+    if (UsesCableSlot(kind)) {
         std::lock_guard<std::mutex> guard(secondaryLink_.IoLock());
         secondaryLink_.SetConnected(false);
         secondaryLink_.Wired().Close();
@@ -66,7 +74,7 @@ void CZidiraUSBDevice::CloseSecondary(int kind) {
 bool CZidiraUSBDevice::IsSecondaryOpen(int kind) const {
     // The link's two flags say which slot is open: connected for the cable, the receiver
     // mode for the receiver.
-    if (IsPairedCableKind(kind)) return secondaryLink_.IsConnected();
+    if (UsesCableSlot(kind)) return secondaryLink_.IsConnected();
     if (IsReceiverKind(kind)) return secondaryLink_.IsReceiver();
     return false;
 }
@@ -197,6 +205,44 @@ void CZidiraUSBDevice::SetLightColor(int light, uint32_t value) {
 uint32_t CZidiraUSBDevice::GetLightColor(int light) const {
     if (light < 0 || light >= LightCount()) return 0;
     return lightColours_[light].load();
+}
+
+void CZidiraUSBDevice::OnUiThread(std::function<void()> work) {
+    if (DevicePageView* view = View()) {
+        view->Post(std::move(work));
+    } else {
+        work();
+    }
+}
+
+bool CZidiraUSBDevice::TakeProfileLighting() {
+    if (!ProfileLoaded()) return false;
+    LightingState state = lighting_.State();
+    state.setting = Profile().ReadLightInfo();
+    lighting_.SetState(state);
+    lighting_.CustomLights().Load(Profile().ReadLightList());
+    lighting_.SetEffectSteps(Profile().ReadCustomEffect());
+    return true;
+}
+
+int CZidiraUSBDevice::ReadCurrentBlock(uint8_t* profile, uint8_t* block, size_t size,
+                                       uint32_t stride) {
+    DeviceLink& link = mainLink_;
+    link.SetLightingSync(false);
+    if (!link.IsConnected()) return kResultNoReply;
+    const int result = link.ReadParameters(profile, 1, 0);
+    if (result != kResultSuccess) return result;
+    return link.ReadParameters(block, size, static_cast<uint16_t>(*profile * stride));
+}
+
+void CZidiraUSBDevice::Note(DownloadReport* report, int result) {
+    if (report->link == kResultSuccess && result != kResultSuccess) report->link = result;
+    if (report->link == kResultNoReply && result < kResultNoReply) report->link = result;
+}
+
+DownloadReport CZidiraUSBDevice::Finished(DownloadReport report, bool connectedAtStart) {
+    if (connectedAtStart && report.link == kResultNoReply) report.link = kDownloadBrokenOff;
+    return report;
 }
 
 void CZidiraUSBDevice::ShowSettings() {

@@ -114,7 +114,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// path's. Open and close them only through OpenSecondary and CloseSecondary.
     DeviceLink& SecondaryLink() { return secondaryLink_; }
     /// Device manager, UI thread, on arrival of a secondary interface. Closes the slot of
-    /// `kind` first, then opens `path` for reading and writing, shared: cable kinds (1, 2)
+    /// `kind` first, then opens `path` for reading and writing, shared: cable kinds (1, 2, 3)
     /// in the wired slot under the link's I/O lock, receiver kinds (9, 6) in the receiver
     /// slot under its second lock, and sets the slot's flag on success. Other kinds open
     /// nothing. A family starts its input thread for the slot after this.
@@ -285,6 +285,24 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// program, or another record's commit, may have saved its part of it since), `write`
     /// puts the record in, and the file is replaced whole.
     SaveResult SaveRecord(const std::function<void(CBasicProfiledata&)>& write);
+    /// Runs `work` on the page's UI thread (queued); at once when there is no page. Input
+    /// threads hand every effect on the page or the profile to the UI thread with it.
+    void OnUiThread(std::function<void()> work);
+    /// ApplyLighting: the open profile's "LightInfo" into the lighting state (its other
+    /// fields kept), "LightList" into the per-light records, the custom effect's steps into
+    /// the lighting part. False (nothing taken) without a profile.
+    bool TakeProfileLighting();
+    /// ReadParameterBlock of a family: clears the lighting synchronisation (the page now
+    /// follows the device's own lighting), then reads the device's current profile number
+    /// (1 byte at 0) into *profile and `size` bytes of its block at profile × `stride` into
+    /// `block`. kResultNoReply when not connected (nothing read), else the first failing
+    /// read's result, or success.
+    int ReadCurrentBlock(uint8_t* profile, uint8_t* block, size_t size, uint32_t stride);
+    /// Keeps the first result of a download that was not success; a failure of the link is
+    /// never hidden behind an earlier step that found no device.
+    static void Note(DownloadReport* report, int result);
+    /// A device that was there when the download began and then gave no reply broke it off.
+    static DownloadReport Finished(DownloadReport report, bool connectedAtStart);
     /// CommitLighting: the family sends the lighting now stored to the device and says what
     /// came of it. The base has no such write: {0, kResultNoReply}, nothing sent.
     virtual DownloadReport WriteLightingToDevice() { return {0, kResultNoReply}; }

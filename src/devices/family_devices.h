@@ -1,22 +1,16 @@
 #pragma once
-// The device families. The keyboard and the mouse have their own headers; the others have
-// the base behaviour until their own operations are built;
-// the factory configures a device from the family's rows of the supported-device tables.
+// The device families. The keyboard, the mouse and the mouse pad have their own headers; the
+// headset has the base behaviour until its own operations are built; the factory configures
+// a device from the family's rows of the supported-device tables.
 
 #include <memory>
 
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "devices/mouse/mouse_device.h"
+#include "devices/mousepad/mousepad_device.h"
 
 namespace rerov {
-
-/// The lit mouse pad.
-class CZidiraMousePadDevice : public CZidiraUSBDevice {
-  public:
-    using CZidiraUSBDevice::CZidiraUSBDevice;
-    std::string GetClass() const override { return "ZidiraMousePadDevice"; }
-};
 
 /// The headset on its audio chip.
 class CZidiraRI6533Device : public CZidiraUSBDevice {

@@ -16,40 +16,10 @@
 
 namespace rerov {
 
-namespace {
-
-constexpr const char* kDefaultLightFile = "default_light.json";
-
-// Element `index` of an array member, or null.
-const Json::Value& Entry(const Json::Value& root, const char* member, int index) {
-    if (index < 0) return Json::Value::nullSingleton();
-    return json::Element(json::Member(root, member), static_cast<Json::ArrayIndex>(index));
-}
-
-// The "LightName" of every element of `entries` (an array of objects).
-std::vector<std::string> LightNamesOf(const Json::Value& entries) {
-    std::vector<std::string> names;
-    if (!entries.isArray()) return names;
-    for (const Json::Value& entry : entries) {
-        names.push_back(json::ToString(json::Member(entry, "LightName")));
-    }
-    return names;
-}
-
-}  // namespace
-
 CZidiraKeyedDevice::CZidiraKeyedDevice(std::shared_ptr<HidBackend> backend, int downloadKeyCount)
     : CZidiraUSBDevice(std::move(backend)), downloadKeyCount_(downloadKeyCount) {}
 
 CZidiraKeyedDevice::~CZidiraKeyedDevice() { StopInputThreads(); }
-
-void CZidiraKeyedDevice::OnUiThread(std::function<void()> work) {
-    if (DevicePageView* view = View()) {
-        view->Post(std::move(work));
-    } else {
-        work();
-    }
-}
 
 bool CZidiraKeyedDevice::LinkGuard() { return MainLink().IsConnected(); }
 
@@ -84,36 +54,9 @@ void CZidiraKeyedDevice::SetFactoryKeyTable(std::vector<uint8_t> table) {
 void CZidiraKeyedDevice::LoadNameLists() {
     DeviceNameLists& lists = NameLists();
     lists = DeviceNameLists{};
-    const int index = Config().defaultDataIndex;
-
     lists.macroNames = Macros().Names();
 
-    // The factory data does not change while the program runs: its file is read once.
-    const std::filesystem::path factoryFile = DefaultDataFolder() / kDefaultLightFile;
-    if (!factoryNames_ || factoryNamesFile_ != factoryFile) {
-        factoryNames_.emplace();
-        factoryNamesFile_ = factoryFile;
-        const Json::Value defaults = JsonFileIO::ReadJsonFile(factoryFile);
-        const Json::Value& modes = Entry(defaults, "DefaultLightName", index);
-        if (modes.isArray()) {
-            for (const Json::Value& mode : modes) {
-                factoryNames_->modeNames.push_back(json::ToString(json::Member(mode, "LightName")));
-                factoryNames_->modeVisible.push_back(json::ToFlag(json::Member(mode, "visible")));
-                factoryNames_->modeCodes.push_back(json::ToI32(json::Member(mode, "value")));
-            }
-        }
-        factoryNames_->areaLightNames = LightNamesOf(Entry(defaults, "AreaLightName", index));
-    }
-    lists.modeNames = factoryNames_->modeNames;
-    lists.modeVisible = factoryNames_->modeVisible;
-    lists.modeCodes = factoryNames_->modeCodes;
-    lists.areaLightNames = factoryNames_->areaLightNames;
-
-    const std::filesystem::path folder = ProfileFolder();
-    if (!folder.empty()) {
-        const Json::Value& lights = folderFiles_.Read(LightConfigPath(folder)).document;
-        lists.customLightNames = LightNamesOf(Entry(lights, "LightInfo", index));
-    }
+    lightNames_.Fill(&lists, Config().defaultDataIndex, ProfileFolder(), folderFiles_);
 }
 
 // --- Profile ---
@@ -135,16 +78,6 @@ void CZidiraKeyedDevice::ApplyDefaultProfile() {
     TakeProfileRecords();
     SaveProfile();
     ShowSettings();
-}
-
-bool CZidiraKeyedDevice::TakeProfileLighting() {
-    if (!ProfileLoaded()) return false;
-    LightingState state = Lighting().State();
-    state.setting = Profile().ReadLightInfo();
-    Lighting().SetState(state);
-    Lighting().CustomLights().Load(Profile().ReadLightList());
-    Lighting().SetEffectSteps(Profile().ReadCustomEffect());
-    return true;
 }
 
 void CZidiraKeyedDevice::SaveProfile() { lastSaveOk_ = ProfileLoaded() && Profile().Save(); }

@@ -26,6 +26,7 @@
 #include "devices/commit_outcome.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/input_report_reader.h"
+#include "devices/light_name_lists.h"
 #include "model/macro/macro_library.h"
 #include "profiles/json_file_cache.h"
 #include "profiles/profile_records.h"
@@ -212,17 +213,11 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void SetCurrentOnboardProfile(int profile) { currentProfile_.store(profile); }
     /// The text of a language key through the lookup.
     std::string Text(const std::string& key) const { return textLookup_ ? textLookup_(key) : key; }
-    /// Runs `work` on the page's UI thread (queued); at once when there is no page.
-    void OnUiThread(std::function<void()> work);
     /// The user's macros, read through the folder's file cache.
     editors::MacroLibrary Macros();
     /// The macro list, macro files and light configuration of the profile folder, read
     /// again for every apply and download and parsed again only when they changed.
     JsonFileCache& FolderFiles() { return folderFiles_; }
-    /// ApplyLighting: the open profile's "LightInfo" into the lighting state (its other
-    /// fields kept), "LightList" into the per-light records, the custom effect's steps into
-    /// the lighting part. False (nothing taken) without a profile.
-    bool TakeProfileLighting();
     /// Key `key`'s entry becomes `entry` in the object, its key index kept, and the keys
     /// are shown again; false for a key the list does not have.
     bool SetKeyEntry(int key, const KeyEntry& entry);
@@ -243,11 +238,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// Stops both input threads (a family's destructor, before its members go).
     void StopInputThreads();
 
-    /// Keeps the first result of a download that was not success; a failure of the link is
-    /// never hidden behind an earlier step that found no device.
-    static void Note(DownloadReport* report, int result);
-    /// A device that was there when the download began and then gave no reply broke it off.
-    static DownloadReport Finished(DownloadReport report, bool connectedAtStart);
     static CommitOutcome Outcome(CommitRecord record, SaveResult save, DownloadReport download);
 
   private:
@@ -264,9 +254,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     std::vector<KeyEntry> keys_;
     int lastDownloadLink_ = 1;
     JsonFileCache folderFiles_;
-    // The factory data's lists (modes, area lights) and the file they were read from.
-    std::optional<DeviceNameLists> factoryNames_;
-    std::filesystem::path factoryNamesFile_;
+    LightNameLists lightNames_;
     mutable std::mutex powerLock_;
     std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     // One per secondary slot; made by OpenSecondary, stopped by CloseSecondary.

@@ -5,16 +5,6 @@
 
 namespace rerov {
 
-void CZidiraKeyedDevice::Note(DownloadReport* report, int result) {
-    if (report->link == kResultSuccess && result != kResultSuccess) report->link = result;
-    if (report->link == kResultNoReply && result < kResultNoReply) report->link = result;
-}
-
-DownloadReport CZidiraKeyedDevice::Finished(DownloadReport report, bool connectedAtStart) {
-    if (connectedAtStart && report.link == kResultNoReply) report.link = kDownloadBrokenOff;
-    return report;
-}
-
 CommitOutcome CZidiraKeyedDevice::Outcome(CommitRecord record, SaveResult save,
                                           DownloadReport download) {
     CommitOutcome outcome;

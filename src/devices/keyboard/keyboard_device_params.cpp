@@ -50,18 +50,10 @@ int CZidiraKeyboardDevice::WriteBlock(int slot, int profile) {
 }
 
 int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {
-    DeviceLink& link = MainLink();
-    // The page now follows the device's own lighting, not the synchronised one.
-    link.SetLightingSync(false);
-    // An unread block never replaces what the object and the profile hold.
-    if (!link.IsConnected()) return kResultNoReply;
-
     uint8_t profile = 0;
-    int result = link.ReadParameters(&profile, 1, 0);
-    if (result != kResultSuccess) return result;
     keyboard::ParameterBytes block{};
-    result = link.ReadParameters(block.data(), block.size(),
-                                 static_cast<uint16_t>(profile * kParameterBlockSize));
+    // An unread block never replaces what the object and the profile hold.
+    const int result = ReadCurrentBlock(&profile, block.data(), block.size(), kParameterBlockSize);
     if (result != kResultSuccess) return result;
 
     block[keyboard::kProfileByte] = profile;

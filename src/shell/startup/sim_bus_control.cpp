@@ -7,6 +7,7 @@
 #include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
 #include "sim/mouse_model.h"
+#include "sim/mousepad_model.h"
 #include "sim/virtual_nodes.h"
 
 namespace rerov::startup {
@@ -57,6 +58,10 @@ void SimBusControl::SetKeyboardInReach(bool inReach) {
 bool SimBusControl::SetInReach(const std::string& device, bool inReach, std::string* error) {
     sim::SimDevice which{};
     if (!Device(device, &which, error)) return false;
+    if (!sim::HasReceiver(which)) {
+        *error = "the " + device + " has a cable only: no receiver to reach it";
+        return false;
+    }
     bus_->SetInReach(sim::ReceiverPathOf(which), inReach);
     if (changed_) changed_();
     return true;
@@ -127,16 +132,27 @@ bool SimBusControl::Device(const std::string& device, sim::SimDevice* which,
         *which = sim::SimDevice::Mouse;
         return true;
     }
+    if (device == "mousepad") {
+        *which = sim::SimDevice::MousePad;
+        return true;
+    }
     *error =
-        "only the keyboard and the mouse have onboard profiles, settings and receivers "
+        "only the keyboard, the mouse and the mouse pad have onboard profiles and settings "
         "of their own, not \"" +
         device + "\"";
     return false;
 }
 
 sim::FirmwareModel& SimBusControl::Model(sim::SimDevice device) const {
-    if (device == sim::SimDevice::Keyboard) return bus_->Keyboard();
-    return bus_->Mouse();
+    switch (device) {
+        case sim::SimDevice::Keyboard:
+            return bus_->Keyboard();
+        case sim::SimDevice::Mouse:
+            return bus_->Mouse();
+        case sim::SimDevice::MousePad:
+            break;
+    }
+    return bus_->MousePad();
 }
 
 namespace {
@@ -171,6 +187,10 @@ bool SimBusControl::SelectOnboardProfile(const std::string& device, int profile,
     if (profile < 0 || profile >= profiles) {
         *error = "the " + device + " has onboard profiles 0-" + std::to_string(profiles - 1) +
                  ", not " + std::to_string(profile);
+        return false;
+    }
+    if (field >= 0 && fieldLimit == 0) {
+        *error = "the " + device + "'s profile reports carry no field";
         return false;
     }
     if (field >= fieldLimit) {

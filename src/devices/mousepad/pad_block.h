@@ -1,0 +1,51 @@
+#pragma once
+// The mouse pad's 21-byte lighting block and its light record, both ways. The light record
+// is the block as last read from the pad, with byte 1 holding the page's light mode (not
+// the device's mode code) and byte 3 the speed (not 4 minus it). Pure: no device, no
+// profile file.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "device_link/protocol.h"
+#include "profiles/profile_records.h"
+
+namespace rerov::mousepad {
+
+using PadBytes = std::array<uint8_t, kBlockSize>;
+
+// The light modes the pad's mode code list covers; from this one on the pad runs mode 0
+// (the page's custom effects, played by the preview only).
+inline constexpr int kFirstUncodedMode = 9;
+// The highest speed; a stored speed past it is sent as it.
+inline constexpr uint8_t kMaxSpeed = 4;
+
+/// The light record: the block with byte 1 the light mode and byte 3 the speed.
+struct LightRecord {
+    PadBytes bytes{};
+    uint8_t Mode() const { return bytes[kModeByte]; }
+    uint8_t Speed() const { return bytes[kSpeedByte]; }
+    bool operator==(const LightRecord&) const = default;
+};
+
+/// The block to write: byte 1 the code of the record's mode (a mode of kFirstUncodedMode or
+/// more looked up as 0), byte 3 4 minus the speed (a speed past 4 counted as 4), every other
+/// byte as the record holds it.
+PadBytes EncodePadBlock(const LightRecord& record, const std::vector<int32_t>& modeCodes);
+
+/// The record of a block read as profile `profile`'s: byte 0 becomes `profile`, byte 1 the
+/// index of the first equal entry of `modeCodes` (the code itself when none is), byte 3
+/// 4 minus the byte read (a byte past 4 read as 4).
+LightRecord DecodePadBlock(const PadBytes& block, uint8_t profile,
+                           const std::vector<int32_t>& modeCodes);
+
+/// The record with the mode, brightness, speed, multicolour flag and colour of `light`;
+/// the profile number, the direction and the pad's own bytes kept.
+LightRecord WithLighting(LightRecord record, const LightSetting& light);
+
+/// `current` with the mode, brightness, speed, multicolour flag and colour of `record`; its
+/// direction and other fields kept.
+LightSetting LightingOf(const LightRecord& record, LightSetting current);
+
+}  // namespace rerov::mousepad

@@ -1,0 +1,98 @@
+// The mouse pad in the real rerov-ever, started as a user starts it with the simulated pad:
+// a lighting change made in the pad's page lands in the pad, and a change made on the pad
+// shows in the window.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace rerov::e2e {
+namespace {
+
+constexpr int kModeByte = 1;
+constexpr int kRedByte = 6;
+
+class MousePadE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sandbox_.IsValid());
+        program_ = StartAnswering(sandbox_, {"--simulate=mousepad"});
+        ASSERT_TRUE(program_);
+        QJsonObject state;
+        ASSERT_TRUE(program_->WaitForState(
+            [](const QJsonObject& s) {
+                return Entry(s, "MousePad").value("ready").toBool() &&
+                       Entry(s, "MousePad").value("pageVisible").toBool();
+            },
+            &state))
+            << QJsonDocument(state).toJson().toStdString();
+    }
+
+    // Byte `index` of the pad's current block (-1 when unreadable).
+    int PadByte(int index) {
+        const QByteArray block = SimMemory(sandbox_, "mousepad", "params", "profile 0");
+        return block.size() > index ? uint8_t(block.at(index)) : -1;
+    }
+
+    // The shown row of control `name`: every device page has the editors, listed once per
+    // page as "name#K"; the pad's page is the one shown.
+    QJsonObject Row(const QString& name) {
+        for (const QJsonValue& row : UiControls(sandbox_)) {
+            const QJsonObject o = row.toObject();
+            const QString listed = o.value("name").toString();
+            if (o.value("window").toString() == "MainWnd" && o.value("visible").toBool() &&
+                (listed == name || listed.startsWith(name + "#")))
+                return o;
+        }
+        return {};
+    }
+    int ModeShown() { return Row("light_combo_modeSelect").value("index").toInt(-1); }
+    void SelectMode(int mode) {
+        const QString combo = Row("light_combo_modeSelect").value("name").toString();
+        ASSERT_FALSE(combo.isEmpty()) << "no mode list shown";
+        UiStep(sandbox_, {"select", combo, QString::number(mode)});
+    }
+
+    bool Soon(const std::function<bool()>& accept) {
+        QJsonObject state;
+        return program_->WaitForState([&](const QJsonObject&) { return accept(); }, &state);
+    }
+
+    void Ctl(const QStringList& arguments) {
+        const RunOutcome run = Rerovctl(sandbox_, arguments);
+        EXPECT_EQ(run.exitCode, 0)
+            << arguments.join(' ').toStdString() << ": " << (run.out + run.err).toStdString();
+    }
+
+    Sandbox sandbox_;
+    std::unique_ptr<RunningProgram> program_;
+};
+
+TEST_F(MousePadE2e, ALightingChangeInThePageLandsInThePad) {
+    // The factory pad runs mode 0; its page shows what it read.
+    ASSERT_TRUE(Soon([&] { return ModeShown() == PadByte(kModeByte); }));
+    SelectMode(3);
+    EXPECT_TRUE(Soon([&] { return PadByte(kModeByte) == 3; })) << PadByte(kModeByte);
+    SelectMode(8);
+    EXPECT_TRUE(Soon([&] { return PadByte(kModeByte) == 8; })) << PadByte(kModeByte);
+    EXPECT_EQ(ModeShown(), 8);
+}
+
+TEST_F(MousePadE2e, AChangeMadeOnThePadShowsInTheWindow) {
+    ASSERT_TRUE(Soon([&] { return ModeShown() == 0; }));
+    Ctl({"sim", "set", "mousepad", "param", QString::number(kModeByte), "7"});
+    Ctl({"sim", "set", "mousepad", "param", QString::number(kRedByte), "171"});
+    Ctl({"sim", "changed", "mousepad"});
+    EXPECT_TRUE(Soon([&] { return ModeShown() == 7; })) << ModeShown();
+    // An unknown value on the pad's secondary interface changes nothing.
+    Ctl({"sim", "report", "mousepad", "0x0999"});
+    EXPECT_EQ(ModeShown(), 7);
+    EXPECT_EQ(PadByte(kRedByte), 171);
+}
+
+}  // namespace
+}  // namespace rerov::e2e
