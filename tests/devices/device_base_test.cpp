@@ -428,7 +428,7 @@ TEST(DeviceBase, SecondaryInterfaceOfAnotherKindOpensNothing) {
     backend->bus->Plug(sim::SimPath::KeyboardCable);
     const std::string path = InterfacePath(*backend->bus, kKeyboardSecondaryRow);
     CZidiraUSBDevice device(backend);
-    for (int kind : {0, int{kKindMousePad}, int{kKindHeadset}, 4, 5, 8, -1}) {
+    for (int kind : {0, int{kKindHeadset}, 4, 5, 8, -1}) {
         device.OpenSecondary(path, kind);
         device.CloseSecondary(kind);  // nothing to close either
         EXPECT_FALSE(device.IsSecondaryOpen(kind)) << kind;

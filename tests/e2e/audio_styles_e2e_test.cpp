@@ -29,19 +29,7 @@ class AudioStylesE2e : public ::testing::Test {
     void Ui(const QStringList& arguments) { UiStep(sandbox_, arguments); }
 
     QJsonObject Row(const QString& window, const QString& name) {
-        const RunOutcome run = Rerovctl(sandbox_, {"app", "ui", "list", "--json"});
-        EXPECT_EQ(run.exitCode, 0) << Text(run);
-        const QJsonArray rows = QJsonDocument::fromJson(run.out.toUtf8()).array();
-        for (const QString& listed : {name + "#1", name}) {
-            for (const QJsonValue& row : rows) {
-                const QJsonObject o = row.toObject();
-                if (o.value("window").toString() == window &&
-                    o.value("name").toString() == listed) {
-                    return o;
-                }
-            }
-        }
-        return {};
+        return ShownRow(sandbox_, window, name);
     }
 
     // "AudioLightInfo" of the user's style file.

@@ -32,12 +32,7 @@ class CommitE2e : public ::testing::Test {
     }
 
     QJsonObject Row(const QString& window, const QString& name) {
-        for (const QJsonValue& row : UiControls(sandbox_)) {
-            const QJsonObject o = row.toObject();
-            if (o.value("window").toString() == window && o.value("name").toString() == name)
-                return o;
-        }
-        return {};
+        return ShownRow(sandbox_, window, name);
     }
     int ModeOnDevice() {
         const QByteArray block = KeyboardMemory(sandbox_, "params", "profile 0");

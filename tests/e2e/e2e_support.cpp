@@ -62,6 +62,24 @@ QJsonArray UiControls(const Sandbox& sandbox) {
     return QJsonDocument::fromJson(run.out.toUtf8()).array();
 }
 
+QJsonObject ShownRow(const QJsonArray& rows, const QString& window, const QString& name) {
+    QJsonObject first;
+    for (const QJsonValue& row : rows) {
+        const QJsonObject o = row.toObject();
+        const QString listed = o.value("name").toString();
+        if (o.value("window").toString() != window) continue;
+        if (listed == name) return o;
+        if (!listed.startsWith(name + '#')) continue;
+        if (o.value("visible").toBool()) return o;
+        if (first.isEmpty()) first = o;
+    }
+    return first;
+}
+
+QJsonObject ShownRow(const Sandbox& sandbox, const QString& window, const QString& name) {
+    return ShownRow(UiControls(sandbox), window, name);
+}
+
 QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title) {
     return SimMemory(sandbox, QStringLiteral("keyboard"), area, title);
 }

@@ -68,6 +68,12 @@ RunOutcome Rerovctl(const Sandbox& sandbox, const QStringList& arguments);
 void UiStep(const Sandbox& sandbox, const QStringList& arguments);
 // The rows of "rerovctl app ui list --json" (a test failure and none when it fails).
 QJsonArray UiControls(const Sandbox& sandbox);
+// The row of control `name` in `window` of `rows` as a person sees it: the control of that
+// name, or where pages repeat it ("name#K", one per device page) the one shown, else the
+// first. Empty when there is none.
+QJsonObject ShownRow(const QJsonArray& rows, const QString& window, const QString& name);
+// The same over a fresh "rerovctl app ui list".
+QJsonObject ShownRow(const Sandbox& sandbox, const QString& window, const QString& name);
 
 // The bytes of section `title` of the simulated keyboard's memory area `area` ("rerovctl
 // sim memory keyboard AREA --json"); a test failure and none when it is not there.

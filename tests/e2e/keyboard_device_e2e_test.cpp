@@ -63,18 +63,7 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
         return QJsonDocument::fromJson(run.out.toUtf8()).array();
     }
     // The row of `name` in the main window (the keyboard page's own when pages repeat it).
-    QJsonObject Row(const QString& name) {
-        const QJsonArray rows = Rows();
-        for (const QString& listed : {name + "#1", name}) {
-            for (const QJsonValue& row : rows) {
-                const QJsonObject o = row.toObject();
-                if (o.value("window").toString() == "MainWnd" &&
-                    o.value("name").toString() == listed)
-                    return o;
-            }
-        }
-        return {};
-    }
+    QJsonObject Row(const QString& name) { return ShownRow(sandbox_, "MainWnd", name); }
     // True while a message box is open.
     bool MessageShown() {
         for (const QJsonValue& row : Rows()) {

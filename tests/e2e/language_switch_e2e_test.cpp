@@ -58,13 +58,7 @@ class LanguageSkinE2e : public ::testing::Test {
     QJsonArray Rows() { return UiControls(sandbox_); }
 
     QJsonObject Row(const QString& window, const QString& name) {
-        for (const QJsonValue& row : Rows()) {
-            const QJsonObject o = row.toObject();
-            if (o.value("window").toString() == window && o.value("name").toString() == name) {
-                return o;
-            }
-        }
-        return {};
+        return ShownRow(sandbox_, window, name);
     }
 
     // The texts the main window shows now, by control name.

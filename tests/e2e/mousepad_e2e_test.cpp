@@ -40,16 +40,7 @@ class MousePadE2e : public ::testing::Test {
 
     // The shown row of control `name`: every device page has the editors, listed once per
     // page as "name#K"; the pad's page is the one shown.
-    QJsonObject Row(const QString& name) {
-        for (const QJsonValue& row : UiControls(sandbox_)) {
-            const QJsonObject o = row.toObject();
-            const QString listed = o.value("name").toString();
-            if (o.value("window").toString() == "MainWnd" && o.value("visible").toBool() &&
-                (listed == name || listed.startsWith(name + "#")))
-                return o;
-        }
-        return {};
-    }
+    QJsonObject Row(const QString& name) { return ShownRow(sandbox_, "MainWnd", name); }
     int ModeShown() { return Row("light_combo_modeSelect").value("index").toInt(-1); }
     void SelectMode(int mode) {
         const QString combo = Row("light_combo_modeSelect").value("name").toString();

@@ -39,17 +39,7 @@ class ProfileLightE2e : public ::testing::Test {
     // the main window lists their controls once per page ("name#K", in family order mouse,
     // keyboard, mouse pad): the keyboard's is "name#1".
     QJsonObject Row(const QString& window, const QString& name) {
-        const QJsonArray rows = Controls();
-        for (const QString& listed : {name + "#1", name}) {
-            for (const QJsonValue& row : rows) {
-                const QJsonObject o = row.toObject();
-                if (o.value("window").toString() == window &&
-                    o.value("name").toString() == listed) {
-                    return o;
-                }
-            }
-        }
-        return {};
+        return ShownRow(sandbox_, window, name);
     }
 
     QDir Folder() const {

@@ -188,10 +188,14 @@ TEST(DeviceMemoryListTest, TheListingNamesExactlyTheAreasAReadOutHas) {
     }
     EXPECT_EQ(mouseReceiver, (std::vector<std::string>{"info", "keytable", "params", "macros",
                                                        "shoot", "power", "session", "link"}));
-    // The mouse pad and the headset keep nothing.
-    EXPECT_TRUE(MemoryAreasOf(SimPath::MousePad).empty());
+    std::vector<std::string> mousePad;
+    for (const MemoryAreaName& area : MemoryAreasOf(SimPath::MousePad)) {
+        mousePad.push_back(area.name);
+    }
+    EXPECT_EQ(mousePad, (std::vector<std::string>{"info", "params", "session"}));
+    // The headset keeps nothing.
     EXPECT_TRUE(MemoryAreasOf(SimPath::Headset).empty());
-    EXPECT_EQ(PathsWithMemory(), "keyboard, keyboard-receiver, mouse, mouse-receiver");
+    EXPECT_EQ(PathsWithMemory(), "keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad");
 }
 
 }  // namespace
