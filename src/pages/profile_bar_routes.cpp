@@ -9,7 +9,7 @@
 #include "editors/profile_bar/device_profile_ui.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
+#include "pages/key_editing.h"
 #include "pages/keyboard_page.h"
 #include "pages/page_editors.h"
 #include "profiles/store_result.h"
@@ -54,7 +54,7 @@ void LoadShownProfile(CDevicePageUI& page, bool reset) {
         const CommitOutcome outcome =
             keyboard->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
         keyboard->ClearKeyMarks();
-        if (auto* keys = KeyboardKeyEditing::Of(page)) keys->ShowKeysAgain();
+        if (auto* keys = KeyEditing::Of(page)) keys->ShowKeysAgain();
         ShowCommitOutcome(page.Host(), outcome);
         return;
     }

@@ -63,7 +63,12 @@ QJsonArray UiControls(const Sandbox& sandbox) {
 }
 
 QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title) {
-    const RunOutcome run = Rerovctl(sandbox, {"sim", "memory", "keyboard", area, "--json"});
+    return SimMemory(sandbox, QStringLiteral("keyboard"), area, title);
+}
+
+QByteArray SimMemory(const Sandbox& sandbox, const QString& device, const QString& area,
+                     const QString& title) {
+    const RunOutcome run = Rerovctl(sandbox, {"sim", "memory", device, area, "--json"});
     EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
     const QJsonObject memory = QJsonDocument::fromJson(run.out.toUtf8()).object();
     for (const QJsonValue& section : memory.value("sections").toArray()) {

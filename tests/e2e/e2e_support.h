@@ -72,6 +72,9 @@ QJsonArray UiControls(const Sandbox& sandbox);
 // The bytes of section `title` of the simulated keyboard's memory area `area` ("rerovctl
 // sim memory keyboard AREA --json"); a test failure and none when it is not there.
 QByteArray KeyboardMemory(const Sandbox& sandbox, const QString& area, const QString& title);
+// The same of simulated device `device` ("keyboard", "mouse").
+QByteArray SimMemory(const Sandbox& sandbox, const QString& device, const QString& area,
+                     const QString& title);
 
 // --- Trace files of "rerovctl sim trace start" ---
 
