@@ -156,6 +156,8 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// A key download went through and was saved: the family's marks follow (nothing in
     /// the base).
     virtual void MarkKeysSent() {}
+    /// A profile was just loaded: no key carries a mark of an edit (nothing in the base).
+    virtual void ClearKeyMarks() {}
 
     // --- Keys and macros ---
 

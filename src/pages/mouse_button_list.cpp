@@ -1,10 +1,10 @@
 #include "pages/mouse_button_list.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include "controls/control_lookup.h"
 #include "controls/notification.h"
@@ -15,28 +15,38 @@ namespace rerov {
 
 namespace {
 
-constexpr int kRowHeight = 28;
-constexpr const char* kNameLabel = "mouse_button_name";
-constexpr const char* kAssignmentLabel = "mouse_button_assignment";
+constexpr int kRowHeight = 30;
+constexpr int kRowPadding = 10;
+// The row's second text: what the button does now.
+constexpr int kAssignmentRole = Qt::UserRole + 1;
+const QColor kAssignmentColour(0x19, 0xC3, 0xFF);
 
-// A row: the button's name on the left, what it does on the right, elided to the room.
-QWidget* MakeRow(QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* box = new QHBoxLayout(row);
-    box->setContentsMargins(8, 0, 8, 0);
-    box->setSpacing(10);
-    auto* name = new QLabel(row);
-    name->setObjectName(QLatin1String(kNameLabel));
-    name->setProperty("role", QStringLiteral("hint"));
-    auto* assignment = new QLabel(row);
-    assignment->setObjectName(QLatin1String(kAssignmentLabel));
-    assignment->setStyleSheet(QStringLiteral("color: #19C3FF;"));
-    assignment->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    assignment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    box->addWidget(name);
-    box->addWidget(assignment, 1);
-    return row;
-}
+// A row: the button's name on the left (the item's text, as the style draws it), what it
+// does on the right in the accent colour, elided to the room left.
+class ButtonRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString assignment = index.data(kAssignmentRole).toString();
+        if (assignment.isEmpty()) return;
+        const QFontMetrics metrics(option.font);
+        const int nameWidth = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        QRect room =
+            option.rect.adjusted(kRowPadding + nameWidth + kRowPadding, 0, -kRowPadding, 0);
+        if (room.width() <= 0) return;
+        painter->save();
+        painter->setPen(kAssignmentColour);
+        painter->drawText(room, Qt::AlignRight | Qt::AlignVCenter,
+                          metrics.elidedText(assignment, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+    }
+};
 
 }  // namespace
 
@@ -54,11 +64,8 @@ MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
         ui::FindSubControlByName(&page, QLatin1String(kMouseButtonListName)));
     if (list == nullptr) return nullptr;
     auto* buttons = new MouseButtonList(page, *mouse, list);
-    for (int b = 0; b < mouse::kButtonCount; ++b) {
-        auto* item = new QListWidgetItem(list);
-        item->setSizeHint(QSize(0, kRowHeight));
-        list->setItemWidget(item, MakeRow(list));
-    }
+    list->setItemDelegate(new ButtonRowDelegate(list));
+    for (int b = 0; b < mouse::kButtonCount; ++b) new QListWidgetItem(list);
     buttons->ShowAll();
     page.Pump().On(ui::notify_type::kItemClick, QLatin1String(kMouseButtonListName),
                    [&page](const ui::Notification& msg) {
@@ -80,15 +87,11 @@ void MouseButtonList::ShowAll() {
 
 void MouseButtonList::ShowButton(int button) {
     QListWidgetItem* item = list_->item(button);
-    QWidget* row = item != nullptr ? list_->itemWidget(item) : nullptr;
-    if (row == nullptr) return;
-    const QString name = QString::fromStdString(mouse_.KeyName(button));
+    if (item == nullptr) return;
     const QString label = QString::fromStdString(mouse_.ButtonLabel(button));
-    if (auto* text = row->findChild<QLabel*>(QLatin1String(kNameLabel))) text->setText(name);
-    if (auto* text = row->findChild<QLabel*>(QLatin1String(kAssignmentLabel))) {
-        text->setText(label);
-        text->setToolTip(label);
-    }
+    item->setText(QString::fromStdString(mouse_.KeyName(button)));
+    item->setData(kAssignmentRole, label);
+    item->setToolTip(label);
 }
 
 void MouseButtonList::ShowSelection(int button) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVariant>
 #include <algorithm>
 
@@ -147,6 +148,12 @@ void MouseStagePanel::Show() {
             // Before the mouse told its scale the stored position still shows.
             slider->setRange(0, std::max<int>(scale.highest, stage.x));
             slider->setValue(stage.x);
+            // The active stage's thumb stands out (the skin styles the property).
+            if (slider->property("activeStage").toBool() != (n == active)) {
+                slider->setProperty("activeStage", n == active);
+                slider->style()->unpolish(slider);
+                slider->style()->polish(slider);
+            }
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Control(kStageEditPrefix, n))) {
             auto* validator = edit->findChild<QIntValidator*>();

@@ -114,7 +114,7 @@ TEST_F(MousePage, ASliderOrATypedResolutionBecomesTheStagePositionInTheMouse) {
     // (5000), then 200 per position.
     const Case cases[] = {
         {1, nullptr, 49, "5200"}, {2, "5200", 48, "5000"},   {3, "100", 0, "200"},
-        {0, "1234", 10, "1200"},  {4, nullptr, 80, "11600"}, {2, "", 0, "200"},
+        {0, "1234", 10, "1200"},  {4, nullptr, 80, "11400"}, {2, "", 0, "200"},
     };
     for (const Case& c : cases) {
         if (c.typed == nullptr) {

@@ -138,7 +138,7 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// The label of `assignment` as RefreshKeyLabels makes it ("" for none).
     std::string LabelOf(const KeyAssignment& assignment) const;
     /// Marks: none on any key / changed exactly where current differs from default.
-    void ClearKeyMarks();
+    void ClearKeyMarks() override;
     void RefreshKeyMarks();
     KeyMarkFlags KeyMarks(int key) const;
 
