@@ -12,17 +12,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
 #include "controls/notification.h"
 #include "device_link/protocol.h"
+#include "pages/device_page.h"
 #include "pages/function_tabs.h"
 #include "pages/key_editing.h"
 #include "pages/mouse_button_list.h"
 #include "pages/mouse_pointer_panel.h"
 #include "pages/mouse_stage_panel.h"
+#include "pages/page_editors.h"
 #include "profiles/json_file_io.h"
 #include "shell/dialogs/color_select_wnd.h"
 #include "sim/mouse_model.h"
@@ -91,7 +94,8 @@ class MousePage : public ::testing::Test {
         return JsonFileIO::ReadJsonFile(page->Editors()->ProfilePath())["Device"][0][section];
     }
     int StoredStage(int stage, const char* key) const {
-        const Json::Value& value = Stored("DPIStages")["StageDPIs"][stage][key];
+        const Json::Value stages = Stored("DPIStages");
+        const Json::Value& value = stages["StageDPIs"][stage][key];
         return value.isInt() ? value.asInt() : -1;
     }
 
@@ -235,10 +239,10 @@ TEST_F(MousePage, AStageColourComesThroughThePalette) {
     EXPECT_EQ(mouse->GetStages().at(2).red, 16);
 }
 
-TEST_F(MousePage, AStageTheMouseCannotTakeIsReportedAndNotKept) {
+TEST_F(MousePage, AStageTheMouseRefusesIsReportedAndNotKept) {
     const DpiStage before = mouse->GetStages().at(1);
-    sim_->Unplug(sim::SimPath::MouseCable);
-    ASSERT_SOON(!mouse->MainLink().IsConnected());
+    // The mouse answers the next block write (command 0x06) with an error status.
+    sim_->bus->InjectFault(sim::SimPath::MouseCable, {sim::SimFault::Kind::StatusFE, 1, 0x06});
     QString text;
     bool answered = false;
     test::AnswerNextModal(QStringLiteral("confirm_btn"), &text, &answered);
@@ -268,10 +272,20 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
 
     // The left button is held by button 0 alone: it does not open, the user is told why.
     QString text;
-    bool answered = false;
-    test::AnswerNextModal(QStringLiteral("confirm_btn"), &text, &answered);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* message = top->findChild<QLabel*>(QStringLiteral("MessageText"));
+            auto* confirm = top->findChild<QWidget*>(QStringLiteral("confirm_btn"));
+            if (!top->isVisible() || message == nullptr || confirm == nullptr) continue;
+            text = message->text();
+            answer.stop();
+            QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+            return;
+        }
+    });
+    answer.start(20);
     keys->SelectKey(0);
-    EXPECT_SOON(answered);
     EXPECT_EQ(text, ui::Tr(QStringLiteral("message_text_6")));
     EXPECT_EQ(mouse->SelectedKey(), 3) << "the editor keeps the button it had";
 }
