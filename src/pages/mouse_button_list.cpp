@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "controls/control_lookup.h"
 #include "controls/notification.h"
@@ -44,7 +45,9 @@ class ButtonRowDelegate : public QStyledItemDelegate {
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+        // Taller with a larger font (the window scales its fonts to the screen).
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                std::max(kRowHeight, option.fontMetrics.height() + kRowPadding + 4)};
     }
 };
 
