@@ -134,6 +134,36 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// the key table go to the device when a key runs one.
     CommitOutcome CommitMacros();
 
+    /// Key editor's "save": the key list as the object holds it is saved, then the apply
+    /// order without ApplyProfile sends everything (nothing is sent when the save failed).
+    CommitOutcome CommitAll();
+    /// CommitKey for the selected key.
+    CommitOutcome CommitSelectedKey(const KeyEntry& entry);
+
+    // --- The key editor's key ---
+
+    /// Key editor: stores the key selected (-1: none) and shows it on the page; a family
+    /// adds its marks.
+    virtual void SelectKey(int key);
+    /// The key selected in the key editor (-1: none). Any thread.
+    int SelectedKey() const { return selectedKey_.load(); }
+    /// The selected key's entry becomes `entry` (its key index kept) in the object only, and
+    /// the keys are labelled again; CommitAll or CommitSelectedKey keep and send it. False
+    /// when no key of the list is selected.
+    bool SetSelectedKeyEntry(const KeyEntry& entry);
+    /// The key's own name in the current language ("" when the family has none for it).
+    virtual std::string KeyName(int /*key*/) const { return {}; }
+    /// The language key of the message that refuses to open key `key` in the key editor,
+    /// "" when it may be edited (the mouse keeps one button on the left click).
+    virtual std::string KeyEditRefusal(int /*key*/) const { return {}; }
+    /// The key list changed in the object: the family shows its labels again.
+    virtual void ShowKeys() = 0;
+    /// A key download went through and was saved: the family's marks follow (nothing in
+    /// the base).
+    virtual void MarkKeysSent() {}
+    /// A profile was just loaded: no key carries a mark of an edit (nothing in the base).
+    virtual void ClearKeyMarks() {}
+
     // --- Keys and macros ---
 
     /// A copy of the key list (one entry per key index).
@@ -186,8 +216,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// ApplyProfile and ApplyDefaultProfile: the open profile's records (keys, lighting,
     /// the family's settings) become the object's.
     virtual void TakeProfileRecords() = 0;
-    /// The key list changed in the object: the family shows its labels again.
-    virtual void ShowKeys() = 0;
     /// The block request of the apply order and the lighting write, carrying
     /// `onboardProfile` in slot 0 (the mouse adds its screen size).
     virtual ParameterBlockRequest BlockRequest(int onboardProfile) const {
@@ -242,6 +270,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
 
   private:
     const int downloadKeyCount_;
+    std::atomic<int> selectedKey_{-1};
     TextLookup textLookup_;
     bool lastSaveOk_ = true;
     std::atomic<bool> readOut_{false};

@@ -94,6 +94,25 @@ CommitOutcome CZidiraKeyedDevice::CommitKeys(const std::vector<KeyEntry>& keys) 
     return Outcome(CommitRecord::Key, saved, DownloadKeysAndMacros());
 }
 
+CommitOutcome CZidiraKeyedDevice::CommitAll() {
+    const SaveResult saved = SaveKeyList();
+    if (saved != SaveResult::Saved) return Outcome(CommitRecord::Profile, saved, {});
+    return Outcome(CommitRecord::Profile, saved, DownloadInApplyOrder(0));
+}
+
+CommitOutcome CZidiraKeyedDevice::CommitSelectedKey(const KeyEntry& entry) {
+    return CommitKey(SelectedKey(), entry);
+}
+
+bool CZidiraKeyedDevice::SetSelectedKeyEntry(const KeyEntry& entry) {
+    return SetKeyEntry(SelectedKey(), entry);
+}
+
+void CZidiraKeyedDevice::SelectKey(int key) {
+    selectedKey_.store(key);
+    if (DevicePageView* view = View()) view->ShowSelectedKey(key);
+}
+
 CommitOutcome CZidiraKeyedDevice::CommitMacros() {
     return Outcome(CommitRecord::Macros, SaveResult::NotTried, DownloadKeysAndMacros());
 }

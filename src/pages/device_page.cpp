@@ -7,11 +7,12 @@
 #include "controls/notify_bridge.h"
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/key_editing.h"
 #include "pages/keyboard_page.h"
 #include "pages/keyboard_settings_routes.h"
 #include "pages/light_editor_routes.h"
+#include "pages/macro_editing.h"
+#include "pages/mouse_page.h"
 #include "pages/profile_bar_routes.h"
 #include "pages/shoot_editing.h"
 
@@ -86,8 +87,9 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
         }
         Add(root);
     }
-    // The keyboard labels its keys in the program's language from its first ShowSettings.
-    PrepareKeyboardDevice(*this);
+    // The keyboard and the mouse label their keys in the program's language from their first
+    // ShowSettings.
+    PrepareKeyedDevice(*this);
     device_->InitPage();
     editors_ = std::make_unique<PageEditors>(*device_, content_);
     editors_->Build();
@@ -96,12 +98,16 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     // The editors' notifications are routed here, to this page's device object.
     RouteLightEditor(*this);
     ProfileBarRoutes::Attach(*this);
-    // The keyboard's editors sit in places of its layout.
+    // The key and macro editors sit in places of the keyboard's and the mouse's layouts.
     if (device_->FamilyIndex() == kFamilyKeyboard && content_ != nullptr) {
-        KeyboardKeyEditing::Attach(*this);
-        KeyboardMacroEditing::Attach(*this);
+        KeyEditing::Attach(*this);
+        MacroEditing::Attach(*this);
         WireKeyboardPage(*this);
         RouteKeyboardSettings(*this);
+    } else if (device_->FamilyIndex() == kFamilyMouse && content_ != nullptr) {
+        KeyEditing::Attach(*this);
+        MacroEditing::Attach(*this);
+        WireMousePage(*this);
     }
     // Place-driven: only a layout with "shoot_editor_place" (the mouse's) gets the editor.
     if (content_ != nullptr) ShootEditing::Attach(*this);

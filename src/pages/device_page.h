@@ -133,6 +133,10 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// The user reset the shown profile to its factory state (UI thread): what the window
     /// keeps beside the profile follows (the audio styles).
     void profileReset();
+    /// Key `key` got a new label (SetKeyLabel), on the UI thread.
+    void keyLabelShown(int key);
+    /// Key `key` is the one selected now (-1: none), on the UI thread.
+    void keySelectionShown(int key);
 
   protected:
     bool event(QEvent* event) override;

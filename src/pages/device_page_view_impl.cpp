@@ -63,6 +63,7 @@ void CDevicePageUI::SetKeyLabel(int key, const std::string& label) {
         // says what the key does now.
         button->setToolTip(text);
         button->setProperty(kKeyLabelProperty, text);
+        emit keyLabelShown(key);
     });
 }
 
@@ -70,6 +71,7 @@ void CDevicePageUI::ShowSelectedKey(int key) {
     OnUiThread([this, key] {
         const int previous = selectedKey_;
         selectedKey_ = key;
+        emit keySelectionShown(key);
         // The keyboard object shows the selection itself, with the marks of edited keys
         // (ShowKeyMarks); clearing a mark here would wipe an edited key's.
         if (dynamic_cast<CZidiraKeyboardDevice*>(device_.get()) != nullptr) return;

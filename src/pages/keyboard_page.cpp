@@ -63,9 +63,9 @@ CZidiraKeyboardDevice::TextLookup MakeLanguageLookup(const QObject& owner) {
     };
 }
 
-void PrepareKeyboardDevice(CDevicePageUI& page) {
-    if (CZidiraKeyboardDevice* keyboard = KeyboardOf(page)) {
-        keyboard->SetTextLookup(MakeLanguageLookup(page));
+void PrepareKeyedDevice(CDevicePageUI& page) {
+    if (auto* keyed = dynamic_cast<CZidiraKeyedDevice*>(&page.Device())) {
+        keyed->SetTextLookup(MakeLanguageLookup(page));
     }
 }
 
@@ -126,11 +126,11 @@ bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOu
 
 CommitOutcome ReadAndApplyOnArrival(CDevicePageUI& page) {
     page.Device().ReadAll();
-    CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
-    if (keyboard == nullptr || !keyboard->MainLink().IsConnected()) return {};
-    const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Reapply);
+    auto* keyed = dynamic_cast<CZidiraKeyedDevice*>(&page.Device());
+    if (keyed == nullptr || !keyed->MainLink().IsConnected()) return {};
+    const CommitOutcome outcome = keyed->CommitProfile(ProfileCommit::Reapply);
     if (outcome.Failed()) {
-        qCWarning(lcDevicePage, "the profile did not reach the keyboard on its arrival (%d, %d)",
+        qCWarning(lcDevicePage, "the profile did not reach the device on its arrival (%d, %d)",
                   outcome.download.report, outcome.download.link);
     }
     return outcome;

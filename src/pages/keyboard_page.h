@@ -20,8 +20,9 @@ CZidiraKeyboardDevice* KeyboardOf(CDevicePageUI& page);
 /// thread whenever the language there changed.
 CZidiraKeyboardDevice::TextLookup MakeLanguageLookup(const QObject& owner);
 
-/// Before the keyboard object shows anything: its language lookup. Runs before InitPage.
-void PrepareKeyboardDevice(CDevicePageUI& page);
+/// Before a keyboard or mouse object shows anything: its language lookup. Runs before
+/// InitPage.
+void PrepareKeyedDevice(CDevicePageUI& page);
 
 /// After the page's editors are built: the system tab, and the shown profile taken into
 /// the object so the key editor and the picture work before a keyboard is plugged in.
@@ -29,8 +30,8 @@ void WireKeyboardPage(CDevicePageUI& page);
 
 /// The keyboard behind the page came up: it is read out, then the program's profile goes
 /// to it (CommitProfile(Reapply): its onboard profile stays the one it is on), so whatever
-/// the keyboard lost while it was away (unplugged, asleep) comes back. Other families are
-/// only read out. The outcome says what did not reach the keyboard.
+/// the keyboard lost while it was away (unplugged, asleep) comes back. The mouse the same;
+/// other families are only read out. The outcome says what did not reach the keyboard.
 CommitOutcome ReadAndApplyOnArrival(CDevicePageUI& page);
 
 /// The lighting mode whose keys the user paints one by one.

@@ -6,11 +6,11 @@
 
 #include "controls/control_timers.h"
 #include "devices/czidira_usb_device.h"
+#include "devices/keyed_device.h"
 #include "editors/profile_bar/device_profile_ui.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_page.h"
+#include "pages/key_editing.h"
 #include "pages/page_editors.h"
 #include "profiles/store_result.h"
 
@@ -45,16 +45,16 @@ void ReportResult(CDevicePageUI& page, StoreResult result) {
     page.Notice(StoreResultMessageKey(result));
 }
 
-// The page takes the profile the bar shows now, and downloads it with the report; after a
-// reset the keyboard's custom slot is written again too.
+// The page takes the profile the bar shows now, and a keyboard or mouse downloads it with
+// the report; after a reset the keyboard's custom slot is written again too.
 void LoadShownProfile(CDevicePageUI& page, bool reset) {
     page.Editors()->LoadSelectedProfile();
-    if (CZidiraKeyboardDevice* keyboard = KeyboardOf(page)) {
+    if (auto* keyed = dynamic_cast<CZidiraKeyedDevice*>(&page.Device())) {
         // Marks tell edits since the last download; a profile just loaded has none.
         const CommitOutcome outcome =
-            keyboard->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
-        keyboard->ClearKeyMarks();
-        if (auto* keys = KeyboardKeyEditing::Of(page)) keys->ShowKeysAgain();
+            keyed->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
+        keyed->ClearKeyMarks();
+        if (auto* keys = KeyEditing::Of(page)) keys->ShowKeysAgain();
         ShowCommitOutcome(page.Host(), outcome);
         return;
     }

@@ -104,8 +104,8 @@ KeyCaptureSource* CMainWnd::KeyCapture() {
 }
 
 void CMainWnd::ConnectCapture(CDevicePageUI& page) {
-    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(page);
-    KeyboardMacroEditing* macros = KeyboardMacroEditing::Of(page);
+    KeyEditing* keys = KeyEditing::Of(page);
+    MacroEditing* macros = MacroEditing::Of(page);
     if (keys == nullptr && macros == nullptr) return;
     KeyCapture();  // makes the hook
     if (keys != nullptr) keys->SetCaptureSource(keyCapture_.get());

@@ -6,8 +6,8 @@
 #include <QPoint>
 
 #include "input_hook/device_hook.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/key_editing.h"
+#include "pages/macro_editing.h"
 
 namespace rerov::shell {
 

@@ -18,8 +18,8 @@
 #include "controls/notify_bridge.h"
 #include "editors/widgets/key_set_control.h"
 #include "editors/widgets/macro_control.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/key_editing.h"
+#include "pages/macro_editing.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -63,9 +63,9 @@ class DevicePageKeyEditing : public ::testing::Test {
 };
 
 TEST_F(DevicePageKeyEditing, BothEditorsSitInTheirPlaces) {
-    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*page_);
+    KeyEditing* keys = KeyEditing::Of(*page_);
     ASSERT_NE(keys, nullptr);
-    ASSERT_NE(KeyboardMacroEditing::Of(*page_), nullptr);
+    ASSERT_NE(MacroEditing::Of(*page_), nullptr);
     auto* functions =
         ui::FindSubControl<QComboBox>(page_.get(), QStringLiteral("keyset_function_combo"));
     ASSERT_NE(functions, nullptr);
@@ -81,7 +81,7 @@ TEST_F(DevicePageKeyEditing, BothEditorsSitInTheirPlaces) {
 }
 
 TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
-    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*page_);
+    KeyEditing* keys = KeyEditing::Of(*page_);
     ASSERT_NE(keys, nullptr);
     constexpr int kKey = 30;
     keys->SelectKey(kKey);

@@ -118,7 +118,7 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
     // after another program changed it).
     bool MacroListShows(int count) {
         const QRegularExpression line(
-            QStringLiteral("MainWnd +macro_name_list +.* of %1\\b").arg(count));
+            QStringLiteral("MainWnd +macro_name_list(#\\d+)? +.* of %1\\b").arg(count));
         QJsonObject state;
         return program_->WaitForState(
             [&](const QJsonObject&) {

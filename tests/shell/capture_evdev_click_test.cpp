@@ -20,7 +20,7 @@
 #include "input_hook/evdev_events.h"
 #include "model/macro/macro_library.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/macro_editing.h"
 #include "profiles/profile_folders.h"
 #include "shell/hook_key_capture.h"
 #include "tests/shell/main_window_fixture.h"
@@ -68,7 +68,7 @@ class EvdevClicks : public MainWindow, public ::testing::WithParamInterface<Evde
 TEST_P(EvdevClicks, TheStopClickIsToldByThePointerTheWindowKnows) {
     sim.Plug(sim::SimPath::KeyboardCable);
     ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current);
-    KeyboardMacroEditing* editing = KeyboardMacroEditing::Of(*Keyboard());
+    MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     auto records = std::make_unique<FedRecords>();
     FedRecords& feed = *records;

@@ -17,7 +17,7 @@
 #include "controls/resource_index.h"
 #include "controls/skin_setup.h"
 #include "editors/widgets/key_set_control.h"
-#include "pages/keyboard_key_editing.h"
+#include "pages/key_editing.h"
 #include "shell/dialogs/about_wnd.h"
 #include "shell/language/language_config.h"
 #include "shell/language/language_store.h"
@@ -52,7 +52,7 @@ class MainWindowLanguage : public PageEditorsTest {
         PageEditorsTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_SOON(wnd->State().entries.at(kKeyboardEntry).ready);
-        keys = KeyboardKeyEditing::Of(*page);
+        keys = KeyEditing::Of(*page);
         ASSERT_NE(keys, nullptr);
     }
     void TearDown() override {
@@ -122,7 +122,7 @@ class MainWindowLanguage : public PageEditorsTest {
         EXPECT_EQ(shown.repeatTip, texts.value("Repeat_input_text"));
     }
 
-    KeyboardKeyEditing* keys = nullptr;
+    KeyEditing* keys = nullptr;
 };
 
 TEST_F(MainWindowLanguage, EveryTextFollowsTheSettingsWindowsChoiceAndBack) {

@@ -16,8 +16,8 @@
 #include "controls/language_texts.h"
 #include "controls/option_ui.h"
 #include "editors/widgets/key_set_control.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/key_editing.h"
+#include "pages/macro_editing.h"
 #include "pages/profile_bar_routes.h"
 #include "pages/profile_folder_follower.h"
 #include "tests/shell/page_editors_fixture.h"
@@ -275,7 +275,7 @@ TEST_F(ProfileBar, AProfileRemovedBehindTheProgramsBackIsFollowed) {
 // a reset is done, by itself: the page's folder follower, which would show it after
 // another program's change, is taken away first.
 TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
-    KeyboardMacroEditing* macros = KeyboardMacroEditing::Of(*page);
+    MacroEditing* macros = MacroEditing::Of(*page);
     ASSERT_NE(macros, nullptr);
     int followers = 0;
     for (QObject* child : macros->findChildren<QObject*>()) {
@@ -284,7 +284,7 @@ TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
         ++followers;
     }
     ASSERT_EQ(followers, 1) << "the follower is not where the test takes it away";
-    KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*page);
+    KeyEditing* keys = KeyEditing::Of(*page);
     ASSERT_NE(keys, nullptr);
 
     // F3 becomes Shift+F3 in the first profile; the second keeps F3 alone.

@@ -161,11 +161,15 @@ void CZidiraKeyboardDevice::SetSecondaryKeyList(const std::vector<KeyEntry>& key
 }
 
 void CZidiraKeyboardDevice::SelectKey(int key) {
-    selectedKey_.store(key);
-    if (DevicePageView* view = View()) view->ShowSelectedKey(key);
+    CZidiraKeyedDevice::SelectKey(key);
     const std::vector<int> changed =
         SelectKeyMarks(&keyMarks_, Keys(), key, [this](int i) { return HasKeyButtonFor(i); });
     for (int i : changed) ShowMarks(i);
+}
+
+std::string CZidiraKeyboardDevice::KeyName(int key) const {
+    return DefaultKeyName(key,
+                          [this](const std::string& languageKey) { return Text(languageKey); });
 }
 
 bool CZidiraKeyboardDevice::HasKeyButtonFor(int key) const {

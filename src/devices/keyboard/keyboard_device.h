@@ -92,15 +92,10 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     // --- Commit operations (UI thread; see CZidiraUSBDevice) ---
 
-    /// Key editor's "save": the key list as the object holds it is saved, then the apply
-    /// order without ApplyProfile sends everything.
-    CommitOutcome CommitAll();
     /// The system settings (three words, first value in the low half: Repeat and
     /// RepeatDelay, Key6Flag and PollingRate, WFlag and WinFlag): stored, the parameter
     /// block written, saved. Refused: the object keeps the settings it had.
     CommitOutcome CommitSystemSettings(const KeyboardSystemSettings& settings);
-    /// CommitKey for the selected key.
-    CommitOutcome CommitSelectedKey(const KeyEntry& entry);
     /// Mode 19: lights `lights` take the lighting's colour; with a custom group selected
     /// (`group` not -1) the colours are saved as the group's and the custom slot is written
     /// as a palette map (`paletteIndex`: the lighting editor's palette position of the
@@ -118,17 +113,17 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     // --- Keys ---
 
-    /// The selected key's entry becomes `entry` (its key index kept) in the object only, and
-    /// the keys are labelled again; CommitAll or CommitSelectedKey keep and send it. False
-    /// when no key of the list is selected.
-    bool SetSelectedKeyEntry(const KeyEntry& entry);
     /// The Fn-layer key list becomes `keys`, written with WriteSecondaryKeyList.
     void SetSecondaryKeyList(const std::vector<KeyEntry>& keys);
     /// Key editor: stores the key selected (-1: none), updates the marks and shows them
     /// (the page marks the key).
-    void SelectKey(int key);
-    /// The key selected in the key editor (-1: none). Any thread.
-    int SelectedKey() const { return selectedKey_.load(); }
+    void SelectKey(int key) override;
+    /// The name the keyboard's key data gives key index `key`.
+    std::string KeyName(int key) const override;
+    /// The keys' marks after a download: changed exactly where current differs from default.
+    void MarkKeysSent() override { RefreshKeyMarks(); }
+    /// The key labels again.
+    void ShowKeys() override { RefreshKeyLabels(); }
     /// Recomputes every key's label. The page gets, for each key button that has a label,
     /// View()->SetKeyLabel(key, tool tip) with the composed tool-tip text: the key's own
     /// name, Text("Key_Set"), the label (the page shows it as the button's tool tip); and
@@ -140,7 +135,7 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// The label of `assignment` as RefreshKeyLabels makes it ("" for none).
     std::string LabelOf(const KeyAssignment& assignment) const;
     /// Marks: none on any key / changed exactly where current differs from default.
-    void ClearKeyMarks();
+    void ClearKeyMarks() override;
     void RefreshKeyMarks();
     KeyMarkFlags KeyMarks(int key) const;
 
@@ -250,15 +245,12 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// The key list, the lighting (ApplyLighting) and the system settings of the open
     /// profile become the object's.
     void TakeProfileRecords() override;
-    /// The key labels again.
-    void ShowKeys() override { RefreshKeyLabels(); }
     /// After a reset (LoadReset, Defaults) the custom slot is written again too.
     DownloadReport AfterProfileDownload(ProfileCommit how, DownloadReport report) override;
 
   private:
     // --- read-out, profile, keys and macros (keyboard_device.cpp) ---
     CKeyboardProfiledata profile_;
-    std::atomic<int> selectedKey_{-1};
     mutable std::mutex tablesLock_;  // guards the two tables below
     std::vector<uint8_t> ledTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<uint8_t> fnBaseTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);

@@ -24,12 +24,6 @@ DownloadReport CZidiraKeyboardDevice::AfterProfileDownload(ProfileCommit how,
     return Finished(report, true);
 }
 
-CommitOutcome CZidiraKeyboardDevice::CommitAll() {
-    const SaveResult saved = SaveKeyList();
-    if (saved != SaveResult::Saved) return Outcome(CommitRecord::Profile, saved, {});
-    return Outcome(CommitRecord::Profile, saved, DownloadInApplyOrder(0));
-}
-
 CommitOutcome CZidiraKeyboardDevice::CommitSystemSettings(const KeyboardSystemSettings& settings) {
     const KeyboardSystemSettings before = SystemSettings();
     SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
@@ -42,14 +36,6 @@ CommitOutcome CZidiraKeyboardDevice::CommitSystemSettings(const KeyboardSystemSe
         static_cast<CKeyboardProfiledata&>(data).WriteKeyboardSystem(settings);
     });
     return Outcome(CommitRecord::SystemSettings, saved, download);
-}
-
-bool CZidiraKeyboardDevice::SetSelectedKeyEntry(const KeyEntry& entry) {
-    return SetKeyEntry(SelectedKey(), entry);
-}
-
-CommitOutcome CZidiraKeyboardDevice::CommitSelectedKey(const KeyEntry& entry) {
-    return CommitKey(SelectedKey(), entry);
 }
 
 CommitOutcome CZidiraKeyboardDevice::CommitCustomColours(const std::vector<int>& lights,

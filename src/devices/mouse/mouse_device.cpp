@@ -1,5 +1,7 @@
 #include "devices/mouse/mouse_device.h"
 
+#include <algorithm>
+
 // Read-out, profile records, button labels and the screen size of the mouse.
 
 #include <json/value.h>
@@ -133,6 +135,24 @@ void CZidiraMouseDevice::RefreshButtonList() {
 std::string CZidiraMouseDevice::ButtonLabel(int button) const {
     if (button < 0 || button >= mouse::kButtonCount) return {};
     return buttonLabels_[static_cast<size_t>(button)];
+}
+
+std::string CZidiraMouseDevice::KeyName(int button) const {
+    if (button < 0 || button >= mouse::kButtonCount) return {};
+    return Text(mouse::kButtonDefaults[static_cast<size_t>(button)].nameKey);
+}
+
+std::string CZidiraMouseDevice::KeyEditRefusal(int button) const {
+    const std::vector<KeyEntry>& keys = Keys();
+    if (button < 0 || static_cast<size_t>(button) >= keys.size()) return {};
+    const auto isLeftClick = [](const KeyEntry& entry) {
+        const mouse::ButtonDefault& left = mouse::kButtonDefaults[0];
+        return entry.current.type == left.type && entry.current.value == left.code &&
+               entry.current.code == left.secondCode;
+    };
+    if (!isLeftClick(keys[static_cast<size_t>(button)])) return {};
+    const auto holders = std::count_if(keys.begin(), keys.end(), isLeftClick);
+    return holders == 1 ? "message_text_6" : std::string();
 }
 
 // --- Screen size ---

@@ -72,6 +72,13 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     void RefreshButtonList();
     /// The label last computed for button `button` ("" when none).
     std::string ButtonLabel(int button) const;
+    /// The button's own name in the current language ("" for no such button).
+    std::string KeyName(int button) const override;
+    /// "message_text_6" for the one button that has the left click (no other button has
+    /// it): the key editor does not open it, so the mouse always keeps a left button.
+    std::string KeyEditRefusal(int button) const override;
+    /// The button list again (RefreshButtonList).
+    void ShowKeys() override { RefreshButtonList(); }
 
     // --- Lighting preview ---
 
@@ -174,7 +181,6 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
 
   protected:
     void TakeProfileRecords() override;
-    void ShowKeys() override { RefreshButtonList(); }
     ParameterBlockRequest BlockRequest(int onboardProfile) const override;
     /// Connected, and through the receiver the receiver says the mouse is in reach.
     bool LinkGuard() override;

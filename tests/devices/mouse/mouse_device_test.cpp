@@ -284,6 +284,36 @@ TEST_F(MouseSimTest, ButtonsAndMacrosReachTheKeyTableNumberedInOrderOfFirstUse) 
     EXPECT_EQ(Bytes(macros, 0, 4), Bytes(blob, 0, 4));
 }
 
+TEST_F(MouseSimTest, TheOnlyButtonWithTheLeftClickIsNotOpenedForEditing) {
+    Arrive();
+    const KeyAssignment left{0, 0x10, 0x01, 0, 0};
+    const KeyAssignment macro{0, 0x70, 0, 0, 0};
+    struct Case {
+        std::vector<std::pair<int, KeyAssignment>> edits;  // on top of the factory list
+        std::vector<int> refused;                          // the buttons refused
+    };
+    const Case cases[] = {
+        {{}, {0}},
+        {{{3, left}}, {}},               // two buttons click left: either may change
+        {{{0, macro}, {3, left}}, {3}},  // the left click moved to forward
+        {{{0, macro}}, {}},              // none has it: nothing to keep
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyEntry> keys = device_->KeyList();
+        for (KeyEntry& entry : keys) entry.current = entry.defaults;
+        for (const auto& [button, assignment] : c.edits) {
+            keys[static_cast<size_t>(button)].current = assignment;
+        }
+        ASSERT_TRUE(device_->CommitKeys(keys).ReachedDevice());
+        for (int b = -1; b <= mouse::kButtonCount; ++b) {
+            const bool refused =
+                std::find(c.refused.begin(), c.refused.end(), b) != c.refused.end();
+            EXPECT_EQ(device_->KeyEditRefusal(b), refused ? "message_text_6" : "")
+                << "button " << b << " after " << c.edits.size() << " edits";
+        }
+    }
+}
+
 TEST_F(MouseSimTest, AProfileGoesToTheMouseInTheApplyOrder) {
     Arrive(true);
     WriteMacros(device_->ProfileFolder(), 1, {{0, Steps(2)}});

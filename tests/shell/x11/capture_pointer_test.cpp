@@ -15,8 +15,8 @@
 #include "editors/widgets/macro_control.h"
 #include "model/macro/macro_library.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/key_editing.h"
+#include "pages/macro_editing.h"
 #include "profiles/profile_folders.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/x11/other_x_client.h"
@@ -55,7 +55,7 @@ class CapturePointer : public MainWindow {
     }
     // The key editor open on a key with the keyboard-key function: its key field shown.
     QLineEdit* ShowKeyField() {
-        KeyboardKeyEditing* keys = KeyboardKeyEditing::Of(*Keyboard());
+        KeyEditing* keys = KeyEditing::Of(*Keyboard());
         if (keys == nullptr) return nullptr;
         keys->SelectKey(kPictureKey);
         auto* function =
@@ -80,7 +80,7 @@ class RecordingClicks : public CapturePointer,
                         public ::testing::WithParamInterface<RecordingClick> {};
 
 TEST_P(RecordingClicks, TheStopClickEndsTheRecordingAndOnlyOtherClicksAreRecorded) {
-    KeyboardMacroEditing* editing = KeyboardMacroEditing::Of(*Keyboard());
+    MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     editors::CMacroControlUI* editor = editing->Editor();
     ASSERT_EQ(editor->AddMacro(), editors::MacroResult::Ok);

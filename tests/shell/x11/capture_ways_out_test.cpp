@@ -17,7 +17,7 @@
 #include "model/macro/macro_library.h"
 #include "pages/device_page.h"
 #include "pages/function_tabs.h"
-#include "pages/keyboard_macro_editing.h"
+#include "pages/macro_editing.h"
 #include "profiles/profile_folders.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/x11/other_x_client.h"
@@ -78,7 +78,7 @@ class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<W
 TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     sim.Plug(sim::SimPath::KeyboardCable);
     ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current);
-    KeyboardMacroEditing* editing = KeyboardMacroEditing::Of(*Keyboard());
+    MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     editors::CMacroControlUI* editor = editing->Editor();
     ASSERT_EQ(editor->AddMacro(), editors::MacroResult::Ok);

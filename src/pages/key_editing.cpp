@@ -1,4 +1,4 @@
-#include "pages/keyboard_key_editing.h"
+#include "pages/key_editing.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -17,7 +17,6 @@
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
-#include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
 
@@ -62,27 +61,28 @@ int KeyNumberOf(const QString& name) {
     return ok ? number : -1;
 }
 
-// The factory name of a key: the keyboard row that equals its default assignment.
-QString DefaultKeyName(const KeyAssignment& defaults) {
+// The factory name of a key: the keyboard row that equals its default assignment, else
+// the name the device object gives it (the mouse's buttons).
+QString DefaultKeyName(const CZidiraKeyedDevice& device, int key, const KeyAssignment& defaults) {
     for (const editors::CodeRow& row : editors::KeyCodeTable()) {
         if (row.type == defaults.type && row.value == defaults.value && row.code == defaults.code) {
             return ui::Tr(QString::fromLatin1(row.nameKey));
         }
     }
-    return {};
+    return QString::fromStdString(device.KeyName(key));
 }
 
 }  // namespace
 
-KeyboardKeyEditing::KeyboardKeyEditing(CDevicePageUI& page, CZidiraKeyboardDevice& keyboard,
-                                       editors::CKeySetControlUI* editor)
-    : QObject(&page), page_(page), keyboard_(keyboard), editor_(editor) {
+KeyEditing::KeyEditing(CDevicePageUI& page, CZidiraKeyedDevice& device,
+                       editors::CKeySetControlUI* editor)
+    : QObject(&page), page_(page), device_(device), editor_(editor) {
     page_.setProperty(kEditingProperty, QVariant::fromValue<QObject*>(this));
 }
 
-KeyboardKeyEditing* KeyboardKeyEditing::Attach(CDevicePageUI& page) {
-    auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(&page.Device());
-    if (keyboard == nullptr) return nullptr;
+KeyEditing* KeyEditing::Attach(CDevicePageUI& page) {
+    auto* device = dynamic_cast<CZidiraKeyedDevice*>(&page.Device());
+    if (device == nullptr) return nullptr;
     auto* place = ui::FindSubControl<QWidget>(&page, QString::fromLatin1(kEditorPlace));
     if (place == nullptr || place->layout() == nullptr) return nullptr;
     auto* editor = new editors::CKeySetControlUI(place);
@@ -93,8 +93,8 @@ KeyboardKeyEditing* KeyboardKeyEditing::Attach(CDevicePageUI& page) {
         return nullptr;
     }
     place->layout()->addWidget(editor);
-    editor->SetDeviceKind(editors::kKindKeyboard);
-    auto* editing = new KeyboardKeyEditing(page, *keyboard, editor);
+    editor->SetDeviceKind(DeviceKindOfFamily(device->Config().familyName));
+    auto* editing = new KeyEditing(page, *device, editor);
     editing->ReloadMacroNames();
     editing->SetUpRoutes();
     editing->UpdateCaptureNote();
@@ -116,22 +116,22 @@ KeyboardKeyEditing* KeyboardKeyEditing::Attach(CDevicePageUI& page) {
     return editing;
 }
 
-KeyboardKeyEditing* KeyboardKeyEditing::Of(CDevicePageUI& page) {
-    return qobject_cast<KeyboardKeyEditing*>(page.property(kEditingProperty).value<QObject*>());
+KeyEditing* KeyEditing::Of(CDevicePageUI& page) {
+    return qobject_cast<KeyEditing*>(page.property(kEditingProperty).value<QObject*>());
 }
 
-KeyboardKeyEditing::~KeyboardKeyEditing() {
+KeyEditing::~KeyEditing() {
     CaptureSession::Instance().Finish(this);
     if (sourceCapturing_ && source_ != nullptr) source_->StopKeyCapture();
 }
 
-void KeyboardKeyEditing::SetCaptureSource(KeyCaptureSource* source) {
+void KeyEditing::SetCaptureSource(KeyCaptureSource* source) {
     StopCapture();
     source_ = source;
     UpdateCaptureNote();
 }
 
-void KeyboardKeyEditing::UpdateCaptureNote() {
+void KeyEditing::UpdateCaptureNote() {
     const bool inWindow = source_ == nullptr || source_->CapturesInWindowOnly();
     const QString description = source_ != nullptr ? source_->CaptureDescription()
                                                    : ui::Tr(QStringLiteral("capture_in_window"));
@@ -142,7 +142,7 @@ void KeyboardKeyEditing::UpdateCaptureNote() {
                             tip);
 }
 
-void KeyboardKeyEditing::SetUpRoutes() {
+void KeyEditing::SetUpRoutes() {
     ui::NotifyPump& pump = page_.Pump();
     using ui::Notification;
     pump.OnPrefix(ui::notify_type::kClick, QStringLiteral("key_"), [this](const Notification& msg) {
@@ -196,8 +196,8 @@ void KeyboardKeyEditing::SetUpRoutes() {
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_keydefalut"),
             [this](const Notification&) {
                 editor_->ShowDefault();
-                if (keyboard_.SetSelectedKeyEntry(editor_->ComposeAssignment())) {
-                    Report(keyboard_.CommitAll());
+                if (device_.SetSelectedKeyEntry(editor_->ComposeAssignment())) {
+                    Report(device_.CommitAll());
                 }
                 editor_->SetEditButtonsEnabled(false);
             });
@@ -208,33 +208,33 @@ void KeyboardKeyEditing::SetUpRoutes() {
             });
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_prosave"),
             [this](const Notification&) {
-                Report(keyboard_.CommitAll());
+                Report(device_.CommitAll());
                 editor_->SetEditButtonsEnabled(false);
             });
 }
 
-CZidiraKeyboardDevice& KeyboardKeyEditing::Keyboard() const { return keyboard_; }
+CZidiraKeyedDevice& KeyEditing::Device() const { return device_; }
 
-std::vector<KeyEntry> KeyboardKeyEditing::Keys() const { return keyboard_.KeyList(); }
+std::vector<KeyEntry> KeyEditing::Keys() const { return device_.KeyList(); }
 
-void KeyboardKeyEditing::Report(const CommitOutcome& outcome) {
-    if (outcome.ReachedDevice() && !outcome.SaveFailed()) keyboard_.RefreshKeyMarks();
+void KeyEditing::Report(const CommitOutcome& outcome) {
+    if (outcome.ReachedDevice() && !outcome.SaveFailed()) device_.MarkKeysSent();
     ShowCommitOutcome(page_.Host(), outcome);
 }
 
-void KeyboardKeyEditing::ReloadMacroNames() {
+void KeyEditing::ReloadMacroNames() {
     editors::MacroLibrary library(ProfileFolder(page_.Device().Config().familyName));
     QStringList names;
     for (const std::string& name : library.Names()) names << QString::fromStdString(name);
     editor_->FillMacroList(names);
 }
 
-bool KeyboardKeyEditing::ProfileUsesMacro(int index) {
-    return editors::UsesMacro(keyboard_.KeyList(), index);
+bool KeyEditing::ProfileUsesMacro(int index) {
+    return editors::UsesMacro(device_.KeyList(), index);
 }
 
-void KeyboardKeyEditing::ShowSelectedKeyAgain() {
-    const int key = keyboard_.SelectedKey();
+void KeyEditing::ShowSelectedKeyAgain() {
+    const int key = device_.SelectedKey();
     if (key >= 0) {
         SelectKey(key);
     } else {
@@ -242,70 +242,75 @@ void KeyboardKeyEditing::ShowSelectedKeyAgain() {
     }
 }
 
-void KeyboardKeyEditing::ReloadKeys() {
+void KeyEditing::ReloadKeys() {
     // Another part changed the profile file (macros were renumbered): the object takes it.
-    keyboard_.ApplyProfile();
-    keyboard_.RefreshKeyLabels();
+    device_.ApplyProfile();
+    device_.ShowKeys();
     ShowSelectedKeyAgain();
 }
 
-void KeyboardKeyEditing::ReloadKeysAndDownload() {
+void KeyEditing::ReloadKeysAndDownload() {
     ReloadKeys();
     ReloadMacroNames();
-    Report(keyboard_.CommitKeys(keyboard_.KeyList()));
+    Report(device_.CommitKeys(device_.KeyList()));
 }
 
-void KeyboardKeyEditing::ShowKeysAgain() {
+void KeyEditing::ShowKeysAgain() {
     StopCapture();
-    keyboard_.RefreshKeyLabels();
+    device_.ShowKeys();
     ReloadMacroNames();
-    ShowEntryOf(keyboard_.SelectedKey());
+    ShowEntryOf(device_.SelectedKey());
 }
 
-bool KeyboardKeyEditing::ShowEntryOf(int key) {
-    const std::vector<KeyEntry> keys = keyboard_.KeyList();
+bool KeyEditing::ShowEntryOf(int key) {
+    const std::vector<KeyEntry> keys = device_.KeyList();
     if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) return false;
     const KeyEntry& entry = keys[static_cast<std::size_t>(key)];
-    editor_->SetKeyName(DefaultKeyName(entry.defaults));
+    editor_->SetKeyName(DefaultKeyName(device_, key, entry.defaults));
     editor_->SetKeyEntry(entry.current, entry.defaults);
     editor_->SetEditButtonsEnabled(false);
     return true;
 }
 
-void KeyboardKeyEditing::FollowOutsideChange() {
+void KeyEditing::FollowOutsideChange() {
     if (capturing_) return;
-    keyboard_.ApplyProfile();
+    device_.ApplyProfile();
     ShowKeysAgain();
 }
 
-void KeyboardKeyEditing::RefreshKeyLabels() {
-    keyboard_.RefreshKeyLabels();
+void KeyEditing::RefreshKeyLabels() {
+    device_.ShowKeys();
     ShowSelectedKeyAgain();
 }
 
-void KeyboardKeyEditing::DownloadIfMacroUsed(int index) {
-    const std::vector<int> used = keyboard_.UsedMacros();
+void KeyEditing::DownloadIfMacroUsed(int index) {
+    const std::vector<int> used = device_.UsedMacros();
     if (std::find(used.begin(), used.end(), index) == used.end()) return;
-    Report(keyboard_.CommitMacros());
+    Report(device_.CommitMacros());
 }
 
-bool KeyboardKeyEditing::event(QEvent* event) {
+bool KeyEditing::event(QEvent* event) {
     // A language change, handed on by the page: the texts composed here follow; the
     // editor's fields (perhaps half edited) stay as they are.
     if (event->type() == QEvent::LanguageChange) {
         UpdateCaptureNote();
-        const int key = keyboard_.SelectedKey();
-        const std::vector<KeyEntry> keys = keyboard_.KeyList();
+        const int key = device_.SelectedKey();
+        const std::vector<KeyEntry> keys = device_.KeyList();
         if (key >= 0 && static_cast<std::size_t>(key) < keys.size()) {
-            editor_->SetKeyName(DefaultKeyName(keys[static_cast<std::size_t>(key)].defaults));
+            editor_->SetKeyName(
+                DefaultKeyName(device_, key, keys[static_cast<std::size_t>(key)].defaults));
         }
     }
     return QObject::event(event);
 }
 
-void KeyboardKeyEditing::SelectKey(int key) {
+void KeyEditing::SelectKey(int key) {
     StopCapture();
-    keyboard_.SelectKey(key);
+    if (const std::string refusal = device_.KeyEditRefusal(key); !refusal.empty()) {
+        page_.Notice(refusal.c_str());
+        return;
+    }
+    device_.SelectKey(key);
     page_.SelectTab(kFunctionSwitchName, kKeyFunctionsTab);
     page_.SelectTab(kKeyFunctionSwitchName, kKeyEditorTab);
     ReloadMacroNames();
@@ -313,22 +318,22 @@ void KeyboardKeyEditing::SelectKey(int key) {
     if (!ShowEntryOf(key)) editor_->SetBodyVisible(false);
 }
 
-void KeyboardKeyEditing::ApplyKeyEntry() {
-    const int key = keyboard_.SelectedKey();
-    if (key < 0 || static_cast<std::size_t>(key) >= keyboard_.KeyList().size()) return;
+void KeyEditing::ApplyKeyEntry() {
+    const int key = device_.SelectedKey();
+    if (key < 0 || static_cast<std::size_t>(key) >= device_.KeyList().size()) return;
     editor_->SetEditButtonsEnabled(true);
     // The object keeps the entry, saves it and labels the keys again, then downloads.
-    Report(keyboard_.CommitSelectedKey(editor_->ComposeAssignment()));
+    Report(device_.CommitSelectedKey(editor_->ComposeAssignment()));
 }
 
-void KeyboardKeyEditing::StartCapture() {
+void KeyEditing::StartCapture() {
     if (capturing_) return;
     // First: a recording that holds the keyboard ends and gives it back.
     CaptureSession::Instance().EndNow();
     capturing_ = true;
     qCDebug(lcDevicePage) << "key capture starts";
     if (source_ != nullptr) {
-        QPointer<KeyboardKeyEditing> self(this);
+        QPointer<KeyEditing> self(this);
         sourceCapturing_ = source_->StartKeyCapture(
             [self](input_hook::ScanKey key) {
                 if (self) self->OnCapturedKey(key);
@@ -347,7 +352,7 @@ void KeyboardKeyEditing::StartCapture() {
                                      });
 }
 
-void KeyboardKeyEditing::StopCapture() {
+void KeyEditing::StopCapture() {
     if (!capturing_) return;
     capturing_ = false;
     CaptureSession::Instance().Finish(this);
@@ -356,7 +361,7 @@ void KeyboardKeyEditing::StopCapture() {
     sourceCapturing_ = false;
 }
 
-void KeyboardKeyEditing::OnPressDuringCapture(int x, int y) {
+void KeyEditing::OnPressDuringCapture(int x, int y) {
     // A click anywhere but on the key text ends the capture: the desktop gets its keyboard
     // back even when the click went to another program.
     QLineEdit* edit = editor_->KeyTextEdit();
@@ -366,7 +371,7 @@ void KeyboardKeyEditing::OnPressDuringCapture(int x, int y) {
     edit->clearFocus();
 }
 
-void KeyboardKeyEditing::OnCapturedKey(input_hook::ScanKey key) {
+void KeyEditing::OnCapturedKey(input_hook::ScanKey key) {
     qCDebug(lcDevicePage) << "captured key" << key.scanCode << key.extended << capturing_;
     if (!capturing_) return;
     if (editor_->CaptureKey(key)) ApplyKeyEntry();

@@ -1,11 +1,13 @@
 #pragma once
-// KeyboardKeyEditing: the key assignment editor on the keyboard page. It builds the editor
-// into the page's "key_editor_place", routes the picture's keys and the editor's controls
-// through the page's pump and edits the keyboard object's key list: selecting a key shows
-// its entry (and the object marks it), applying stores the composed entry in the object,
-// saves it in the profile file and downloads the keys; every outcome is shown through the
-// page's host. Keys are captured while the key text has the focus, by the capture source
-// the window provides (or inside the window when it provides none). UI thread only.
+// KeyEditing: the key assignment editor of a page whose device has keys (the keyboard's
+// keys, the mouse's buttons). It builds the editor into the page's "key_editor_place",
+// routes the picture's keys and the editor's controls through the page's pump and edits the
+// device object's key list: selecting a key shows its entry (and the object marks it),
+// applying stores the composed entry in the object, saves it in the profile file and
+// downloads the keys; every outcome is shown through the page's host. What differs by
+// family (key names, marks, keys that may not be edited) comes from the device object.
+// Keys are captured while the key text has the focus, by the capture source the window
+// provides (or inside the window when it provides none). UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "devices/keyboard/keyboard_device.h"
+#include "devices/keyed_device.h"
 #include "input_hook/scan_codes.h"
 #include "profiles/profile_records.h"
 
@@ -42,30 +44,31 @@ class KeyCaptureSource {
     virtual bool CapturesInWindowOnly() const = 0;
 };
 
-class KeyboardKeyEditing : public QObject {
+class KeyEditing : public QObject {
     Q_OBJECT
   public:
     /// Builds the editor into `page` and routes it; null when the page has no place for it
     /// or the editor's layout cannot be built. The page owns the result.
-    static KeyboardKeyEditing* Attach(CDevicePageUI& page);
+    static KeyEditing* Attach(CDevicePageUI& page);
 
     /// The editing of `page`, or null.
-    static KeyboardKeyEditing* Of(CDevicePageUI& page);
-    ~KeyboardKeyEditing() override;
+    static KeyEditing* Of(CDevicePageUI& page);
+    ~KeyEditing() override;
 
     editors::CKeySetControlUI* Editor() const { return editor_; }
     /// The capture source (null: inside the window only). Not owned.
     void SetCaptureSource(KeyCaptureSource* source);
 
-    /// Opens key `key` of the picture in the editor (the object selects and marks it).
+    /// Opens key `key` of the picture in the editor (the object selects and marks it);
+    /// for a key the object refuses to have edited, its message shows instead.
     void SelectKey(int key);
     /// "key_butt_keysave": the editor's entry goes to the object's commit for the selected
     /// key (saved, then keys and macros downloaded), with the report.
     void ApplyKeyEntry();
     /// The object's key list.
     std::vector<KeyEntry> Keys() const;
-    /// The keyboard object the editor edits.
-    CZidiraKeyboardDevice& Keyboard() const;
+    /// The device object the editor edits.
+    CZidiraKeyedDevice& Device() const;
     /// The macro names the editor offers, re-read from the macro list file.
     void ReloadMacroNames();
     /// True when a key of the profile shown runs macro `index`.
@@ -95,8 +98,7 @@ class KeyboardKeyEditing : public QObject {
     bool event(QEvent* event) override;
 
   private:
-    KeyboardKeyEditing(CDevicePageUI& page, CZidiraKeyboardDevice& keyboard,
-                       editors::CKeySetControlUI* editor);
+    KeyEditing(CDevicePageUI& page, CZidiraKeyedDevice& device, editors::CKeySetControlUI* editor);
     void SetUpRoutes();
     /// Shows key `key`'s entry in the editor; false when the profile does not list it.
     bool ShowEntryOf(int key);
@@ -110,7 +112,7 @@ class KeyboardKeyEditing : public QObject {
     void UpdateCaptureNote();
 
     CDevicePageUI& page_;
-    CZidiraKeyboardDevice& keyboard_;
+    CZidiraKeyedDevice& device_;
     editors::CKeySetControlUI* editor_;
     KeyCaptureSource* source_ = nullptr;
     bool capturing_ = false;

@@ -1,4 +1,4 @@
-#include "pages/keyboard_macro_editing.h"
+#include "pages/macro_editing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,7 +16,7 @@
 #include "model/macro/macro_library.h"
 #include "pages/capture_session.h"
 #include "pages/device_page.h"
-#include "pages/keyboard_key_editing.h"
+#include "pages/key_editing.h"
 #include "pages/profile_folder_follower.h"
 #include "profiles/profile_folders.h"
 
@@ -91,19 +91,19 @@ int MouseMessageOf(const QMouseEvent* mouse, bool down, int* extra) {
 
 }  // namespace
 
-KeyboardMacroEditing::KeyboardMacroEditing(CDevicePageUI& page, editors::CMacroControlUI* editor)
+MacroEditing::MacroEditing(CDevicePageUI& page, editors::CMacroControlUI* editor)
     : QObject(&page), page_(page), editor_(editor) {
     page_.setProperty(kEditingProperty, QVariant::fromValue<QObject*>(this));
 }
 
-KeyboardMacroEditing::~KeyboardMacroEditing() {
+MacroEditing::~MacroEditing() {
     // The page is going (its device gone, the program ending): the keyboard goes back.
     CaptureSession::Instance().Finish(this);
     if (sourceRecording_ && source_ != nullptr) source_->StopRecordCapture();
     if (windowRecording_) qApp->removeEventFilter(this);
 }
 
-KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
+MacroEditing* MacroEditing::Attach(CDevicePageUI& page) {
     auto* place = ui::FindSubControl<QWidget>(&page, QString::fromLatin1(kEditorPlace));
     if (place == nullptr || place->layout() == nullptr) return nullptr;
     auto* editor = new editors::CMacroControlUI(place);
@@ -115,7 +115,7 @@ KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
     }
     place->layout()->addWidget(editor);
     editor->SetFolder(ProfileFolder(page.Device().Config().familyName));
-    auto* editing = new KeyboardMacroEditing(page, editor);
+    auto* editing = new MacroEditing(page, editor);
     editing->SetUpRoutes();
     connect(editor, &editors::CMacroControlUI::actionMenuChosen, editing,
             [editing](const QString& item) { editing->OnMenu(item); });
@@ -127,15 +127,15 @@ KeyboardMacroEditing* KeyboardMacroEditing::Attach(CDevicePageUI& page) {
     return editing;
 }
 
-KeyboardMacroEditing* KeyboardMacroEditing::Of(CDevicePageUI& page) {
-    return qobject_cast<KeyboardMacroEditing*>(page.property(kEditingProperty).value<QObject*>());
+MacroEditing* MacroEditing::Of(CDevicePageUI& page) {
+    return qobject_cast<MacroEditing*>(page.property(kEditingProperty).value<QObject*>());
 }
 
-void KeyboardMacroEditing::NamesChanged() {
-    if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->ReloadMacroNames();
+void MacroEditing::NamesChanged() {
+    if (auto* keys = KeyEditing::Of(page_)) keys->ReloadMacroNames();
 }
 
-void KeyboardMacroEditing::FollowFolder() {
+void MacroEditing::FollowFolder() {
     qCDebug(lcDevicePage) << "profile folder changed";
     if (editor_->IsRecording()) return;
     // The list is shown again only when its names changed: steps edited but not saved stay.
@@ -147,10 +147,10 @@ void KeyboardMacroEditing::FollowFolder() {
         const int selected = editor_->SelectedIndex();
         editor_->LoadList(selected < names.size() ? selected : -1);
     }
-    if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->FollowOutsideChange();
+    if (auto* keys = KeyEditing::Of(page_)) keys->FollowOutsideChange();
 }
 
-void KeyboardMacroEditing::SetUpRoutes() {
+void MacroEditing::SetUpRoutes() {
     ui::NotifyPump& pump = page_.Pump();
     using ui::Notification;
     const auto click = [&pump](const char* name, std::function<void()> action) {
@@ -165,7 +165,7 @@ void KeyboardMacroEditing::SetUpRoutes() {
         const editors::MacroResult result = editor_->RenameMacro();
         if (result == editors::MacroResult::NameTaken) page_.Notice("macro_name_taken");
         if (result == editors::MacroResult::Ok) {
-            if (auto* keys = KeyboardKeyEditing::Of(page_)) keys->RefreshKeyLabels();
+            if (auto* keys = KeyEditing::Of(page_)) keys->RefreshKeyLabels();
         }
     });
     click("macro_btn_name_sub", [this] { DeleteSelectedMacro(); });
@@ -215,7 +215,7 @@ void KeyboardMacroEditing::SetUpRoutes() {
             [this](const Notification&) { editor_->TakeFixedDelay(); });
 }
 
-void KeyboardMacroEditing::OnMenu(const QString& item) {
+void MacroEditing::OnMenu(const QString& item) {
     using editors::InsertMode;
     using editors::RecordMode;
     const auto record = [this](InsertMode insert, const QString& timing) {
@@ -246,8 +246,8 @@ void KeyboardMacroEditing::OnMenu(const QString& item) {
     }
 }
 
-void KeyboardMacroEditing::StartRecording(editors::InsertMode insert,
-                                          std::optional<editors::RecordMode> mode) {
+void MacroEditing::StartRecording(editors::InsertMode insert,
+                                  std::optional<editors::RecordMode> mode) {
     if (editor_->IsRecording() || editor_->SelectedIndex() < 0) return;
     auto* constant =
         ui::FindSubControl<QAbstractButton>(editor_, QStringLiteral("macro_check_time"));
@@ -279,18 +279,17 @@ void KeyboardMacroEditing::StartRecording(editors::InsertMode insert,
                                      sourceRecording_, [this] { EndRecording(true); });
 }
 
-void KeyboardMacroEditing::MacroChanged() {
+void MacroEditing::MacroChanged() {
     // A macro that a key runs lives in the device too.
-    if (auto* keys = KeyboardKeyEditing::Of(page_))
-        keys->DownloadIfMacroUsed(editor_->SelectedIndex());
+    if (auto* keys = KeyEditing::Of(page_)) keys->DownloadIfMacroUsed(editor_->SelectedIndex());
 }
 
-void KeyboardMacroEditing::StopRecording() {
+void MacroEditing::StopRecording() {
     CaptureSession::Instance().Finish(this);
     EndRecording(false);
 }
 
-void KeyboardMacroEditing::EndRecording(bool interrupted) {
+void MacroEditing::EndRecording(bool interrupted) {
     const bool recording = editor_->IsRecording();
     if (sourceRecording_ && source_ != nullptr) source_->StopRecordCapture();
     sourceRecording_ = false;
@@ -302,7 +301,7 @@ void KeyboardMacroEditing::EndRecording(bool interrupted) {
     MacroChanged();
 }
 
-bool KeyboardMacroEditing::eventFilter(QObject* watched, QEvent* event) {
+bool MacroEditing::eventFilter(QObject* watched, QEvent* event) {
     if (!windowRecording_ || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
@@ -327,10 +326,10 @@ bool KeyboardMacroEditing::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void KeyboardMacroEditing::DeleteSelectedMacro() {
+void MacroEditing::DeleteSelectedMacro() {
     const int index = editor_->SelectedIndex();
     if (index < 0 || !page_.Confirm("message_text_4")) return;
-    auto* keys = KeyboardKeyEditing::Of(page_);
+    auto* keys = KeyEditing::Of(page_);
     if (keys != nullptr && keys->ProfileUsesMacro(index) && !page_.Confirm("message_text_2"))
         return;
     // Every profile is renumbered first: when one cannot be saved the macro stays, so no
@@ -346,7 +345,7 @@ void KeyboardMacroEditing::DeleteSelectedMacro() {
         return;
     }
     if (editor_->DeleteMacro() != editors::MacroResult::Ok) page_.Notice("macro_delete_failed");
-    // The keyboard plays what the renumbered key table and macros say, as the window shows.
+    // The device plays what the renumbered key table and macros say, as the window shows.
     if (keys != nullptr) keys->ReloadKeysAndDownload();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// KeyboardMacroEditing: the macro editor on the keyboard page. It builds the editor into
-// the page's "macro_editor_place", routes its buttons and menu through the page's pump,
-// keeps the key editor's macro list in step, renumbers the key assignments of every
-// profile when a macro is deleted (after the questions the page's host asks), and records
-// from the capture source the window provides (or from the program's own window when it
-// provides none). UI thread only.
+// MacroEditing: the macro editor of a page whose device plays macros (keyboard, mouse). It builds
+// the editor into the page's "macro_editor_place", routes its buttons and menu through the page's
+// pump, keeps the key editor's macro list in step, renumbers the key assignments of every profile
+// when a macro is deleted (after the questions the page's host asks), and records from the capture
+// source the window provides (or from the program's own window when it provides none). UI thread
+// only.
 
 #include <QObject>
 #include <functional>
@@ -36,13 +36,13 @@ class MacroCaptureSource {
     virtual void StopRecordCapture() = 0;
 };
 
-class KeyboardMacroEditing : public QObject {
+class MacroEditing : public QObject {
     Q_OBJECT
   public:
     /// Builds the editor into `page` and routes it; null when the page has no place for it.
-    static KeyboardMacroEditing* Attach(CDevicePageUI& page);
-    static KeyboardMacroEditing* Of(CDevicePageUI& page);
-    ~KeyboardMacroEditing() override;
+    static MacroEditing* Attach(CDevicePageUI& page);
+    static MacroEditing* Of(CDevicePageUI& page);
+    ~MacroEditing() override;
 
     editors::CMacroControlUI* Editor() const { return editor_; }
     void SetCaptureSource(MacroCaptureSource* source) { source_ = source; }
@@ -59,7 +59,7 @@ class KeyboardMacroEditing : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    KeyboardMacroEditing(CDevicePageUI& page, editors::CMacroControlUI* editor);
+    MacroEditing(CDevicePageUI& page, editors::CMacroControlUI* editor);
     void SetUpRoutes();
     void OnMenu(const QString& item);
     void NamesChanged();

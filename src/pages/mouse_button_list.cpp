@@ -1,0 +1,118 @@
+#include "pages/mouse_button_list.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "controls/control_lookup.h"
+#include "controls/notification.h"
+#include "pages/device_page.h"
+#include "pages/key_editing.h"
+
+namespace rerov {
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kRowPadding = 10;
+// The row's second text: what the button does now.
+constexpr int kAssignmentRole = Qt::UserRole + 1;
+const QColor kAssignmentColour(0x19, 0xC3, 0xFF);
+
+// A row: the button's name on the left (the item's text, as the style draws it), what it
+// does on the right in the accent colour, elided to the room left.
+class ButtonRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString assignment = index.data(kAssignmentRole).toString();
+        if (assignment.isEmpty()) return;
+        const QFontMetrics metrics(option.font);
+        const int nameWidth = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        QRect room =
+            option.rect.adjusted(kRowPadding + nameWidth + kRowPadding, 0, -kRowPadding, 0);
+        if (room.width() <= 0) return;
+        painter->save();
+        painter->setPen(kAssignmentColour);
+        painter->drawText(room, Qt::AlignRight | Qt::AlignVCenter,
+                          metrics.elidedText(assignment, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // Taller with a larger font (the window scales its fonts to the screen).
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                std::max(kRowHeight, option.fontMetrics.height() + kRowPadding + 4)};
+    }
+};
+
+}  // namespace
+
+MouseButtonList::MouseButtonList(CDevicePageUI& page, CZidiraMouseDevice& mouse, QListWidget* list)
+    : QObject(&page), page_(page), mouse_(mouse), list_(list) {
+    page_.AddSettingsPanel(this);
+}
+
+MouseButtonList::~MouseButtonList() { page_.RemoveSettingsPanel(this); }
+
+MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
+    auto* mouse = dynamic_cast<CZidiraMouseDevice*>(&page.Device());
+    if (mouse == nullptr) return nullptr;
+    auto* list = qobject_cast<QListWidget*>(
+        ui::FindSubControlByName(&page, QLatin1String(kMouseButtonListName)));
+    if (list == nullptr) return nullptr;
+    auto* buttons = new MouseButtonList(page, *mouse, list);
+    list->setItemDelegate(new ButtonRowDelegate(list));
+    for (int b = 0; b < mouse::kButtonCount; ++b) new QListWidgetItem(list);
+    buttons->ShowAll();
+    page.Pump().On(ui::notify_type::kItemClick, QLatin1String(kMouseButtonListName),
+                   [&page](const ui::Notification& msg) {
+                       if (KeyEditing* keys = KeyEditing::Of(page)) {
+                           keys->SelectKey(static_cast<int>(msg.wParam));
+                       }
+                   });
+    connect(&page, &CDevicePageUI::keyLabelShown, buttons,
+            [buttons](int key) { buttons->ShowButton(key); });
+    connect(&page, &CDevicePageUI::keySelectionShown, buttons,
+            [buttons](int key) { buttons->ShowSelection(key); });
+    return buttons;
+}
+
+void MouseButtonList::ShowAll() {
+    for (int b = 0; b < mouse::kButtonCount; ++b) ShowButton(b);
+    ShowSelection(page_.ShownSelectedKey());
+}
+
+void MouseButtonList::ShowButton(int button) {
+    QListWidgetItem* item = list_->item(button);
+    if (item == nullptr) return;
+    const QString label = QString::fromStdString(mouse_.ButtonLabel(button));
+    item->setText(QString::fromStdString(mouse_.KeyName(button)));
+    item->setData(kAssignmentRole, label);
+    item->setToolTip(label);
+}
+
+void MouseButtonList::ShowSelection(int button) {
+    const QSignalBlocker quiet(list_);
+    if (button >= 0 && button < list_->count()) {
+        list_->setCurrentRow(button);
+    } else {
+        list_->clearSelection();
+    }
+}
+
+void MouseButtonList::ShowDeviceSettings(CZidiraUSBDevice& device) {
+    if (&device == &mouse_) ShowAll();
+}
+
+bool MouseButtonList::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) ShowAll();
+    return QObject::event(event);
+}
+
+}  // namespace rerov

@@ -1,0 +1,52 @@
+#include "pages/mouse_page.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "pages/device_page.h"
+#include "pages/mouse_button_list.h"
+#include "pages/mouse_pointer_panel.h"
+#include "pages/mouse_stage_panel.h"
+
+namespace rerov {
+
+namespace {
+Q_LOGGING_CATEGORY(lcMousePage, "rerov.pages.mouse", QtWarningMsg)
+}  // namespace
+
+CZidiraMouseDevice* MouseOf(CDevicePageUI& page) {
+    return dynamic_cast<CZidiraMouseDevice*>(&page.Device());
+}
+
+ScreenSize ScreenSizeOf(const QScreen* screen) {
+    if (screen == nullptr) return {};
+    const QSize logical = screen->size();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto pixels = [ratio](int length) {
+        const long value = std::lround(length * ratio);
+        return static_cast<int>(std::clamp<long>(value, 0, 0xFFFF));
+    };
+    return {.width = pixels(logical.width()), .height = pixels(logical.height())};
+}
+
+void WireMousePage(CDevicePageUI& page) {
+    CZidiraMouseDevice* mouse = MouseOf(page);
+    if (mouse == nullptr) return;
+    // The block carries the screen's size; rerovctl later sends the one recorded here.
+    const ScreenSize screen = ScreenSizeOf(QGuiApplication::primaryScreen());
+    if (screen.width != 0 && screen.height != 0 && mouse->LastScreenSize() != screen &&
+        !mouse->RecordScreenSize(screen)) {
+        qCWarning(lcMousePage, "the screen size could not be kept for the command line");
+    }
+    MouseStagePanel::Attach(page);
+    MousePointerPanel::Attach(page);
+    MouseButtonList::Attach(page);
+    // No mouse yet: the stages, buttons and lighting of the shown profile are still the
+    // page's to show and edit.
+    if (!mouse->MainLink().IsConnected() && mouse->ApplyProfile()) mouse->ShowSettings();
+}
+
+}  // namespace rerov
