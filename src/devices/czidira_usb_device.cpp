@@ -90,7 +90,8 @@ void CZidiraUSBDevice::SetPreviewVisible(bool visible) {
 }
 
 void CZidiraUSBDevice::SetFunctionKind(int kind) {
-    if (functionKind_.exchange(kind) != kind) EndLightFrameRest();
+    // The lighting frame shows the lights or the keys by the kind: the next one repaints.
+    if (functionKind_.exchange(kind) != kind) RepaintLights();
 }
 
 void CZidiraUSBDevice::RepaintLights() {
