@@ -68,6 +68,11 @@ class CDeviceKeyButtonUI : public CButtonUI {
     void PaintLabel(QPainter& painter);
     /// ... and the shown set and unset marks, clipped to `paint`.
     void PaintMarks(QPainter& painter, const QRect& paint);
+    /// True when PaintMarks draws something.
+    bool HasShownMarks() const {
+        return (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) ||
+               (setMarkHidden_ == 0 && !keySetImage_.isEmpty());
+    }
 
   protected:
     void PaintStatusImage(QPainter& painter, const QRect& paint) override;

@@ -4,6 +4,10 @@
 #include <QWidget>
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "controls/control_base.h"
 #include "controls/device_key_button.h"
 #include "controls/render_engine.h"
@@ -30,8 +34,18 @@ void PaintBehind(QPainter& painter, const QWidget& widget) {
     }
 }
 
-QString MaskKey(const CDeviceKeyButtonUI& key) {
-    return QStringLiteral("%1x%2|").arg(key.width()).arg(key.height()) + key.GetLightImage();
+// x times a / 255 for the four bytes of x at once (rounded), the one step of a blend.
+inline QRgb ByteMul(QRgb x, uint a) {
+    uint t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// A premultiplied `source` over an opaque `under`; the result stays opaque.
+inline QRgb Over(QRgb source, QRgb under) {
+    return (source + ByteMul(under, 255 - qAlpha(source))) | 0xff000000u;
 }
 
 }  // namespace
@@ -51,12 +65,16 @@ QRectF PictureLayers::Pixels(const QRectF& rect) const {
     return QRectF(rect.topLeft() * dpr_, rect.size() * dpr_);
 }
 
+QRect PictureLayers::PixelBox(const QRect& rect) const {
+    return Pixels(QRectF(rect)).toAlignedRect().intersected(picture_.rect());
+}
+
 void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButtonUI*>& keys,
                           qreal dpr) {
     size_ = picture.size();
     dpr_ = dpr;
     masks_.clear();
-    keyMasks_.clear();
+    tiles_.clear();
     caps_ = NewLayer(true);
     labels_ = NewLayer(false);
     if (caps_.isNull() || labels_.isNull()) {
@@ -83,43 +101,98 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
             painter.restore();
         }
     }
-    labelBoxes_.clear();
-    for (const CDeviceKeyButtonUI* key : keys) labelBoxes_.insert(key, LabelBox(key->geometry()));
     picture_ = caps_;
     {
         QPainter painter(&picture_);
         painter.drawImage(QPoint(0, 0), labels_);
     }
+    for (const CDeviceKeyButtonUI* key : keys) {
+        Tile tile;
+        tile.pixels = PixelBox(key->geometry());
+        if (tile.pixels.isEmpty()) continue;
+        tile.mask = Mask(*key, tile.pixels);
+        tile.label = LabelBox(tile.pixels);
+        tiles_.insert(key, tile);
+    }
     ComposeKeys(keys);
 }
 
 void PictureLayers::ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys) {
-    if (picture_.isNull() || keys.empty()) return;
-    const QRect bounds(QPoint(0, 0), size_);
-    QPainter painter(&picture_);
+    if (picture_.isNull()) return;
+    QRgb tint[256];
     for (const CDeviceKeyButtonUI* key : keys) {
-        const QRect tile = key->geometry().intersected(bounds);
-        if (tile.isEmpty()) continue;
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(tile, caps_, Pixels(tile));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (key->GetLightOn() != 0 && key->GetLightLevel() > 0) {
-            const QImage& mask = Mask(*key);
-            if (!mask.isNull()) {
-                const ImageTint tint{key->GetLightColour(), key->GetLightLevel(), true};
-                const QImage& lit = render::Tinted(mask, tint);
-                painter.drawImage(QRectF(key->geometry()), lit,
-                                  QRectF(QPointF(0, 0), QSizeF(mask.size())));
-            }
-        }
-        const QRect label = labelBoxes_.value(key).intersected(tile);
-        if (!label.isEmpty()) painter.drawImage(label, labels_, Pixels(label));
+        const auto found = tiles_.constFind(key);
+        if (found == tiles_.constEnd()) continue;  // outside the picture
+        const bool lit = key->GetLightOn() != 0 && key->GetLightLevel() > 0;
+        if (lit) render::TintTable({key->GetLightColour(), key->GetLightLevel(), true}, tint);
+        ComposeTile(*found, lit ? tint : nullptr);
     }
 }
 
-QRect PictureLayers::LabelBox(const QRect& tile) const {
-    // The label covers a small part of its key: only that part is drawn again per frame.
-    const QRect pixels = Pixels(tile).toAlignedRect().intersected(labels_.rect());
+namespace {
+
+// One row of a lit key: each shape pixel's tint over the cap under it.
+void BlendRow(const uchar* alpha, const QRgb* tint, const QRgb* cap, QRgb* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the cap's channels times the tint's remaining alpha in 16-bit
+    // lanes, divided by 255 with rounding, plus the tint.
+    const __m128i lowBytes = _mm_set1_epi16(0x00ff);
+    const __m128i half = _mm_set1_epi16(0x0080);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i source = _mm_set_epi32(
+            static_cast<int>(tint[alpha[x + 3]]), static_cast<int>(tint[alpha[x + 2]]),
+            static_cast<int>(tint[alpha[x + 1]]), static_cast<int>(tint[alpha[x]]));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cap + x));
+        __m128i rest = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(source, 24));
+        rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(under, lowBytes), rest);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(under, 8), rest);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(lowBytes,
+                              _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        const __m128i blended = _mm_add_epi32(source, _mm_or_si128(ag, rb));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(blended, opaque));
+    }
+#endif
+    for (; x < width; ++x) out[x] = Over(tint[alpha[x]], cap[x]);
+}
+
+}  // namespace
+
+void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint) {
+    const QRect& px = tile.pixels;
+    const bool lit = tint != nullptr && !tile.mask.isNull();
+    // Row pointers from the bits once: scanLine() on a writable image checks for sharing
+    // on every call.
+    const uchar* capBits = caps_.constBits();
+    const uchar* textBits = labels_.constBits();
+    uchar* outBits = picture_.bits();
+    const qsizetype capStride = caps_.bytesPerLine();
+    const qsizetype textStride = labels_.bytesPerLine();
+    const qsizetype outStride = picture_.bytesPerLine();
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        const auto* cap = reinterpret_cast<const QRgb*>(capBits + y * capStride) + px.left();
+        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride) + px.left();
+        if (lit) {
+            BlendRow(tile.mask.constScanLine(y - px.top()), tint, cap, out, px.width());
+        } else {
+            std::copy_n(cap, px.width(), out);
+        }
+    }
+    const QRect& label = tile.label;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        const auto* text = reinterpret_cast<const QRgb*>(textBits + y * textStride);
+        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride);
+        for (int x = label.left(); x <= label.right(); ++x) {
+            if (qAlpha(text[x]) != 0) out[x] = Over(text[x], out[x]);
+        }
+    }
+}
+
+QRect PictureLayers::LabelBox(const QRect& pixels) const {
+    // The label covers a small part of its key: only that part is blended again per frame.
     int left = pixels.right() + 1, right = pixels.left() - 1;
     int top = pixels.bottom() + 1, bottom = pixels.top() - 1;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
@@ -133,31 +206,34 @@ QRect PictureLayers::LabelBox(const QRect& tile) const {
         }
     }
     if (left > right) return {};
-    // Back to logical pixels, rounded outwards.
-    const QRectF box(QPointF(left, top) / dpr_, QPointF(right + 1, bottom + 1) / dpr_);
-    return box.toAlignedRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-const QImage& PictureLayers::Mask(const CDeviceKeyButtonUI& key) {
-    auto known = keyMasks_.constFind(&key);
-    if (known != keyMasks_.constEnd()) return *known;
-    const QString name = MaskKey(key);
-    auto found = masks_.constFind(name);
-    if (found != masks_.constEnd()) return *keyMasks_.insert(&key, *found);
-    // Drawn once per shape: the tint needs the light's alpha at the key's size, and keys of
-    // one shape share it.
-    QImage mask((QSizeF(key.size()) * dpr_).toSize(), QImage::Format_ARGB32_Premultiplied);
+QImage PictureLayers::Mask(const CDeviceKeyButtonUI& key, const QRect& pixels) {
+    // The shape drawn where the key lies, as the key would draw its light there; keys of one
+    // shape at the same offset inside their pixels share it.
+    const QPointF offset = QPointF(key.pos()) * dpr_ - QPointF(pixels.topLeft());
+    const QString name = QStringLiteral("%1x%2+%3+%4|")
+                             .arg(key.width())
+                             .arg(key.height())
+                             .arg(offset.x())
+                             .arg(offset.y()) +
+                         key.GetLightImage();
+    const auto found = masks_.constFind(name);
+    if (found != masks_.constEnd()) return *found;
+    QImage shape(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     bool drawn = false;
-    if (!mask.isNull()) {
-        mask.setDevicePixelRatio(dpr_);
-        mask.fill(Qt::transparent);
-        QPainter painter(&mask);
+    if (!shape.isNull()) {
+        shape.fill(Qt::transparent);
+        shape.setDevicePixelRatio(dpr_);
+        QPainter painter(&shape);
+        painter.translate(offset / dpr_);
         drawn = render::DrawImageString(painter, key.rect(), key.rect(), key.GetLightImage());
     }
-    // No light image, or one that cannot be read: the key stays dark.
-    if (!drawn) mask = QImage();
+    // No light image, one that cannot be read, or no memory: the key stays dark.
+    QImage mask = drawn ? shape.convertToFormat(QImage::Format_Alpha8) : QImage();
     masks_.insert(name, mask);
-    return *keyMasks_.insert(&key, mask);  // shares the shape's pixels
+    return mask;
 }
 
 qint64 PictureLayers::Bytes() const {
@@ -169,8 +245,7 @@ qint64 PictureLayers::Bytes() const {
 void PictureLayers::Clear() {
     caps_ = labels_ = picture_ = QImage();
     masks_.clear();
-    keyMasks_.clear();
-    labelBoxes_.clear();
+    tiles_.clear();
     size_ = QSize();
 }
 

@@ -17,8 +17,11 @@ class CDeviceKeyButtonUI;
 ///     background and every key's cap at rest: opaque;
 ///   - labels: every key's label on a transparent layer, drawn over the light as the key
 ///     itself would (only the box its pixels cover);
-///   - masks: each key shape's light image drawn once at its size, tinted per frame;
+///   - masks: each key's light shape as 8-bit alpha, drawn once where the key lies in device
+///     pixels (keys of one shape and offset share it);
 ///   - picture: caps, light and labels composed; the control copies it to the screen.
+/// A changed key's tile is composed in one pass over its pixels (cap, tinted shape, label),
+/// without a painter or a scratch image.
 /// Keys are the picture's direct CDeviceKeyButtonUI children at their geometry; any shape
 /// works (a rectangle with the images the layout names). Used on the UI thread only.
 class PictureLayers {
@@ -38,24 +41,32 @@ class PictureLayers {
     const QImage& Picture() const { return picture_; }
     /// `rect` (logical pixels) in the layers' device pixels.
     QRectF Pixels(const QRectF& rect) const;
+    /// The device pixels of the picture that `rect` (logical pixels) touches.
+    QRect PixelBox(const QRect& rect) const;
     /// Bytes held by the layer images and the light masks.
     qint64 Bytes() const;
     /// Drops every layer (the next paint builds them again).
     void Clear();
 
   private:
+    // What a key's tile is composed from, in device pixels.
+    struct Tile {
+        QRect pixels;  // the key's pixels in the picture
+        QImage mask;   // the light shape over `pixels` (Alpha8), null: the key has no light
+        QRect label;   // the part of `pixels` its label covers
+    };
     QImage NewLayer(bool opaque) const;
-    const QImage& Mask(const CDeviceKeyButtonUI& key);
-    QRect LabelBox(const QRect& tile) const;
+    QImage Mask(const CDeviceKeyButtonUI& key, const QRect& pixels);
+    QRect LabelBox(const QRect& pixels) const;
+    void ComposeTile(const Tile& tile, const QRgb* tint);
 
     QSize size_;
     qreal dpr_ = 1.0;
     QImage caps_;
     QImage labels_;
     QImage picture_;
-    QHash<QString, QImage> masks_;                        // by size and light image description
-    QHash<const CDeviceKeyButtonUI*, QImage> keyMasks_;   // the same, found by key
-    QHash<const CDeviceKeyButtonUI*, QRect> labelBoxes_;  // the drawn part of each key's label
+    QHash<QString, QImage> masks_;  // by size, offset and light image description
+    QHash<const CDeviceKeyButtonUI*, Tile> tiles_;
 };
 
 }  // namespace rerov::ui

@@ -46,18 +46,22 @@ QImage& TintScratch(QSize size) {
 
 }  // namespace
 
-// One table entry per alpha value keeps the per-pixel work to a lookup.
-const QImage& render::Tinted(const QImage& mask, const ImageTint& tint) {
-    QImage& out = TintScratch(mask.size());
-    if (out.isNull()) return out;  // no memory for it: the light is not drawn
+void render::TintTable(const ImageTint& tint, QRgb (&table)[256]) {
     const uint r = tint.colour & 0xFF, g = (tint.colour >> 8) & 0xFF,
                b = (tint.colour >> 16) & 0xFF;
     const uint level = static_cast<uint>(std::clamp(tint.level, 0, 255));
-    QRgb table[256];
     for (uint alpha = 0; alpha < 256; ++alpha) {
         const uint a = (alpha * level + 127) / 255;
         table[alpha] = qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
     }
+}
+
+// One table entry per alpha value keeps the per-pixel work to a lookup.
+const QImage& render::Tinted(const QImage& mask, const ImageTint& tint) {
+    QImage& out = TintScratch(mask.size());
+    if (out.isNull()) return out;  // no memory for it: the light is not drawn
+    QRgb table[256];
+    TintTable(tint, table);
     const int width = mask.width();
     const int height = mask.height();
     const qsizetype srcStride = mask.bytesPerLine();

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMargins>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 
 class QImage;
@@ -44,6 +45,10 @@ namespace render {
 /// cannot be loaded. Parsed descriptions are cached, so repeated painting does not re-parse.
 bool DrawImageString(QPainter& painter, const QRect& control, const QRect& paint,
                      const QString& description, const ImageTint* tint = nullptr);
+
+/// The tint's colour at its level for each alpha 0..255 of a light shape (premultiplied
+/// ARGB): entry `a` is what a shape pixel of alpha `a` becomes.
+void TintTable(const ImageTint& tint, QRgb (&table)[256]);
 
 /// `mask`'s alpha filled with the tint's colour at its level (premultiplied). The result is a
 /// scratch image shared by every call, at least as large as `mask`: use its top-left

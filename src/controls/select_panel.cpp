@@ -7,6 +7,7 @@
 
 #include "controls/device_key_button.h"
 #include "controls/notification.h"
+#include "controls/render_engine.h"
 
 namespace rerov::ui {
 namespace {
@@ -16,11 +17,26 @@ CDeviceKeyButtonUI* AsKey(QObject* object) {
     return key != nullptr && key->GetClass() == QLatin1String("DeviceKeyButton") ? key : nullptr;
 }
 
+// The one rule of the rectangle selection: a key is selected when the drag touches it.
+bool Touched(const QRect& key, const QRect& selection) { return key.intersects(selection); }
+
 }  // namespace
 
 CSelectPanelUI::CSelectPanelUI(QWidget* parent) : CVerticalLayoutUI(parent) {
     // Every pixel comes from the layers, which hold what is behind the panel.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CSelectPanelUI::SetAttribute(const QString& name, const QString& value) {
+    if (name == QLatin1String("selectcolor")) {
+        render::ParseColor(value, &selectColour_);  // a colour that does not parse: kept
+    } else if (name == QLatin1String("selectbordercolor")) {
+        render::ParseColor(value, &selectBorderColour_);
+    } else {
+        return CVerticalLayoutUI::SetAttribute(name, value);
+    }
+    if (dragging_) update(selection_);
+    return true;
 }
 
 std::vector<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
@@ -174,6 +190,7 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     // key as the key draws itself, and the marks.
     for (CDeviceKeyButtonUI* key : keys) {
         if (key->isHidden() || !event->region().intersects(key->geometry())) continue;
+        if (key->IsAtRest() && !key->HasShownMarks()) continue;  // the layers have it all
         painter.save();
         painter.translate(key->pos());
         if (key->IsAtRest()) {
@@ -183,6 +200,30 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         }
         painter.restore();
     }
+    if (dragging_) PaintDrag(painter, event->region());
+}
+
+void CSelectPanelUI::PaintDrag(QPainter& painter, const QRegion& region) {
+    // The keys the drag would select show the pending mark (unless they show it already).
+    for (CDeviceKeyButtonUI* key : Keys()) {
+        if (key->isHidden() || key->GetKeyUnsetMarkHidden() == 0) continue;
+        const QRect place = key->geometry();
+        if (!Touched(place, selection_) || !region.intersects(place)) continue;
+        const QString mark = key->GetKeyUnsetImage();
+        if (!mark.isEmpty()) render::DrawImageString(painter, place, place, mark);
+    }
+    if (selection_.isEmpty()) return;
+    render::DrawColor(painter, selection_, selectColour_);
+    render::DrawRect(painter, selection_, 1, selectBorderColour_);
+}
+
+void CSelectPanelUI::UpdateDrag(const QRect& before, const QRect& after) {
+    QRegion dirty = QRegion(before).united(after);
+    for (CDeviceKeyButtonUI* key : Keys()) {
+        const QRect place = key->geometry();
+        if (Touched(place, before) != Touched(place, after)) dirty += place;
+    }
+    update(dirty);
 }
 
 void CSelectPanelUI::mousePressEvent(QMouseEvent* event) {
@@ -216,19 +257,22 @@ void CSelectPanelUI::Press(const QPoint& pos) {
 void CSelectPanelUI::Move(const QPoint& pos) {
     if (pressed_) dragging_ = true;
     if (!dragging_) return;
+    const QRect before = selection_;
     // Edges as spanned (right and bottom exclusive): a drag along one axis selects nothing.
     const QPoint topLeft(std::min(anchor_.x(), pos.x()), std::min(anchor_.y(), pos.y()));
     const QPoint bottomRight(std::max(anchor_.x(), pos.x()), std::max(anchor_.y(), pos.y()));
     selection_ =
         QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    UpdateDrag(before, selection_);
 }
 
 void CSelectPanelUI::Release() {
     pressed_ = false;
     if (!dragging_) return;
     dragging_ = false;
+    UpdateDrag(selection_, QRect());  // the rectangle and its marks go
     for (CDeviceKeyButtonUI* key : Keys()) {
-        key->SetKeySelected(key->geometry().intersects(selection_) ? 1 : 0);
+        key->SetKeySelected(Touched(key->geometry(), selection_) ? 1 : 0);
     }
     SendNotify(this, QStringLiteral("click_select_end"), 0, 0);
 }

@@ -19,12 +19,16 @@ namespace rerov::ui {
 ///
 /// Dragging a rectangle over it selects exactly the keys whose rectangles it touches and sends
 /// "click_select_end". A press and release without a move selects nothing and sends nothing.
+/// While the drag is under way the panel draws the rectangle ("selectcolor" fill,
+/// "selectbordercolor" frame, ARGB) and the pending mark ("keyunsetimage") on every key it
+/// touches, so the user sees what the drag will select before letting go.
 class CSelectPanelUI : public CVerticalLayoutUI {
     Q_OBJECT
   public:
     /// Creates an empty panel.
     explicit CSelectPanelUI(QWidget* parent = nullptr);
     QString GetClass() const override { return QStringLiteral("SelectPanel"); }
+    bool SetAttribute(const QString& name, const QString& value) override;
 
     /// The rectangle of the current or last drag, in panel coordinates.
     QRect SelectionRect() const { return selection_; }
@@ -56,11 +60,17 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     void Release();
     void LookChanged();
     void WatchKeyEvent(CDeviceKeyButtonUI& key, QEvent::Type type);
+    // Schedules the repaint of what a drag rectangle changing from `before` to `after`
+    // touches: both rectangles and the keys that came under it or left it.
+    void UpdateDrag(const QRect& before, const QRect& after);
+    void PaintDrag(QPainter& painter, const QRegion& region);
 
     bool pressed_ = false;
     bool dragging_ = false;
     QPoint anchor_;
     QRect selection_;
+    quint32 selectColour_ = 0x3033A0FF;
+    quint32 selectBorderColour_ = 0xFF33A0FF;
     PictureLayers layers_;
     bool lookChanged_ = true;
     QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves

@@ -27,7 +27,7 @@ CZidiraUSBDevice::~CZidiraUSBDevice() {
 
 void CZidiraUSBDevice::SetView(DevicePageView* view) {
     view_.store(view);
-    repaintLights_.store(true);
+    RepaintLights();
 }
 
 void CZidiraUSBDevice::Configure(const DeviceConfig& config) {
@@ -37,7 +37,7 @@ void CZidiraUSBDevice::Configure(const DeviceConfig& config) {
     lightColours_ =
         std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(config_.lightCount));
     for (int i = 0; i < config_.lightCount; ++i) lightColours_[i].store(0);
-    repaintLights_.store(true);
+    RepaintLights();
 }
 
 void CZidiraUSBDevice::SetDeviceRecord(const SupportedDevice& record) { deviceRecord_ = record; }
@@ -95,6 +95,35 @@ void CZidiraUSBDevice::SetHostLighting(int on) {
 void CZidiraUSBDevice::SetPreviewVisible(bool visible) {
     previewVisible_.store(visible);
     WakeLightFrames();
+}
+
+void CZidiraUSBDevice::SetFunctionKind(int kind) {
+    // The lighting frame shows the lights or the keys by the kind: the next one repaints.
+    if (functionKind_.exchange(kind) != kind) RepaintLights();
+}
+
+void CZidiraUSBDevice::RepaintLights() {
+    repaintLights_.store(true);
+    EndLightFrameRest();
+}
+
+void CZidiraUSBDevice::EndLightFrameRest() {
+    // The plain load first: a running effect changes colours 64 times a second, and a
+    // resting timer is rare then.
+    if (lightFramesResting_.load() && lightFramesResting_.exchange(false)) WakeLightFrames();
+}
+
+bool CZidiraUSBDevice::RestLightFrames() {
+    if (SendsLightFrames()) return false;
+    lightFramesResting_.store(true);
+    // A writer that changed a colour before the flag was set did not see it: look at the
+    // generation after setting it (both sequentially consistent, so one of the two sees
+    // the other).
+    if (repaintLights_.load() || lightGeneration_.load() != seenGeneration_) {
+        lightFramesResting_.store(false);
+        return false;
+    }
+    return true;
 }
 
 void CZidiraUSBDevice::WakeLightFrames() {
@@ -174,7 +203,7 @@ void CZidiraUSBDevice::InitPage() {
     // The page paints its mapped lights; the colour list stays what the preview made it.
     if (DevicePageView* view = View()) {
         view->MapKeyButtons(config_.keyButtonCount, config_.lightCount);
-        repaintLights_.store(true);  // the page's keys start unlit
+        RepaintLights();  // the page's keys start unlit
     }
 }
 
@@ -185,7 +214,9 @@ void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
     if (view == nullptr) return;
     // Read before the colours: a change stored meanwhile moves it on again, so the next
     // frame paints it.
-    const PaintedFrame frame{view, lightsShown, lightsShown ? lightGeneration_.load() : 0};
+    lightFramesOffered_.fetch_add(1);
+    seenGeneration_ = lightGeneration_.load();
+    const PaintedFrame frame{view, lightsShown, lightsShown ? seenGeneration_ : 0};
     if (!repaintLights_.exchange(false) && frame == painted_) return;
     painted_ = frame;
     const int count = LightCount();
@@ -199,7 +230,10 @@ void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
 void CZidiraUSBDevice::SetLightColor(int light, uint32_t value) {
     if (light < 0 || light >= LightCount()) return;
     // The generation moves after the store, so a reader that sees it sees the colour.
-    if (lightColours_[light].exchange(value) != value) lightGeneration_.fetch_add(1);
+    if (lightColours_[light].exchange(value) != value) {
+        lightGeneration_.fetch_add(1);
+        EndLightFrameRest();
+    }
 }
 
 uint32_t CZidiraUSBDevice::GetLightColor(int light) const {

@@ -153,7 +153,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     int HostLighting() const { return hostLighting_.load(); }
     /// The page's function kind (kLightingFunctionKind at start): the page sets it when it
     /// switches its function tabs; the lighting frame paints the lights only on kind 1.
-    void SetFunctionKind(int kind) { functionKind_.store(kind); }
+    void SetFunctionKind(int kind);
     int FunctionKind() const { return functionKind_.load(); }
     /// Whether the preview is on screen; see SetPreviewVisible.
     bool PreviewVisible() const { return previewVisible_.load(); }
@@ -238,6 +238,17 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Once this turns true again the device asks its entry to start the timer
     /// (DeviceListEntry::LightFramesWanted).
     virtual bool WantsLightFrames() const { return PreviewVisible(); }
+    /// The entry's lighting timer (UI thread), after a frame: true when the timer may rest
+    /// because the page shows the newest colours and the device takes no frames from the
+    /// host. From then on the next colour change, repaint or function switch asks the
+    /// entry for frames again (DeviceListEntry::LightFramesWanted), so a static effect
+    /// wakes nothing.
+    bool RestLightFrames();
+    /// True while the frame timer rests (RestLightFrames); for the tests.
+    bool LightFramesResting() const { return lightFramesResting_.load(); }
+    /// Frames the page was offered (painted or found unchanged): the frame timer's wake-ups
+    /// while the preview is shown. Any thread; for the tests.
+    uint64_t LightFramesOffered() const { return lightFramesOffered_.load(); }
     /// Commits and tests: writes the parameter block of `request.slot` carrying
     /// `request.onboardProfile` (and the screen size where the family's block has one).
     /// The report's link is the first command result that was not success (1 written,
@@ -319,8 +330,15 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// After a change that may give frames somewhere to go again (preview shown, mode or
     /// host lighting changed): asks the entry for frames when WantsLightFrames is true.
     void WakeLightFrames();
+    /// RestLightFrames: true while the family sends the frames to the device (the timer
+    /// never rests then). None in the base.
+    virtual bool SendsLightFrames() const { return false; }
 
   private:
+    // A change the page must be shown: ends a rest of the frame timer.
+    void RepaintLights();
+    void EndLightFrameRest();
+
     std::atomic<DevicePageView*> view_{nullptr};
     std::atomic<DeviceListEntry*> listEntry_{nullptr};
     CBasicProfiledata plainProfile_;
@@ -344,7 +362,10 @@ class CZidiraUSBDevice : public ManagedDevice {
         bool operator==(const PaintedFrame&) const = default;
     };
     PaintedFrame painted_;
+    uint64_t seenGeneration_ = 0;  // the generation the last frame looked at (UI thread)
     std::atomic<bool> repaintLights_{true};
+    std::atomic<bool> lightFramesResting_{false};
+    std::atomic<uint64_t> lightFramesOffered_{0};
     DeviceLighting lighting_;
     std::atomic<bool> statusHold_{false};
     std::atomic<int> hostLighting_{1};

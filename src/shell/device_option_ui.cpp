@@ -269,7 +269,9 @@ void CDeviceOptionUI::OnLightFrame() {
     // here on every tick kept an idle window busy.
     page_->StreamLightFrame();
     keyLights_ = page_->KeyLightContainer();
-    if (TakesFrames()) StartTimer(kTimerLightFrame, kLightFrameRepeatMs);
+    // A static picture needs no frames: the timer rests until a colour changes.
+    if (TakesFrames() && !page_->RestLightFrames())
+        StartTimer(kTimerLightFrame, kLightFrameRepeatMs);
 }
 
 void CDeviceOptionUI::OnLinkCheck() {

@@ -23,6 +23,10 @@ class EntryPage {
     /// True while a lighting frame has somewhere to go (the preview on screen, or the device
     /// showing the frames); the frame timer is not re-armed otherwise.
     virtual bool WantsLightFrames() = 0;
+    /// After a frame: true when the page shows the newest colours and nothing takes frames
+    /// from the host, so the frame timer rests until the device asks for frames again
+    /// (DeviceListEntry::LightFramesWanted).
+    virtual bool RestLightFrames() = 0;
     /// Re-reads after the device reported a change of its own.
     virtual void OnSyncRequest() = 0;
     /// True only when the link is connected, on the receiver, and the device behind the

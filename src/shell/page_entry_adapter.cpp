@@ -15,6 +15,7 @@ void PageEntryAdapter::ReadAll() {
 }
 void PageEntryAdapter::StreamLightFrame() { page_.Device().StreamLightFrame(); }
 bool PageEntryAdapter::WantsLightFrames() { return page_.Device().WantsLightFrames(); }
+bool PageEntryAdapter::RestLightFrames() { return page_.Device().RestLightFrames(); }
 void PageEntryAdapter::OnSyncRequest() { page_.Device().OnSyncRequest(); }
 bool PageEntryAdapter::IsReceiverLinkAlive() {
     // Only a connected receiver link can have a device in reach behind it: a cable link or

@@ -24,6 +24,7 @@ class PageEntryAdapter : public EntryPage {
     void ReadAll() override;
     void StreamLightFrame() override;
     bool WantsLightFrames() override;
+    bool RestLightFrames() override;
     void OnSyncRequest() override;
     bool IsReceiverLinkAlive() override;
     QWidget* KeyLightContainer() override;

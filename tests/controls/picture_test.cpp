@@ -96,6 +96,59 @@ TEST(DevicePicture, RectangleSelectionSelectsTheKeysItTouches) {
     EXPECT_EQ(picture.recorder.Count("click"), 0) << "released off the pressed key";
 }
 
+// How many pixels differ by more than a few levels inside `rect` only.
+int FarPixelsIn(const QImage& a, const QImage& b, const QRect& rect) {
+    const QRect inside = rect.intersected(a.rect());
+    return FarPixels(a.copy(inside), b.copy(inside));
+}
+
+// While the drag is under way the picture shows the rectangle and, on every key it touches,
+// the pending mark: what letting go will select. Keys away from it stay as they were, and
+// letting go leaves no trace.
+TEST(DevicePicture, ADragShowsTheKeysItWillSelectWhileUnderWay) {
+    KeyboardPicture picture(1.0);
+    picture.Show(PictureScene::Static);
+    Settle();
+    const QImage before = picture.Grab();
+    CDeviceKeyButtonUI* esc = picture.keys[0];
+    ASSERT_GT(picture.keys.size(), 40u);
+    const QPoint from = esc->geometry().center();
+    const QPoint to = picture.keys[30]->geometry().center();  // a row or more below
+    test::Press(esc, esc->mapFromParent(from));
+    test::Move(esc, esc->mapFromParent(to));
+    Settle();
+    ASSERT_TRUE(picture.panel->IsDragging());
+    const QRect selection = picture.panel->SelectionRect();
+    ASSERT_FALSE(selection.isEmpty());
+    const QImage during = picture.Grab();
+    int touched = 0;
+    for (CDeviceKeyButtonUI* key : picture.keys) {
+        SCOPED_TRACE(key->objectName().toStdString());
+        const QRect place(picture.panel->mapTo(picture.window.get(), key->pos()), key->size());
+        if (key->geometry().intersects(selection)) {
+            ++touched;
+            EXPECT_GT(FarPixelsIn(during, before, place), key->width()) << "shown as selected";
+        } else if (!key->geometry().intersects(selection.adjusted(-2, -2, 2, 2))) {
+            EXPECT_EQ(FarPixelsIn(during, before, place), 0) << "away from the drag";
+        }
+    }
+    EXPECT_GE(touched, 3);
+    // The frame is drawn in the gaps as well (where no key is).
+    int gapFrame = 0;
+    for (int x = selection.left(); x <= selection.right(); ++x) {
+        const QPoint edge(x, selection.top());
+        if (picture.panel->KeyAt(edge) != nullptr) continue;
+        const QPoint at = picture.panel->mapTo(picture.window.get(), edge);
+        gapFrame += during.pixel(at) != before.pixel(at) ? 1 : 0;
+    }
+    EXPECT_GT(gapFrame, 0);
+
+    test::Release(esc, esc->mapFromParent(to));
+    Settle();
+    EXPECT_FALSE(picture.panel->IsDragging());
+    EXPECT_EQ(FarPixels(picture.Grab(), before), 0) << "the rectangle and its marks are gone";
+}
+
 TEST(DevicePicture, OnlyAChangedFrameIsPaintedAndOnlyWhereItChanged) {
     KeyboardPicture picture(1.5);
     picture.Show(PictureScene::Running);

@@ -146,6 +146,68 @@ TEST(DeviceBase, AFrameIsPaintedOnlyWhenTheColoursOrThePageChanged) {
     EXPECT_EQ(paints, 4);
 }
 
+// Counts the device's asks for frames.
+class WakeCountingEntry : public DeviceListEntry {
+  public:
+    void RequestSync(int) override {}
+    void LightFramesWanted() override { ++wakes; }
+    int wakes = 0;
+};
+
+// The frame timer rests once the page shows the newest colours, and whatever the page must
+// show next wakes it once: a changed colour, a repaint, a function switch. A change that
+// shows nothing new wakes nothing.
+TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
+    CZidiraUSBDevice device;
+    RecordingView view;
+    WakeCountingEntry entry;
+    device.SetView(&view);
+    device.Configure(Counts(3, 0, "page.ui"));
+    device.SetListEntry(&entry);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int wakes;  // asks for frames made by the act while resting
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, 0},
+        {"the same colour stored again", [&] { device.SetLightColor(1, 0); }, 0},
+        {"a colour changed", [&] { device.SetLightColor(1, 0x80FF0000u); }, 1},
+        {"two colours changed",
+         [&] {
+             device.SetLightColor(0, 1);
+             device.SetLightColor(2, 1);
+         },
+         1},
+        {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, 0},
+        {"the keys mapped again", [&] { device.InitPage(); }, 1},
+        {"another page", [&] { device.SetView(&view); }, 1},
+        {"another function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 1},
+        {"the same function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 0},
+    };
+    device.StreamLightFrame();
+    ASSERT_TRUE(device.RestLightFrames());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        entry.wakes = 0;
+        step.act();
+        EXPECT_EQ(entry.wakes, step.wakes);
+        // Woken, it does not rest before the frame that shows the change.
+        if (step.wakes > 0) {
+            EXPECT_FALSE(device.LightFramesResting());
+            EXPECT_FALSE(device.RestLightFrames());
+        }
+        device.StreamLightFrame();
+        EXPECT_TRUE(device.RestLightFrames());
+        EXPECT_TRUE(device.LightFramesResting());
+    }
+    // Hidden, nothing asks: the frames have nowhere to go.
+    device.SetPreviewVisible(false);
+    entry.wakes = 0;
+    device.SetLightColor(1, 7);
+    EXPECT_EQ(entry.wakes, 0);
+}
+
 TEST(DeviceBase, RecordGivesKind) {
     CZidiraUSBDevice device;
     SupportedDevice record = SupportedDevices(DeviceIds{})[2];  // keyboard receiver, command

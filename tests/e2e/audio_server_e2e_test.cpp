@@ -1,9 +1,11 @@
 // The music lighting against a real sound server: the program starts first (as at a login
 // race), then the test starts PulseAudio in the sandbox's runtime folder with a null sink
 // and plays a tone into it; the keyboard's frames light. The server is killed and started
-// again, and they light again: the companion never gives up on the sound.
+// again, and they light again: the companion never gives up on the sound. A server that
+// stalls (stopped, not gone) holds neither the window nor the program's end.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -64,6 +66,12 @@ class SoundServer {
         player_.start(QStringLiteral("sh"),
                       {"-c", QStringLiteral("while :; do paplay \"$0\" || sleep 0.2; done"), wav});
         return player_.waitForStarted(kStartMs);
+    }
+    // Stops (SIGSTOP) or continues (SIGCONT) the server: a stalled server keeps its socket
+    // and its clients' connections, and answers nothing.
+    bool Signal(int signal) {
+        const qint64 pid = server_.processId();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), signal) == 0;
     }
     void Stop() {
         for (QProcess* process : {&player_, &server_}) {
@@ -148,6 +156,47 @@ TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) 
     EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server's restart\n"
                                             << program->StandardError().toStdString();
     EXPECT_TRUE(program->IsRunning());
+}
+
+bool AnswersState(const Sandbox& sandbox) {
+    const RunOutcome run = Rerovctl(sandbox, {"app", "state", "--json"});
+    return run.finished && run.exitCode == 0;
+}
+
+TEST(AudioServerE2e, AStalledServerHoldsNeitherTheWindowNorTheEnd) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
+        GTEST_SKIP() << "pulseaudio and paplay are not installed (scripts/install-deps.sh)";
+    }
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.IsValid());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString wav = home.filePath(QStringLiteral("beat.wav"));
+    ASSERT_TRUE(test::WriteFile(wav, test::MakeWav({}, 3.0, test::GatedSine(440.0, 0.15))));
+
+    SoundServer server(sandbox, home.path());
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.Play(wav));
+    auto program = StartWithKeyboardReady(sandbox, {QStringLiteral("--simulate=keyboard")});
+    ASSERT_TRUE(program);
+    UiStep(sandbox, {"select", "light_combo_modeSelect", QString::number(kAudioReactiveEntry)});
+    ASSERT_TRUE(FramesFollowSound(sandbox)) << "no light before the stall";
+
+    // Stalled mid-stream: the window answers every time it is asked.
+    ASSERT_TRUE(server.Signal(SIGSTOP));
+    for (int look = 0; look < 3; ++look) EXPECT_TRUE(AnswersState(sandbox)) << "look " << look;
+    // Back: the light follows the sound again.
+    ASSERT_TRUE(server.Signal(SIGCONT));
+    EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the stall\n"
+                                            << program->StandardError().toStdString();
+
+    // Quitting while the server is stalled ends the program.
+    ASSERT_TRUE(server.Signal(SIGSTOP));
+    const RunOutcome quit = Rerovctl(sandbox, {"app", "quit"});
+    EXPECT_EQ(quit.exitCode, 0) << (quit.out + quit.err).toStdString();
+    EXPECT_TRUE(program->WaitForEnd(kStartMs)) << "still running with the server stalled";
+    server.Signal(SIGCONT);
 }
 
 }  // namespace

@@ -266,6 +266,24 @@ TEST_F(EntryTimers, LightFrameRepeatsWhileConnected) {
     EXPECT_FALSE(Armed(kTimerLightFrame));
 }
 
+// A static picture takes no frames: once the page shows the newest colours the timer
+// rests, and the device's ask for frames starts it again at once.
+TEST_F(EntryTimers, LightFramesRestWhileThePageShowsTheNewestColours) {
+    page.Connect(false);
+    Fire(entry.get(), kTimerLinkCheck);
+    page.settled = true;
+    Fire(entry.get(), kTimerLightFrame);
+    EXPECT_EQ(page.frames, 1);
+    EXPECT_FALSE(Armed(kTimerLightFrame));
+    page.settled = false;
+    entry->LightFramesWanted();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Armed(kTimerLightFrame));
+    EXPECT_EQ(ui::ControlTimerPeriod(entry.get(), kTimerLightFrame), 5) << "at once";
+    Fire(entry.get(), kTimerLightFrame);
+    EXPECT_TRUE(Armed(kTimerLightFrame)) << "a running effect keeps it going";
+}
+
 // The frames stop while they have nowhere to go (a hidden or minimised window in a mode
 // the device does not show) and start again as soon as the device asks for them.
 TEST_F(EntryTimers, LightFramesStopWhileUnwantedAndStartWhenAskedFor) {

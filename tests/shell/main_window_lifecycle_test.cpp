@@ -256,17 +256,24 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
         ASSERT_FALSE(keyboard.CommitLighting(setting).Failed());
     };
     auto armed = [&] { return ui::IsControlTimerArmed(entry, kTimerLightFrame); };
+    // A static effect on screen: once the page shows it, the timer rests.
+    auto resting = [&] { return !armed() && keyboard.LightFramesResting(); };
     setMode(6);
-    ASSERT_SOON(armed());
+    ASSERT_SOON(resting());
 
+    // Shown again, a frame is offered at once (then the timer rests again).
+    auto offeredAfterShowing = [&](auto show) {
+        const uint64_t before = keyboard.LightFramesOffered();
+        show();
+        EXPECT_SOON(keyboard.LightFramesOffered() > before);
+        EXPECT_SOON(resting());
+    };
     wnd->showMinimized();
     ASSERT_SOON(!armed());
-    wnd->showNormal();
-    ASSERT_SOON(armed());
+    offeredAfterShowing([&] { wnd->showNormal(); });
     wnd->hide();  // to the tray
     ASSERT_SOON(!armed());
-    wnd->show();
-    ASSERT_SOON(armed());
+    offeredAfterShowing([&] { wnd->show(); });
 
     wnd->showMinimized();
     ASSERT_SOON(!armed());

@@ -60,6 +60,7 @@ class FakeEntryPage : public EntryPage {
     void ReadAll() override { device.ReadAll(); }
     void StreamLightFrame() override { ++frames; }
     bool WantsLightFrames() override { return wantsFrames; }
+    bool RestLightFrames() override { return settled; }
     void OnSyncRequest() override { ++syncRequests; }
     // As the real adapter answers: only a connected receiver link, and then whether the
     // device behind it answers (`alive`).
@@ -79,6 +80,7 @@ class FakeEntryPage : public EntryPage {
     FakeDevice device;
     bool alive = true;        // the device behind the receiver answers
     bool wantsFrames = true;  // the frames have somewhere to go
+    bool settled = false;     // the page shows the newest colours
     int frames = 0;
     int syncRequests = 0;
     int aliveQueries = 0;

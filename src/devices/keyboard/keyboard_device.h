@@ -170,6 +170,8 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// With the host driving the lighting: while the preview is on screen, and in modes 29
     /// and 30 (the device shows the frames) whether it is or not.
     bool WantsLightFrames() const override;
+    /// In modes 29 and 30 the keyboard takes a frame every period: the timer never rests.
+    bool SendsLightFrames() const override { return UsesAudioLighting(); }
     /// Tests and benchmarks: waits until the frame handed over last was sent (and the pause
     /// after a failed one is over).
     void WaitFramesSent() const { frameSender_.WaitIdle(); }
