@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device_link/protocol.h"
-#include "sim/mousepad_model.h"
 #include "rerovctl_run.h"
+#include "sim/mousepad_model.h"
 
 namespace rerov::test {
 namespace {

@@ -62,14 +62,12 @@ class KeyEditorX11Test : public ::testing::Test {
             QJsonDocument::fromJson(Ctl({"app", "ui", "list", "--json"}).out.toUtf8());
         const QJsonArray controls =
             list.isArray() ? list.array() : list.object()["controls"].toArray();
-        for (const QJsonValue& value : controls) {
-            const QJsonObject control = value.toObject();
-            if (control["name"].toString() != name) continue;
-            *x = window["x"].toInt() + control["x"].toInt() + control["width"].toInt() / 2;
-            *y = window["y"].toInt() + control["y"].toInt() + control["height"].toInt() / 2;
-            return true;
-        }
-        return false;
+        // Device pages repeat the editors' names: the shown one is the one to click.
+        const QJsonObject control = ShownRow(controls, "MainWnd", name);
+        if (control.isEmpty()) return false;
+        *x = window["x"].toInt() + control["x"].toInt() + control["width"].toInt() / 2;
+        *y = window["y"].toInt() + control["y"].toInt() + control["height"].toInt() / 2;
+        return true;
     }
     void ClickAt(int x, int y) {
         XTestFakeMotionEvent(display_, -1, x, y, 0);

@@ -297,7 +297,7 @@ TEST_F(ProgramTest, BadUsageOfRerovctlIsAUsageError) {
         {"sim", "onboard", "keyboard", "3"},
         {"sim", "onboard", "keyboard", "1", "--field", "16"},
         {"sim", "onboard", "keyboard", "1", "--feld", "1"},
-        {"sim", "changed", "mousepad"},
+        {"sim", "changed", "headset"},
         {"sim", "onboard", "mouse", "4"},
         {"sim", "onboard", "mouse", "1", "--stage", "5"},
         {"sim", "onboard", "mouse", "1", "--field", "1"},
