@@ -107,6 +107,8 @@ int RunProgram(int argc, char** argv) {
     // "closebtn" may hide the window into the tray and dialogs come and go; the window ends
     // the program itself ("exit", or "closebtn" without a tray).
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop (Wayland above all) matches the window to its menu entry and icon by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(REROV_APP_ID));
 
     ProgramOptions options;
     QString error;
