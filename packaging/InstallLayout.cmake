@@ -7,7 +7,7 @@ set(REROV_PACKAGE_NAME rerov-ever)
 set(REROV_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${REROV_PACKAGE_NAME})
 set(REROV_INSTALL_COMPANION_DIR ${CMAKE_INSTALL_LIBEXECDIR}/${REROV_PACKAGE_NAME})
 # The desktop entry's and the metainfo's id (reverse domain name, as AppStream wants).
-set(REROV_APP_ID com.rerov.RerovEver)
+set(REROV_APP_ID com.rerov.ever)
 # The udev rules' file name; the build keeps a copy in <build>/packaging/linux.
 set(REROV_UDEV_RULES_NAME 70-${REROV_PACKAGE_NAME}.rules)
 

@@ -43,8 +43,8 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "no post
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for path in ./usr/bin/rerov-ever ./usr/bin/rerovctl ./usr/libexec/rerov-ever/rerov-audio-capture \
   ./usr/share/rerov-ever/skin/res.xml ./usr/share/rerov-ever/DefaultData/Language.config \
-  ./usr/lib/udev/rules.d/70-rerov-ever.rules ./usr/share/applications/com.rerov.RerovEver.desktop \
-  ./usr/share/metainfo/com.rerov.RerovEver.metainfo.xml \
+  ./usr/lib/udev/rules.d/70-rerov-ever.rules ./usr/share/applications/com.rerov.ever.desktop \
+  ./usr/share/metainfo/com.rerov.ever.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/rerov-ever.svg \
   ./usr/share/icons/hicolor/48x48/apps/rerov-ever.png ./usr/share/man/man1/rerovctl.1.gz \
   ./usr/share/man/man1/rerov-ever.1.gz ./usr/share/bash-completion/completions/rerovctl \
@@ -68,8 +68,8 @@ dpkg_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depends
 "${dpkg_root[@]}" -i "$deb" >"$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; fail "dpkg -i"; }
 
 step "desktop entry and metainfo"
-desktop-file-validate "$root/usr/share/applications/com.rerov.RerovEver.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.rerov.RerovEver.metainfo.xml" \
+desktop-file-validate "$root/usr/share/applications/com.rerov.ever.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.rerov.ever.metainfo.xml" \
   >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt"; fail "appstreamcli validate"; }
 
 step "running the installed programs"
