@@ -108,6 +108,30 @@ class DoctorTest : public ::testing::Test {
 
     std::vector<Finding> Run() { return RunChecks(env_, probe_); }
 
+    // A healthy machine with one thing broken: that check's one finding, its severity,
+    // words and fix, and the exit status it alone causes.
+    struct BrokenCase {
+        const char* name;
+        std::function<void(DoctorTest&)> breakIt;
+        const char* check;
+        Severity severity;
+        const char* what;
+        const char* fix;
+    };
+    void ExpectBroken(const BrokenCase& c) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.breakIt(*this);
+        const auto findings = Run();
+        const auto found = Of(findings, c.check);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].severity, c.severity);
+        EXPECT_NE(found[0].what.find(c.what), std::string::npos) << found[0].what;
+        EXPECT_NE(found[0].fix.find(c.fix), std::string::npos) << found[0].fix;
+        EXPECT_EQ(ExitStatusOf(findings), c.severity == Severity::Fatal ? 2 : 1);
+        ExpectOthersOk(findings, {c.check});
+    }
+
     // The findings of one check.
     static std::vector<Finding> Of(const std::vector<Finding>& findings, const std::string& check) {
         std::vector<Finding> out;
@@ -231,15 +255,7 @@ TEST_F(DoctorTest, ProcessHoldingANode) {
 
 // The session: the tray, the bus, the sound server and the display, each broken alone.
 TEST_F(DoctorTest, SessionFindings) {
-    struct Case {
-        const char* name;
-        std::function<void(DoctorTest&)> breakIt;
-        const char* check;
-        Severity severity;
-        const char* what;
-        const char* fix;
-    };
-    const Case cases[] = {
+    const BrokenCase cases[] = {
         {"no tray",
          [](DoctorTest& t) {
              t.probe_.bus = {true, false, ""};
@@ -270,19 +286,7 @@ TEST_F(DoctorTest, SessionFindings) {
          "DISPLAY=:7 names an X server that is not running (no X7 in /tmp/.X11-unix)",
          "desktop session"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset();
-        c.breakIt(*this);
-        const auto findings = Run();
-        const auto found = Of(findings, c.check);
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].severity, c.severity);
-        EXPECT_NE(found[0].what.find(c.what), std::string::npos) << found[0].what;
-        EXPECT_NE(found[0].fix.find(c.fix), std::string::npos) << found[0].fix;
-        EXPECT_EQ(ExitStatusOf(findings), c.severity == Severity::Fatal ? 2 : 1);
-        ExpectOthersOk(findings, {c.check});
-    }
+    for (const BrokenCase& c : cases) ExpectBroken(c);
 }
 
 TEST_F(DoctorTest, SessionSeenWell) {
@@ -341,15 +345,7 @@ TEST_F(DoctorTest, InputEventsOnWayland) {
 }
 
 TEST_F(DoctorTest, DataFolders) {
-    struct Case {
-        const char* name;
-        std::function<void(DoctorTest&)> breakIt;
-        const char* check;
-        Severity severity;
-        const char* what;
-        const char* fix;
-    };
-    const Case cases[] = {
+    const BrokenCase cases[] = {
         {"read-only data folder",
          [](DoctorTest& t) { t.probe_.readOnly = {t.base_ / "home data"}; }, "data-folder",
          Severity::Fatal, "home data is read-only for alice: no profile can be saved",
@@ -370,19 +366,7 @@ TEST_F(DoctorTest, DataFolders) {
         {"running as root", [](DoctorTest& t) { t.env_.isRoot = true; }, "user", Severity::Limited,
          "running as root: root opens every device", "without sudo"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset();
-        c.breakIt(*this);
-        const auto findings = Run();
-        const auto found = Of(findings, c.check);
-        ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].severity, c.severity);
-        EXPECT_NE(found[0].what.find(c.what), std::string::npos) << found[0].what;
-        EXPECT_NE(found[0].fix.find(c.fix), std::string::npos) << found[0].fix;
-        EXPECT_EQ(ExitStatusOf(findings), c.severity == Severity::Fatal ? 2 : 1);
-        ExpectOthersOk(findings, {c.check});
-    }
+    for (const BrokenCase& c : cases) ExpectBroken(c);
 }
 
 // The JSON form carries the same findings and the status; text with quotes and non-ASCII

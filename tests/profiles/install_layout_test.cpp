@@ -1,12 +1,13 @@
 // Where a program finds its run-time data and its companion: beside itself in a build
 // folder, under the prefix's share and libexec folders when installed.
+#include "profiles/install_layout.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "profiles/install_layout.h"
 #include "profiles/profile_folders.h"
 
 namespace rerov {
@@ -15,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(InstallLayout, DataAndCompanionFolders) {
-    const fs::path base = fs::temp_directory_path() / ("install_layout_" + std::to_string(getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("install_layout_" + std::to_string(getpid()));
     fs::remove_all(base);
     struct Case {
         const char* name;

@@ -65,7 +65,8 @@ void DoctorFindingsView::Show(const std::vector<doctor::Finding>& findings) {
     for (const doctor::Finding& finding : findings) {
         if (finding.severity == doctor::Severity::Ok) continue;
         QString text = QString::fromStdString(finding.what);
-        if (!finding.fix.empty()) text += QStringLiteral("\n  → ") + QString::fromStdString(finding.fix);
+        if (!finding.fix.empty())
+            text += QStringLiteral("\n  → ") + QString::fromStdString(finding.fix);
         auto* item = new QListWidgetItem(text, list_);
         item->setForeground(SeverityColour(finding.severity));
         item->setToolTip(QString::fromStdString(finding.fix));
