@@ -1,5 +1,6 @@
 #include "controls/private_fonts.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 
 namespace rerov::ui {
@@ -33,6 +34,10 @@ QStringList PrivateFonts::Load(const QString& dir) {
 
 void PrivateFonts::Release() {
     while (!ids_.isEmpty()) QFontDatabase::removeApplicationFont(ids_.takeLast());
+}
+
+QString DefaultFontDir() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Font");
 }
 
 }  // namespace rerov::ui
