@@ -6,6 +6,8 @@
 set(REROV_PACKAGE_NAME rerov-ever)
 set(REROV_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${REROV_PACKAGE_NAME})
 set(REROV_INSTALL_COMPANION_DIR ${CMAKE_INSTALL_LIBEXECDIR}/${REROV_PACKAGE_NAME})
+# Who answers for the package (its control file and its change log).
+set(REROV_PACKAGE_MAINTAINER "REROV ER60 EVER developers <developers@rerov-ever.invalid>")
 # The desktop entry's and the metainfo's id (reverse domain name, as AppStream wants).
 set(REROV_APP_ID com.rerov.ever)
 # The udev rules' file name; the build keeps a copy in <build>/packaging/linux.

@@ -53,10 +53,8 @@ for path in ./usr/bin/rerov-ever ./usr/bin/rerovctl ./usr/libexec/rerov-ever/rer
 done
 
 step "lintian"
-# Tags left on purpose, each with its reason in README.md's install section.
-lintian --fail-on error,warning --suppress-tags \
-  no-manual-page,initial-upload-closes-no-bugs,maintainer-address-is-on-localhost,unknown-section \
-  "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian"; }
+# Any error or warning fails; what lintian says below that (info, pedantic) is printed.
+lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian"
 cat "$work/lintian.txt"
 
 step "installing into a fresh root"
