@@ -5,12 +5,13 @@ set(CPACK_PACKAGE_NAME ${REROV_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "REROV")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator for REROV keyboards, mice, mouse pads and headsets")
+# Lines of at most 80 characters, as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop configurator for the REROV ER60 EVER RGB keyboard (by cable or through its\n"
-    "2.4 GHz receiver) and its family: a mouse, a lit mouse pad and a headset. It edits\n"
-    "key assignments, lighting, macros and profiles, writes them to the device and keeps\n"
-    "them as files. rerovctl does the same from the command line; rerovctl doctor tells\n"
-    "what the computer lacks for the program.")
+    "A desktop configurator for the REROV ER60 EVER RGB keyboard (by cable or\n"
+    "through its 2.4 GHz receiver) and its family: a mouse, a lit mouse pad and\n"
+    "a headset. It edits key assignments, lighting, macros and profiles, writes\n"
+    "them to the device and keeps them as files. rerovctl does the same from the\n"
+    "command line; rerovctl doctor tells what the computer lacks for the program.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)

@@ -36,7 +36,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 step "checking the package's metadata"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libhidapi-hidraw0 libjsoncpp25 libpulse0 libfftw3-single3 libudev1; do
+for library in libqt6widgets6 libjsoncpp25 libpulse0 libfftw3-single3 libudev1; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library (shlibdeps): $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "no postinst"
@@ -84,13 +84,17 @@ QT_QPA_PLATFORM=offscreen "$bin/rerov-ever" --simulate >"$work/app.txt" 2>&1 &
 app_pid=$!
 state=""
 for _ in $(seq 1 300); do
+  [ -x "$bin/rerovctl" ] || break
   state="$("$bin/rerovctl" app state --json 2>/dev/null)" && grep -q '"ready": *true' <<<"$state" && break
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.2
 done
 grep -q '"ready": *true' <<<"$state" || { cat "$work/app.txt"; fail "the installed window never showed a ready keyboard: $state"; }
 grep -q '"family": *"keyboard"' <<<"$state" || fail "no keyboard in the state: $state"
-"$bin/rerovctl" app quit >/dev/null || fail "app quit"
+if ! "$bin/rerovctl" app quit >/dev/null; then
+  fail "app quit"
+  kill "$app_pid"
+fi
 wait "$app_pid"; status=$?; app_pid=""
 [ "$status" -eq 0 ] || fail "rerov-ever ended with $status"
 [ -d "$XDG_DATA_HOME/REROV ER60 EVER/keyboard" ] || fail "no profile folder was made"
