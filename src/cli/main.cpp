@@ -8,6 +8,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/doctor_command.h"
 #include "cli/keyboard_command.h"
 #include "cli/macro_command.h"
 #include "cli/mouse_command.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (options.command == "sim") return RunSimCommand(options.args);
     // The macro files need no device either.
     if (options.command == "macro") return RunMacroCommand(options.args);
+    if (options.command == "doctor") return RunDoctorCommand(options.args);
     CliSession session;
     bool usageError = false;
     if (!session.Start(options, &error, &usageError)) {

@@ -1,6 +1,5 @@
 #include "profiles/profile_folders.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QString>
 #include <array>
@@ -8,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "profiles/install_layout.h"
 #include "profiles/json_file_io.h"
 #include "profiles/plain_file_name.h"
 
@@ -63,11 +63,8 @@ std::filesystem::path ProfileFolder(const std::string& family) {
 std::filesystem::path DefaultDataFolder() {
     const QString override = qEnvironmentVariable("REROV_DEFAULT_DATA");
     if (!override.isEmpty()) return FromQString(override);
-    if (QCoreApplication::instance() != nullptr) {
-        return FromQString(QCoreApplication::applicationDirPath()) / "DefaultData";
-    }
-    const std::filesystem::path exe = ExecutableFolder();
-    return exe.empty() ? std::filesystem::path() : exe / "DefaultData";
+    const std::filesystem::path data = RuntimeDataFolder();
+    return data.empty() ? std::filesystem::path() : data / "DefaultData";
 }
 
 std::filesystem::path DefaultProfilePath(const std::string& family) {

@@ -30,9 +30,9 @@ std::filesystem::path ProductUserFolder();
 /// first use. Empty when the family name is not a plain name or no folder is known.
 std::filesystem::path ProfileFolder(const std::string& family);
 
-/// The factory data folder: $REROV_DEFAULT_DATA when set, else "DefaultData" beside the
-/// program (the application's folder when a QCoreApplication exists, else the folder of
-/// the running executable).
+/// The factory data folder: $REROV_DEFAULT_DATA when set, else "DefaultData" in the
+/// run-time data folder (RuntimeDataFolder: beside the program in the build folder,
+/// share/rerov-ever when installed).
 std::filesystem::path DefaultDataFolder();
 
 /// The factory default profile of a family: DefaultDataFolder + family + ".Json".

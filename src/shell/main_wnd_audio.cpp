@@ -1,11 +1,11 @@
 // The audio side of CMainWnd: the bridge to the sound-capture companion, where its data
 // goes (the current keyboard and mouse pages) and the audio styles.
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include "devices/czidira_usb_device.h"
 #include "pages/device_page.h"
+#include "profiles/install_layout.h"
 #include "shell/audio/audio_bridge.h"
 #include "shell/audio/audio_style_store.h"
 #include "shell/dialogs/msg_wnd.h"
@@ -75,10 +75,11 @@ class PageAudioReceivers : public audio::AudioReceivers {
     const CMainWnd& window_;
 };
 
-// The companion's program file beside the program's own.
+// The companion's program file: beside the program's own in the build folder, in
+// libexec/rerov-ever when installed.
 QString CompanionProgram() {
-    QString program =
-        QCoreApplication::applicationDirPath() + u'/' + QLatin1String(ipc::kAudioCaptureProgram);
+    QString program = QString::fromStdU16String(CompanionFolder().u16string()) + u'/' +
+                      QLatin1String(ipc::kAudioCaptureProgram);
 #ifdef Q_OS_WIN
     program += QStringLiteral(".exe");
 #endif

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -18,6 +19,7 @@
 #include "controls/option_ui.h"
 #include "controls/skin_setup.h"
 #include "shell/language/language_config.h"
+#include "shell/settings/doctor_findings_view.h"
 #include "shell/settings/update_info_list_item.h"
 #include "shell/settings/update_relay.h"
 
@@ -358,6 +360,41 @@ TEST_F(SettingsWindow, TheDpiScalesTheWindowAndUnknownDpisFallBackTo96) {
     wnd->SetDpi(192);
     EXPECT_EQ(wnd->size(), QSize(1260, 1000));
     EXPECT_EQ(RowAt(0)->height(), 88) << "rows scale with the window";
+}
+
+}  // namespace
+}  // namespace rerov::shell
+
+namespace rerov::shell {
+namespace {
+
+// The machine check's findings in the settings window: each finding that costs something is a
+// row with its fix, coloured by what it costs; nothing found is one row that says so.
+TEST_F(SettingsWindow, TheMachineCheckListsWhatIsWrongWithItsFix) {
+    auto* list = qobject_cast<QListWidget*>(Control("set_doctor_list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(wnd->DoctorFindings(), nullptr);
+    // The run the window started at its start-up ends and replaces "checking".
+    QTRY_VERIFY_WITH_TIMEOUT(
+        list->count() > 0 && list->item(0)->text() != ui::Tr(QStringLiteral("set_doctor_checking")),
+        10000);
+
+    wnd->DoctorFindings()->Show({
+        {"display", doctor::Severity::Ok, "X server :0", ""},
+        {"tray", doctor::Severity::Limited, "no system tray", "turn on the tray"},
+        {"hidraw-access", doctor::Severity::Fatal, "the keyboard may not be opened",
+         "sudo udevadm"},
+    });
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("no system tray\n  → turn on the tray"));
+    EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("turn on the tray"));
+    EXPECT_EQ(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("hidraw-access"));
+    EXPECT_NE(list->item(0)->foreground().color(), list->item(1)->foreground().color());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
+
+    wnd->DoctorFindings()->Show({{"display", doctor::Severity::Ok, "X server :0", ""}});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), ui::Tr(QStringLiteral("set_doctor_all_well")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include "device_link/supported_devices.h"
 #include "shell/dialogs/msg_wnd.h"
 #include "shell/language/language_config.h"
+#include "shell/settings/doctor_findings_view.h"
 #include "shell/settings/software_version.h"
 #include "shell/settings/update_info_list_item.h"
 #include "shell/settings/update_relay.h"
@@ -39,6 +41,7 @@ constexpr char kCheckOption[] = "check_name_select";
 constexpr char kStatusRing[] = "update_status_ring";
 constexpr char kStatusImage[] = "update_status_image";
 constexpr char kStatusText[] = "Update_Status_text";
+constexpr char kDoctorList[] = "set_doctor_list";
 
 // The tab pages of the update area: the list, and the confirmation of an update.
 constexpr int kListPage = 0;
@@ -73,7 +76,13 @@ CSetWnd::CSetWnd(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 }
 
+// Out of line: the findings view is complete here.
+CSetWnd::~CSetWnd() = default;
+
 void CSetWnd::InitWindow() {
+    if (auto* list = qobject_cast<QListWidget*>(FindControl(QLatin1String(kDoctorList)))) {
+        doctor_ = std::make_unique<DoctorFindingsView>(list);
+    }
     languageCombo_ = qobject_cast<QComboBox*>(FindControl(QLatin1String(kLanguageCombo)));
     updateList_ = qobject_cast<ui::CControlUI*>(FindControl(QLatin1String(kUpdateList)));
     if (languageCombo_ != nullptr) {
@@ -221,6 +230,7 @@ void CSetWnd::Notify(const ui::Notification& msg) {
 
 void CSetWnd::StartUp() {
     FillLanguageCombo();
+    if (doctor_) doctor_->Start();
     const StoredCheckDate read = ReadOrStampLastCheckDate(updateTimeFile_, today_());
     if (!read.error.isEmpty()) {
         qCWarning(lcSetWnd, "the date of the last update check was not saved: %s",

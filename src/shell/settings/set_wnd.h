@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/window_base.h"
@@ -24,6 +25,7 @@ class CControlUI;
 namespace rerov::shell {
 
 class CUpdateInfoListItemUI;
+class DoctorFindingsView;
 
 /// What the settings window asks of the window that opened it.
 class SettingsOwner {
@@ -54,6 +56,7 @@ class CSetWnd : public ui::CWindowBase {
     static constexpr int kDesignHeight = 500;
 
     explicit CSetWnd(QWidget* owner = nullptr);
+    ~CSetWnd() override;
 
     QString GetSkinFile() const override { return QStringLiteral("setwnd.xml"); }
     QString GetWindowClassName() const override { return QStringLiteral("SetWnd"); }
@@ -104,6 +107,9 @@ class CSetWnd : public ui::CWindowBase {
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    /// The list of the machine check's findings (read-only), filled off the UI thread.
+    DoctorFindingsView* DoctorFindings() const { return doctor_.get(); }
+
   private:
     void StartUp();
     void FillLanguageCombo();
@@ -119,6 +125,7 @@ class CSetWnd : public ui::CWindowBase {
     QComboBox* languageCombo_ = nullptr;
     ui::CControlUI* updateList_ = nullptr;
     int languageIndex_ = -1;
+    std::unique_ptr<DoctorFindingsView> doctor_;
     int selectedByNotification_ = -1;  // the index an "itemselect" just chose
     int countedRows_ = 0;
     int dpi_ = 96;

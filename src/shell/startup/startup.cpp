@@ -7,6 +7,7 @@
 #include <QRect>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "controls/private_fonts.h"
@@ -14,6 +15,7 @@
 #include "controls/skin_setup.h"
 #include "device_link/hid_backend.h"
 #include "device_link/product_name.h"
+#include "profiles/install_layout.h"
 #include "shell/audio/audio_bridge.h"
 #include "shell/ipc/ipc_protocol.h"
 #include "shell/ipc/ipc_server.h"
@@ -80,6 +82,14 @@ class InstalledSimulator {
 
 // The fonts are loaded before the skin (and before the single-instance check) so that every
 // window can use them for its whole life; the skin's default font is the first of them.
+// A folder of the run-time data (skin, fonts): beside the program in the build folder,
+// share/rerov-ever when installed.
+QString RuntimeDataPath(const char* name) {
+    const std::filesystem::path data = RuntimeDataFolder();
+    if (data.empty()) return QString::fromLatin1(name);
+    return QString::fromStdU16String((data / name).u16string());
+}
+
 void UsePrivateFont(const QStringList& families) {
     if (families.isEmpty()) return;
     QFont font(families.first());
@@ -97,6 +107,8 @@ int RunProgram(int argc, char** argv) {
     // "closebtn" may hide the window into the tray and dialogs come and go; the window ends
     // the program itself ("exit", or "closebtn" without a tray).
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop (Wayland above all) matches the window to its menu entry and icon by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(REROV_APP_ID));
 
     ProgramOptions options;
     QString error;
@@ -111,7 +123,7 @@ int RunProgram(int argc, char** argv) {
 
     // 1. Private fonts beside the program, when present; released last.
     ui::PrivateFonts fonts;
-    const QStringList families = fonts.Load(ui::DefaultFontDir());
+    const QStringList families = fonts.Load(RuntimeDataPath("Font"));
 
     // 2. One instance per user; a second start brings the first to the front and ends.
     ipc::SingleInstance instance(ipc::LockFilePath());
@@ -135,7 +147,7 @@ int RunProgram(int argc, char** argv) {
 
     // 3. The skin and its resource index; without them there is no window to show.
     error.clear();
-    const QString skinDir = ui::DefaultSkinDir();
+    const QString skinDir = RuntimeDataPath("skin");
     ui::PrivateFonts noMoreFonts;  // step 1 loaded them: no font folder this time
     if (!CheckSkin(skinDir, &error) || !ui::SetUpSkin(app, skinDir, QString(), noMoreFonts)) {
         PrintError(error.isEmpty() ? QStringLiteral("cannot load the skin in %1").arg(skinDir)
