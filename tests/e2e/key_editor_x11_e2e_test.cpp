@@ -152,7 +152,7 @@ TEST_F(KeyEditorX11Test, ShiftAIsCapturedFromTheDesktopKeyboardAndSaved) {
     EXPECT_EQ(StoredAssignment(kKey), kShiftA);
     const RunOutcome list = Ctl({"app", "ui", "list"});
     EXPECT_TRUE(list.out.contains(QRegularExpression(
-        QStringLiteral("keyset_keyboard_text_edit +QLineEdit +yes +yes +- +\"A\""))))
+        QStringLiteral("keyset_keyboard_text_edit(#\\d+)? +QLineEdit +yes +yes +- +\"A\""))))
         << list.out.toStdString();
 }
 

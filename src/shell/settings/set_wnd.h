@@ -101,14 +101,13 @@ class CSetWnd : public ui::CWindowBase {
     bool Relay(int code, int value);
     /// Closes the window unless an update runs; true when it closed.
     bool RequestClose();
+    /// The list of the machine check's findings (read-only), filled off the UI thread.
+    DoctorFindingsView* DoctorFindings() const { return doctor_.get(); }
 
   protected:
     void InitWindow() override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-    /// The list of the machine check's findings (read-only), filled off the UI thread.
-    DoctorFindingsView* DoctorFindings() const { return doctor_.get(); }
 
   private:
     void StartUp();
