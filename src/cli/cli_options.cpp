@@ -68,6 +68,8 @@ const char* UsageText() {
            "  mousepad read|set-lighting ...\n"
            "                           the mouse pad as the program acts on it (see\n"
            "                           rerovctl mousepad --help)\n"
+           "  doctor [--json]          what this machine lacks for the program, and the\n"
+           "                           command that fixes each finding\n"
            "  app state [--json] | show | quit\n"
            "                           the running rerov-ever: its device list, bring it\n"
            "                           to the front, end it\n"

@@ -1,6 +1,5 @@
 #include "controls/private_fonts.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 
 namespace rerov::ui {
@@ -34,10 +33,6 @@ QStringList PrivateFonts::Load(const QString& dir) {
 
 void PrivateFonts::Release() {
     while (!ids_.isEmpty()) QFontDatabase::removeApplicationFont(ids_.takeLast());
-}
-
-QString DefaultFontDir() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Font");
 }
 
 }  // namespace rerov::ui

@@ -31,7 +31,4 @@ class PrivateFonts {
 /// (which would otherwise name files at the root of the file system).
 QStringList FontFilePaths(const QString& dir);
 
-/// The "Font" folder beside the running program.
-QString DefaultFontDir();
-
 }  // namespace rerov::ui

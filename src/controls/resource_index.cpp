@@ -1,6 +1,5 @@
 #include "controls/resource_index.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +19,6 @@ QString NormalName(const QString& name) {
 ResourceIndex& ResourceIndex::Instance() {
     static ResourceIndex instance;
     return instance;
-}
-
-QString DefaultSkinDir() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/skin");
 }
 
 bool ResourceIndex::SetSkinDir(const QString& dir) {

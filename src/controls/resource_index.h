@@ -35,7 +35,4 @@ class ResourceIndex {
     QHash<QString, QString> layouts_;  // key: lower-case name with '/' separators
 };
 
-/// The "skin" folder beside the running program.
-QString DefaultSkinDir();
-
 }  // namespace rerov::ui

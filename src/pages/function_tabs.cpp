@@ -19,6 +19,8 @@ FunctionTabs TabsForFunctionKind(int kind, int pageKind) {
             return {0, 2};
         case 5:
             return {2, -1};
+        case 9:
+            return {4, -1};
         default:
             return {0, 0};
     }

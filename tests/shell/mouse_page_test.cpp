@@ -168,6 +168,20 @@ TEST_F(MousePage, TheActiveAndTheLastEnabledStageCannotBeSwitchedOff) {
     EXPECT_TRUE(Find<QAbstractButton>(kStageEnablePrefix, next)->isChecked());
 }
 
+TEST_F(MousePage, TheBarsRecoilTabOpensTheShootingPatternEditor) {
+    // Only the mouse's bar offers the tab; clicking it shows the editor's place.
+    auto* tab = Find<QAbstractButton>(QStringLiteral("shoot_Op_tab"));
+    ASSERT_TRUE(tab->isVisible());
+    CDevicePageUI* keyboardPage = wnd->PageOfFamily(kFamilyKeyboard);
+    ASSERT_NE(keyboardPage, nullptr);
+    QWidget* other = ui::FindSubControlByName(keyboardPage, QStringLiteral("shoot_Op_tab"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isVisibleTo(keyboardPage)) << "the keyboard has no shooting patterns";
+    Click(tab);
+    EXPECT_TRUE(Find(QStringLiteral("shoot_editor_place"))->isVisible());
+    EXPECT_TRUE(tab->isChecked());
+}
+
 TEST_F(MousePage, AReportRateOptionIsSentAndSaved) {
     for (int option : {3, 0, 4}) {
         Click(Find(kMouseRateOptionPrefix, option));

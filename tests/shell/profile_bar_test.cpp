@@ -244,16 +244,19 @@ TEST_F(ProfileBar, FeatureTabsSwitchThePageAndShowByKind) {
     };
     EXPECT_FALSE(tabShown(bar, "cursor_Op_tab"));
     EXPECT_TRUE(tabShown(bar, "macro_Op_tab"));
+    EXPECT_FALSE(tabShown(bar, "shoot_Op_tab"));
     profile_bar::CDeviceProfileUI* mouseBar =
         wnd->PageOfFamily(kFamilyMouse)->Editors()->ProfileBar();
     ASSERT_NE(mouseBar, nullptr);
     EXPECT_TRUE(tabShown(mouseBar, "cursor_Op_tab"));
     EXPECT_FALSE(tabShown(mouseBar, "magic_Op_tab"));
+    EXPECT_TRUE(tabShown(mouseBar, "shoot_Op_tab"));
     profile_bar::CDeviceProfileUI* padBar =
         wnd->PageOfFamily(kFamilyMousePad)->Editors()->ProfileBar();
     if (padBar != nullptr) {
         EXPECT_FALSE(tabShown(padBar, "key_Op_tab"));
         EXPECT_TRUE(tabShown(padBar, "deng_Op_tab"));
+        EXPECT_FALSE(tabShown(padBar, "shoot_Op_tab"));
     }
 }
 

@@ -12,8 +12,8 @@
 namespace rerov::profile_bar {
 
 const char* const kFeatureTabNames[kFeatureTabCount] = {
-    "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",
-    "cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"};
+    "deng_Op_tab",       "key_Op_tab",   "macro_Op_tab",      "system_Op_tab", "cursor_Op_tab",
+    "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab", "shoot_Op_tab"};
 
 namespace {
 
@@ -30,6 +30,8 @@ struct TabRow {
 };
 const TabRow kTabRows[] = {
     {1, {"cursor_Op_tab"}, {}},
+    // The mouse's shooting patterns have a tab of their own.
+    {2, {}, {"shoot_Op_tab"}},
     {3, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {5, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {4, {"cursor_Op_tab", "macro_Op_tab", "key_Op_tab"}, {}},

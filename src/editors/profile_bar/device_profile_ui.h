@@ -27,7 +27,7 @@ inline constexpr const char* kProfileBarLayout = "XML\\CustomControlXML\\DeviceP
 /// The name device pages give their bar.
 inline constexpr const char* kProfileBarName = "DeviceProfileItem";
 /// Number of feature tabs; SelectFeatureTab takes 1 to this.
-inline constexpr int kFeatureTabCount = 8;
+inline constexpr int kFeatureTabCount = 9;
 /// The feature tab options in tab-number order (tab n is element n - 1).
 extern const char* const kFeatureTabNames[kFeatureTabCount];
 
