@@ -58,9 +58,12 @@ void LoadShownProfile(CDevicePageUI& page, bool reset) {
         ShowCommitOutcome(page.Host(), outcome);
         return;
     }
-    // ApplyProfile's result says whether a profile was applied (1), not what a download
-    // came to: it is no download report.
-    page.Device().ApplyProfile();
+    // A family without keys: its profile is its lighting, which goes to the device as the
+    // lighting editor's changes go (a refusal is reported and the device keeps its own).
+    // ApplyProfile's result says whether a profile was applied, not what a download came to.
+    CZidiraUSBDevice& device = page.Device();
+    if (!device.ApplyProfile()) return;
+    ShowCommitOutcome(page.Host(), device.CommitLighting(device.Lighting().Setting()));
 }
 
 // The page is held by a guard in what follows a question or a dialog: the device may have

@@ -73,6 +73,25 @@ TEST_F(MousePadE2e, ALightingChangeInThePageLandsInThePad) {
     EXPECT_EQ(ModeShown(), 8);
 }
 
+TEST_F(MousePadE2e, AProfileSwitchTakesThatProfilesLightingToThePad) {
+    ASSERT_TRUE(Soon([&] { return ModeShown() == PadByte(kModeByte); }));
+    const int first = ModeShown();
+    // A second profile with another mode, then back to the first: the pad follows each.
+    UiStep(sandbox_, {"click", Row("profile_fun_spread_btn").value("name").toString()});
+    UiStep(sandbox_, {"click", Row("device_add_btn").value("name").toString()});
+    UiStep(sandbox_, {"click", "confirm_btn"});
+    const QString combo = Row("device_profile_combo").value("name").toString();
+    ASSERT_TRUE(Soon([&] { return Row("device_profile_combo").value("count").toInt() == 2; }));
+    UiStep(sandbox_, {"select", combo, "1"});
+    ASSERT_TRUE(Soon([&] { return Row("device_profile_combo").value("index").toInt() == 1; }));
+    const int other = first == 3 ? 8 : 3;
+    SelectMode(other);
+    ASSERT_TRUE(Soon([&] { return PadByte(kModeByte) == other; })) << PadByte(kModeByte);
+    UiStep(sandbox_, {"select", combo, "0"});
+    EXPECT_TRUE(Soon([&] { return PadByte(kModeByte) == first; })) << PadByte(kModeByte);
+    EXPECT_EQ(ModeShown(), first);
+}
+
 TEST_F(MousePadE2e, AChangeMadeOnThePadShowsInTheWindow) {
     ASSERT_TRUE(Soon([&] { return ModeShown() == 0; }));
     Ctl({"sim", "set", "mousepad", "param", QString::number(kModeByte), "7"});
