@@ -8,6 +8,8 @@
 //   PreviewCpuMinimised the same with the window minimised (goal: under 0.3 %)
 //   StaticCpuShown      CPU time over 10 s with a static effect (mode 6), the window shown
 //                       (goal: under 0.3 %)
+//   MousePreviewCpuShown, MousePreviewCpuMinimised, MousePadPreviewCpuShown
+//                       the same with only the simulated mouse or pad, in its colour wave
 //   HostFramesReceiver  mode 29 through the receiver at 1 ms per report: lighting frames
 //                       sent per second and those the busy-skip dropped over 10 s
 //   AppStateOutOfReach  mode 29 through the receiver, the keyboard out of reach for a minute:
@@ -125,15 +127,18 @@ class Program {
     qint64 startedUs_ = 0;
 };
 
-bool KeyboardReady(const QJsonObject& state) {
+// True when the entry of `family` ("keyboard", "mouse", "MousePad") is shown and ready.
+bool FamilyReady(const QJsonObject& state, const QString& family) {
     for (const QJsonValue& entry : state.value("entries").toArray()) {
         const QJsonObject e = entry.toObject();
-        if (e.value("family").toString() == "keyboard") {
+        if (e.value("family").toString() == family) {
             return e.value("shown").toBool() && e.value("ready").toBool();
         }
     }
     return false;
 }
+
+bool KeyboardReady(const QJsonObject& state) { return FamilyReady(state, "keyboard"); }
 
 // The keyboard's entry of an "app state" reply (empty when there is none).
 QJsonObject KeyboardEntry(const QJsonObject& state) {
@@ -159,9 +164,9 @@ double CpuPercentOver(qint64 pid, std::chrono::seconds span) {
     return 100.0 * static_cast<double>(after - before) / ticksPerSecond / seconds;
 }
 
-// The keyboard's lighting through the window: mode `mode` of the mode list, then speed
+// The shown page's lighting through the window: mode `mode` of the mode list, then speed
 // `speed` unless it is negative (the audio modes hide the speed slider).
-bool SetKeyboardLighting(Program& program, int mode, int speed) {
+bool SetShownLighting(Program& program, int mode, int speed) {
     if (!program.Request(
             {{"type", ipc::kAppUiSelect}, {"name", "light_combo_modeSelect"}, {"index", mode}})) {
         return false;
@@ -213,19 +218,22 @@ void IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// The preview showing mode `mode` (at `speed` unless negative), with the window shown or
-// minimised.
-void PreviewCpu(benchmark::State& state, int mode, int speed, bool minimised) {
+// The preview of the only device plugged in (`simulated`, a --simulate name; `family`, its
+// family's name in "app state"), showing mode `mode` (at `speed` unless negative), with the
+// window shown or minimised.
+void PreviewCpuOf(benchmark::State& state, const QString& simulated, const QString& family,
+                  int mode, int speed, bool minimised) {
     double percent = 0;
     for (auto _ : state) {
-        Program program({QStringLiteral("--simulate=keyboard")}, true);
+        Program program({QStringLiteral("--simulate=") + simulated}, true);
         QJsonObject reported;
-        if (!program.WaitForState(KeyboardReady, &reported)) {
-            state.SkipWithError("the simulated keyboard did not connect");
+        if (!program.WaitForState([&](const QJsonObject& s) { return FamilyReady(s, family); },
+                                  &reported)) {
+            state.SkipWithError("the simulated device did not connect");
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the first read-out settles
-        if (!SetKeyboardLighting(program, mode, speed)) {
+        if (!SetShownLighting(program, mode, speed)) {
             state.SkipWithError("the lighting could not be set through the window");
             return;
         }
@@ -243,6 +251,10 @@ void PreviewCpu(benchmark::State& state, int mode, int speed, bool minimised) {
     }
     state.counters["cpu_percent_of_one_core"] = percent;
 }
+void PreviewCpu(benchmark::State& state, int mode, int speed, bool minimised) {
+    PreviewCpuOf(state, QStringLiteral("keyboard"), QStringLiteral("keyboard"), mode, speed,
+                 minimised);
+}
 BENCHMARK_CAPTURE(PreviewCpu, Shown, 1, 4, false)
     ->Name("PreviewCpuShown")
     ->UseManualTime()
@@ -255,6 +267,26 @@ BENCHMARK_CAPTURE(PreviewCpu, Minimised, 1, 4, true)
     ->Iterations(1);
 BENCHMARK_CAPTURE(PreviewCpu, Static, 6, -1, false)
     ->Name("StaticCpuShown")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+// The mouse's and the pad's pictures in their colour wave (mode 0) at full speed: the same
+// goals as the keyboard's (under 2 % shown, under 0.3 % minimised).
+BENCHMARK_CAPTURE(PreviewCpuOf, MouseShown, QStringLiteral("mouse"), QStringLiteral("mouse"), 0, 4,
+                  false)
+    ->Name("MousePreviewCpuShown")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PreviewCpuOf, MouseMinimised, QStringLiteral("mouse"), QStringLiteral("mouse"), 0,
+                  4, true)
+    ->Name("MousePreviewCpuMinimised")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PreviewCpuOf, PadShown, QStringLiteral("mousepad"), QStringLiteral("MousePad"), 0,
+                  4, false)
+    ->Name("MousePadPreviewCpuShown")
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -274,7 +306,7 @@ void HostFramesReceiver(benchmark::State& state) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(2));  // the slow read-out settles
-        if (!SetKeyboardLighting(program, 29, -1)) {
+        if (!SetShownLighting(program, 29, -1)) {
             state.SkipWithError("the lighting could not be set through the window");
             return;
         }
@@ -316,7 +348,7 @@ void AppStateOutOfReach(benchmark::State& state) {
             state.SkipWithError("the simulated keyboard did not connect");
             return;
         }
-        if (!SetKeyboardLighting(program, 29, -1) ||
+        if (!SetShownLighting(program, 29, -1) ||
             !program.Request({{"type", ipc::kSimReach}, {"device", "keyboard"}, {"on", false}})) {
             state.SkipWithError("mode 29 or the keyboard's leaving could not be set");
             return;
