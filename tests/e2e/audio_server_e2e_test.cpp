@@ -125,19 +125,27 @@ void WaitForStillFrames(const Sandbox& sandbox) {
     }
 }
 
-TEST(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
-        GTEST_SKIP() << "pulseaudio and paplay are not installed (scripts/install-deps.sh)";
+// A sandbox, a home for the sound server, and a tone switched on and off every 150 ms (the
+// band levels follow changes) for it to play.
+class AudioServerE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
+            GTEST_SKIP() << "pulseaudio and paplay are not installed (scripts/install-deps.sh)";
+        }
+        ASSERT_TRUE(sandbox.IsValid());
+        ASSERT_TRUE(home.isValid());
+        wav = home.filePath(QStringLiteral("beat.wav"));
+        ASSERT_TRUE(test::WriteFile(wav, test::MakeWav({}, 3.0, test::GatedSine(440.0, 0.15))));
     }
-    Sandbox sandbox;
-    ASSERT_TRUE(sandbox.IsValid());
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString wav = home.filePath(QStringLiteral("beat.wav"));
-    // A tone switched on and off every 150 ms: the band levels follow changes.
-    ASSERT_TRUE(test::WriteFile(wav, test::MakeWav({}, 3.0, test::GatedSine(440.0, 0.15))));
 
+    Sandbox sandbox;
+    QTemporaryDir home;
+    QString wav;
+};
+
+TEST_F(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart) {
     auto program = StartWithKeyboardReady(sandbox, {QStringLiteral("--simulate=keyboard")});
     ASSERT_TRUE(program);
     UiStep(sandbox, {"select", "light_combo_modeSelect", QString::number(kAudioReactiveEntry)});
@@ -163,18 +171,7 @@ bool AnswersState(const Sandbox& sandbox) {
     return run.finished && run.exitCode == 0;
 }
 
-TEST(AudioServerE2e, AStalledServerHoldsNeitherTheWindowNorTheEnd) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) {
-        GTEST_SKIP() << "pulseaudio and paplay are not installed (scripts/install-deps.sh)";
-    }
-    Sandbox sandbox;
-    ASSERT_TRUE(sandbox.IsValid());
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString wav = home.filePath(QStringLiteral("beat.wav"));
-    ASSERT_TRUE(test::WriteFile(wav, test::MakeWav({}, 3.0, test::GatedSine(440.0, 0.15))));
-
+TEST_F(AudioServerE2e, AStalledServerHoldsNeitherTheWindowNorTheEnd) {
     SoundServer server(sandbox, home.path());
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(server.Play(wav));
