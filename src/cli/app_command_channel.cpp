@@ -21,13 +21,7 @@ constexpr int kExitWaitMs = 15000;
 
 int AskProgram(const QJsonObject& request, QJsonObject* reply, bool waitForExit) {
     // Qt's socket classes want an application object, even without an event loop.
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "rerovctl";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    const std::unique_ptr<QCoreApplication> app = MakeCoreApplicationIfNone();
     // The program would refuse it and close the channel; say why here instead.
     if (ipc::EncodeMessage(request).size() > qsizetype{4} + ipc::kMaxMessageBytes) {
         PrintError("the request is larger than the channel's limit of " +

@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <iostream>
 #include <vector>
@@ -8,6 +9,14 @@
 #include "sim/simulated_bus.h"
 
 namespace rerov::cli {
+
+std::unique_ptr<QCoreApplication> MakeCoreApplicationIfNone() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    static int argc = 1;
+    static char name[] = "rerovctl";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 
 CliSession::CliSession() = default;
 

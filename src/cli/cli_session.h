@@ -10,11 +10,18 @@
 #include "cli/cli_options.h"
 #include "device_link/device_link.h"
 
+class QCoreApplication;
+
 namespace rerov::sim {
 class SimulatedBus;
 }
 
 namespace rerov::cli {
+
+/// Qt's socket and bus classes want an application object even without an event loop: a new
+/// one named "rerovctl" while the process has none (the caller keeps it for as long as it
+/// uses them), else null.
+std::unique_ptr<QCoreApplication> MakeCoreApplicationIfNone();
 
 class CliSession {
   public:

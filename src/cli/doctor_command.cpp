@@ -31,13 +31,7 @@ int RunDoctorCommand(const std::vector<std::string>& args) {
         }
     }
     // The session bus wants an application object, even without an event loop.
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "rerovctl";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    const std::unique_ptr<QCoreApplication> app = MakeCoreApplicationIfNone();
     const std::vector<doctor::Finding> findings = doctor::CheckThisMachine();
     std::cout << (json ? doctor::FormatJson(findings) : doctor::FormatText(findings));
     std::cout.flush();

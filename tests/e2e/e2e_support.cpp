@@ -62,6 +62,20 @@ QJsonArray UiControls(const Sandbox& sandbox) {
     return QJsonDocument::fromJson(run.out.toUtf8()).array();
 }
 
+void ImportJumpMacro(const Sandbox& sandbox, const QString& family) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString macro = folder.filePath("jump.mac");
+    {
+        QFile file(macro);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"Events":[{"Action":"down","Button":4,"Delay":"20","Type":1},)"
+                   R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
+    }
+    const RunOutcome run = Rerovctl(sandbox, {"macro", family, "import", macro});
+    EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
+}
+
 QJsonObject ShownRow(const QJsonArray& rows, const QString& window, const QString& name) {
     QJsonObject first;
     for (const QJsonValue& row : rows) {

@@ -68,6 +68,9 @@ RunOutcome Rerovctl(const Sandbox& sandbox, const QStringList& arguments);
 void UiStep(const Sandbox& sandbox, const QStringList& arguments);
 // The rows of "rerovctl app ui list --json" (a test failure and none when it fails).
 QJsonArray UiControls(const Sandbox& sandbox);
+// Imports the two-step macro "jump" (button 4 pressed, released 300 ms later) into the
+// macro list of `family` with "rerovctl macro FAMILY import"; a test failure when it fails.
+void ImportJumpMacro(const Sandbox& sandbox, const QString& family);
 // The row of control `name` in `window` of `rows` as a person sees it: the control of that
 // name, or where pages repeat it ("name#K", one per device page) the one shown, else the
 // first. Empty when there is none.

@@ -74,16 +74,7 @@ class KeyboardDeviceE2e : public ::testing::TestWithParam<const char*> {
     // Imports a two-step macro "jump" with rerovctl (the list then holds `index` + 1 macros)
     // and gives macro `index` to F5 in the window.
     void PutMacroOnF5(int index = 0) {
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString macro = folder.filePath("jump.mac");
-        {
-            QFile file(macro);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(R"({"Events":[{"Action":"down","Button":4,"Delay":"20","Type":1},)"
-                       R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
-        }
-        Ctl({"macro", "keyboard", "import", macro});
+        ImportJumpMacro(sandbox_, "keyboard");
         // The window follows the import a moment later and shows the key's entry again, as
         // a user sees the new macro appear before choosing it; editing the key before that
         // would race the refresh.

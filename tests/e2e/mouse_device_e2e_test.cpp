@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -117,16 +115,7 @@ TEST_P(MouseDeviceE2e, WhatTheUserChangesReachesTheMouseAndTheMouseShowsInTheWin
     EXPECT_EQ(Block().at(kReportRateByte), 2);
 
     // The forward button plays an imported macro.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString macro = folder.filePath("jump.mac");
-    {
-        QFile file(macro);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"Events":[{"Action":"down","Button":4,"Delay":"20","Type":1},)"
-                   R"({"Action":"up","Button":4,"Delay":"300","Type":1}],"Version":64})");
-    }
-    Ctl({"macro", "mouse", "import", macro});
+    ImportJumpMacro(sandbox_, "mouse");
     const QRegularExpression listed(QStringLiteral("MainWnd +macro_name_list#0 +.* of 1\\b"));
     ASSERT_TRUE(Soon([&] {
         return Rerovctl(sandbox_, {"app", "ui", "list"}).out.contains(listed);
