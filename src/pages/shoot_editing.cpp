@@ -42,9 +42,8 @@ ShootEditing* ShootEditing::Attach(CDevicePageUI& page) {
     place->layout()->addWidget(editor);
     auto* editing = new ShootEditing(page, editor);
     // The folder the device's download reads (rerovctl's ShootFiles::ForMouse is the same).
-    const mouse::ShootFileOutcome prepared =
-        editor->SetFiles(mouse::ShootFiles(page.Device().ProfileFolder(), DefaultDataFolder()));
-    if (!prepared.Ok()) qCWarning(lcDevicePage) << "gun files:" << prepared.detail.c_str();
+    // The gun files are read when the editor is first shown (the Recoil tab).
+    editor->SetFiles(mouse::ShootFiles(page.Device().ProfileFolder(), DefaultDataFolder()));
     editing->SetUpRoutes();
     return editing;
 }

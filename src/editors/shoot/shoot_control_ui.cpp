@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QtGlobal>
 #include <algorithm>
 
 #include "controls/control_lookup.h"
@@ -87,14 +89,25 @@ bool CShootControlUI::Build(QString* error) {
     return true;
 }
 
-mouse::ShootFileOutcome CShootControlUI::SetFiles(mouse::ShootFiles files) {
+void CShootControlUI::SetFiles(mouse::ShootFiles files) {
     files_ = std::move(files);
+    filesLoaded_ = false;
+    if (isVisible()) LoadFiles();
+}
+
+void CShootControlUI::showEvent(QShowEvent* event) {
+    if (!filesLoaded_) LoadFiles();
+    ui::CHorizontalLayoutUI::showEvent(event);
+}
+
+void CShootControlUI::LoadFiles() {
+    filesLoaded_ = true;
     const mouse::ShootFileOutcome prepared = files_.Prepare();
+    if (!prepared.Ok()) qWarning("gun files: %s", prepared.detail.c_str());
     gun_ = -1;
     bullet_ = -1;
     SelectGun(0);
     SelectBullet(0);
-    return prepared;
 }
 
 void CShootControlUI::SelectGun(int gun) {

@@ -32,10 +32,12 @@ class CShootControlUI : public ui::CHorizontalLayoutUI {
     /// Builds the layout and finds its controls; false with *error when one is missing.
     bool Build(QString* error = nullptr);
 
-    /// The gun files to edit; sets up the missing or broken ones from their factory copies,
-    /// then selects gun 0 and bullet 0. Returns the first failure of the set-up (the guns that
-    /// could be read are shown all the same).
-    mouse::ShootFileOutcome SetFiles(mouse::ShootFiles files);
+    /// The gun files to edit. They are read when the editor is first shown (at once when it
+    /// is shown now): every page is built at start-up, and most starts never open this tab.
+    /// Then the missing or broken ones are set up from their factory copies (a failure is
+    /// logged; the guns that could be read are shown all the same) and gun 0 and bullet 0
+    /// are selected.
+    void SetFiles(mouse::ShootFiles files);
 
     /// Selects gun `gun` (kept within 0..3) and shows its bullets.
     void SelectGun(int gun);
@@ -69,11 +71,16 @@ class CShootControlUI : public ui::CHorizontalLayoutUI {
 
     ShootRecoilPlot* Plot() const { return plot_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void LoadFiles();
     void ShowBullet();
     void ShowList();
 
     mouse::ShootFiles files_{{}, {}};
+    bool filesLoaded_ = true;  // nothing to read before SetFiles
     ShootPattern pattern_{};
     int gun_ = 0;
     int bullet_ = -1;
