@@ -58,7 +58,11 @@ void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
     switch (change) {
         case KeyChange::Light:
             changedLights_.insert(&key);
-            update(key.geometry());
+            // One rectangle around every light changed since the last paint: a frame of a
+            // running effect changes most keys, and a region of a hundred small rectangles
+            // costs more to track, draw and flush than the pixels between them.
+            lightBounds_ |= key.geometry();
+            update(lightBounds_);
             break;
         case KeyChange::Marks:
             update(key.geometry());
@@ -175,6 +179,7 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         layers_.ComposeKeys(changed);
     }
     changedLights_.clear();
+    lightBounds_ = QRect();
 
     QPainter painter(this);
     const QImage& picture = layers_.Picture();

@@ -74,6 +74,7 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     PictureLayers layers_;
     bool lookChanged_ = true;
     QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves
+    QRect lightBounds_;                        // around the keys of changedLights_
 };
 
 }  // namespace rerov::ui

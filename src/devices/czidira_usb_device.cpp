@@ -114,7 +114,7 @@ void CZidiraUSBDevice::EndLightFrameRest() {
 }
 
 bool CZidiraUSBDevice::RestLightFrames() {
-    if (SendsLightFrames()) return false;
+    if (SendsLightFrames() || lastFrameChanged_) return false;
     lightFramesResting_.store(true);
     // A writer that changed a colour before the flag was set did not see it: look at the
     // generation after setting it (both sequentially consistent, so one of the two sees
@@ -217,7 +217,8 @@ void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
     lightFramesOffered_.fetch_add(1);
     seenGeneration_ = lightGeneration_.load();
     const PaintedFrame frame{view, lightsShown, lightsShown ? seenGeneration_ : 0};
-    if (!repaintLights_.exchange(false) && frame == painted_) return;
+    lastFrameChanged_ = repaintLights_.exchange(false) || frame != painted_;
+    if (!lastFrameChanged_) return;
     painted_ = frame;
     const int count = LightCount();
     std::vector<uint32_t> colours(static_cast<size_t>(count), 0);

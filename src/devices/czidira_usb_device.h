@@ -239,10 +239,12 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// (DeviceListEntry::LightFramesWanted).
     virtual bool WantsLightFrames() const { return PreviewVisible(); }
     /// The entry's lighting timer (UI thread), after a frame: true when the timer may rest
-    /// because the page shows the newest colours and the device takes no frames from the
-    /// host. From then on the next colour change, repaint or function switch asks the
-    /// entry for frames again (DeviceListEntry::LightFramesWanted), so a static effect
-    /// wakes nothing.
+    /// because the frame found nothing new to show (the page shows the newest colours) and
+    /// the device takes no frames from the host. After a frame that showed a change it
+    /// keeps running: a running effect changes colours at every preview step, and a timer
+    /// woken by each step would paint at the step rate instead of its own period. Once
+    /// resting, the next colour change, repaint or function switch asks the entry for
+    /// frames again (DeviceListEntry::LightFramesWanted), so a static effect wakes nothing.
     bool RestLightFrames();
     /// True while the frame timer rests (RestLightFrames); for the tests.
     bool LightFramesResting() const { return lightFramesResting_.load(); }
@@ -363,6 +365,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     };
     PaintedFrame painted_;
     uint64_t seenGeneration_ = 0;  // the generation the last frame looked at (UI thread)
+    // The last frame handed the page something new (UI thread): the effect may be running,
+    // so the timer keeps its period instead of resting and being woken by every step.
+    bool lastFrameChanged_ = false;
     std::atomic<bool> repaintLights_{true};
     std::atomic<bool> lightFramesResting_{false};
     std::atomic<uint64_t> lightFramesOffered_{0};

@@ -34,7 +34,10 @@ class RecordingView : public DevicePageView {
     }
     bool HasKeyButton(int) const override { return true; }
     bool HasLight(int light) const override { return light % 2 == 0; }
-    void PaintLights(const std::vector<uint32_t>& colours) override { painted = colours; }
+    void PaintLights(const std::vector<uint32_t>& colours) override {
+        painted = colours;
+        ++paints;
+    }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int key) override { shownKey = key; }
     void ShowSettings() override { ++settingsShown; }
@@ -48,6 +51,7 @@ class RecordingView : public DevicePageView {
     int mappedKeys = -1;
     int mappedLights = -1;
     std::vector<uint32_t> painted;
+    int paints = 0;
     int shownKey = -2;
     int settingsShown = 0;
     AudioLightWords audio;
@@ -185,8 +189,17 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
         {"another function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 1},
         {"the same function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 0},
     };
-    device.StreamLightFrame();
-    ASSERT_TRUE(device.RestLightFrames());
+    // The frame that shows something new keeps the timer at its period; the next one that
+    // finds nothing new lets it rest.
+    auto settle = [&] {
+        device.StreamLightFrame();
+        if (!device.RestLightFrames()) {
+            device.StreamLightFrame();
+            EXPECT_TRUE(device.RestLightFrames());
+        }
+        EXPECT_TRUE(device.LightFramesResting());
+    };
+    settle();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         entry.wakes = 0;
@@ -198,14 +211,41 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
             EXPECT_FALSE(device.RestLightFrames());
         }
         device.StreamLightFrame();
-        EXPECT_TRUE(device.RestLightFrames());
-        EXPECT_TRUE(device.LightFramesResting());
+        EXPECT_EQ(device.RestLightFrames(), step.wakes == 0);
+        settle();
     }
     // Hidden, nothing asks: the frames have nowhere to go.
     device.SetPreviewVisible(false);
     entry.wakes = 0;
     device.SetLightColor(1, 7);
     EXPECT_EQ(entry.wakes, 0);
+}
+
+// A running effect changes colours at every preview step (64 a second); the frame timer
+// keeps its own period then: no step asks for a frame of its own.
+TEST(DeviceBase, ARunningEffectPaintsAtTheTimersPeriodNotAtEveryStep) {
+    CZidiraUSBDevice device;
+    RecordingView view;
+    WakeCountingEntry entry;
+    device.SetView(&view);
+    device.Configure(Counts(3, 0, "page.ui"));
+    device.SetListEntry(&entry);
+    device.StreamLightFrame();
+    uint32_t colour = 1;
+    for (int tick = 0; tick < 5; ++tick) {
+        SCOPED_TRACE(tick);
+        EXPECT_FALSE(device.RestLightFrames());  // the frame showed a change: keep running
+        entry.wakes = 0;
+        for (int step = 0; step < 3; ++step) device.SetLightColor(step, ++colour);
+        EXPECT_EQ(entry.wakes, 0);
+        const int paintsBefore = view.paints;
+        device.StreamLightFrame();
+        EXPECT_EQ(view.paints, paintsBefore + 1);
+        EXPECT_EQ(view.painted[2], colour);
+    }
+    // The effect stops: one more frame finds nothing new, and the timer rests.
+    device.StreamLightFrame();
+    EXPECT_TRUE(device.RestLightFrames());
 }
 
 TEST(DeviceBase, RecordGivesKind) {
