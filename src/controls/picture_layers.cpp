@@ -1,6 +1,7 @@
 #include "controls/picture_layers.h"
 
 #include <QPainter>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -75,14 +76,15 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
     dpr_ = dpr;
     masks_.clear();
     tiles_.clear();
-    caps_ = NewLayer(true);
-    labels_ = NewLayer(false);
-    if (caps_.isNull() || labels_.isNull()) {
+    // The whole layers are needed only while the tiles are cut from them.
+    QImage caps = NewLayer(true);
+    QImage labels = NewLayer(false);
+    if (caps.isNull() || labels.isNull()) {
         Clear();
         return;
     }
     {
-        QPainter painter(&caps_);
+        QPainter painter(&caps);
         PaintBehind(painter, picture);
         picture.DoPaint(painter, picture.rect());
         for (CDeviceKeyButtonUI* key : keys) {
@@ -93,7 +95,7 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         }
     }
     {
-        QPainter painter(&labels_);
+        QPainter painter(&labels);
         for (CDeviceKeyButtonUI* key : keys) {
             painter.save();
             painter.translate(key->pos());
@@ -101,32 +103,60 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
             painter.restore();
         }
     }
-    picture_ = caps_;
+    picture_ = caps;
     {
         QPainter painter(&picture_);
-        painter.drawImage(QPoint(0, 0), labels_);
+        painter.drawImage(QPoint(0, 0), labels);
     }
+    QHash<size_t, QImage> sharedCaps;
     for (const CDeviceKeyButtonUI* key : keys) {
         Tile tile;
         tile.pixels = PixelBox(key->geometry());
         if (tile.pixels.isEmpty()) continue;
+        tile.cap = SharedCap(sharedCaps, caps, tile.pixels);
+        if (tile.cap.isNull()) continue;  // no memory for it: the key stays as built
         tile.mask = Mask(*key, tile.pixels);
-        tile.label = LabelBox(tile.pixels);
+        tile.label = LabelBox(labels, tile.pixels);
+        if (!tile.label.isEmpty()) tile.text = labels.copy(tile.label);
+        if (tile.text.isNull()) tile.label = QRect();
         tiles_.insert(key, tile);
     }
     ComposeKeys(keys);
 }
 
+QImage PictureLayers::SharedCap(QHash<size_t, QImage>& caps, const QImage& layer,
+                                const QRect& pixels) {
+    QImage cap = layer.copy(pixels);
+    if (cap.isNull()) return cap;
+    // Alike tiles have one hash; a hash shared by unlike ones keeps the first of them shared.
+    const size_t hash =
+        qHashBits(cap.constBits(), static_cast<size_t>(cap.sizeInBytes()), qHash(pixels.size()));
+    const auto found = caps.constFind(hash);
+    if (found != caps.constEnd() && *found == cap) return *found;
+    if (found == caps.constEnd()) caps.insert(hash, cap);
+    return cap;
+}
+
 void PictureLayers::ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys) {
     if (picture_.isNull()) return;
-    QRgb tint[256];
     for (const CDeviceKeyButtonUI* key : keys) {
         const auto found = tiles_.constFind(key);
         if (found == tiles_.constEnd()) continue;  // outside the picture
         const bool lit = key->GetLightOn() != 0 && key->GetLightLevel() > 0;
-        if (lit) render::TintTable({key->GetLightColour(), key->GetLightLevel(), true}, tint);
-        ComposeTile(*found, lit ? tint : nullptr);
+        ComposeTile(*found, lit ? Tint(key->GetLightColour(), key->GetLightLevel()) : nullptr);
     }
+}
+
+const QRgb* PictureLayers::Tint(quint32 colour, int level) {
+    const quint64 made = quint64(colour) << 8 | quint64(std::clamp(level, 0, 255));
+    for (const TintSlot& slot : tints_) {
+        if (slot.made == made) return slot.table;
+    }
+    TintSlot& slot = tints_[nextTint_];
+    nextTint_ = (nextTint_ + 1) % tints_.size();
+    render::TintTable({colour, level, true}, slot.table);
+    slot.made = made;
+    return slot.table;
 }
 
 namespace {
@@ -166,37 +196,40 @@ void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint) {
     const bool lit = tint != nullptr && !tile.mask.isNull();
     // Row pointers from the bits once: scanLine() on a writable image checks for sharing
     // on every call.
-    const uchar* capBits = caps_.constBits();
-    const uchar* textBits = labels_.constBits();
+    const uchar* capBits = tile.cap.constBits();
+    const uchar* maskBits = lit ? tile.mask.constBits() : nullptr;
     uchar* outBits = picture_.bits();
-    const qsizetype capStride = caps_.bytesPerLine();
-    const qsizetype textStride = labels_.bytesPerLine();
+    const qsizetype capStride = tile.cap.bytesPerLine();
+    const qsizetype maskStride = lit ? tile.mask.bytesPerLine() : 0;
     const qsizetype outStride = picture_.bytesPerLine();
-    for (int y = px.top(); y <= px.bottom(); ++y) {
-        const auto* cap = reinterpret_cast<const QRgb*>(capBits + y * capStride) + px.left();
-        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride) + px.left();
+    for (int row = 0; row < px.height(); ++row) {
+        const auto* cap = reinterpret_cast<const QRgb*>(capBits + row * capStride);
+        auto* out = reinterpret_cast<QRgb*>(outBits + (px.top() + row) * outStride) + px.left();
         if (lit) {
-            BlendRow(tile.mask.constScanLine(y - px.top()), tint, cap, out, px.width());
+            BlendRow(maskBits + row * maskStride, tint, cap, out, px.width());
         } else {
             std::copy_n(cap, px.width(), out);
         }
     }
     const QRect& label = tile.label;
-    for (int y = label.top(); y <= label.bottom(); ++y) {
-        const auto* text = reinterpret_cast<const QRgb*>(textBits + y * textStride);
-        auto* out = reinterpret_cast<QRgb*>(outBits + y * outStride);
-        for (int x = label.left(); x <= label.right(); ++x) {
+    const uchar* textBits = tile.text.constBits();
+    const qsizetype textStride = tile.text.bytesPerLine();
+    for (int row = 0; row < label.height(); ++row) {
+        const auto* text = reinterpret_cast<const QRgb*>(textBits + row * textStride);
+        auto* out =
+            reinterpret_cast<QRgb*>(outBits + (label.top() + row) * outStride) + label.left();
+        for (int x = 0; x < label.width(); ++x) {
             if (qAlpha(text[x]) != 0) out[x] = Over(text[x], out[x]);
         }
     }
 }
 
-QRect PictureLayers::LabelBox(const QRect& pixels) const {
+QRect PictureLayers::LabelBox(const QImage& labels, const QRect& pixels) {
     // The label covers a small part of its key: only that part is blended again per frame.
     int left = pixels.right() + 1, right = pixels.left() - 1;
     int top = pixels.bottom() + 1, bottom = pixels.top() - 1;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(labels_.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(labels.constScanLine(y));
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
             if (qAlpha(line[x]) == 0) continue;
             left = std::min(left, x);
@@ -237,13 +270,22 @@ QImage PictureLayers::Mask(const CDeviceKeyButtonUI& key, const QRect& pixels) {
 }
 
 qint64 PictureLayers::Bytes() const {
-    qint64 bytes = caps_.sizeInBytes() + labels_.sizeInBytes() + picture_.sizeInBytes();
+    qint64 bytes = picture_.sizeInBytes();
     for (const QImage& mask : masks_) bytes += mask.sizeInBytes();
+    // Shared caps once each (alike tiles share the image's data).
+    QSet<qint64> caps;
+    for (const Tile& tile : tiles_) {
+        if (!caps.contains(tile.cap.cacheKey())) {
+            caps.insert(tile.cap.cacheKey());
+            bytes += tile.cap.sizeInBytes();
+        }
+        bytes += tile.text.sizeInBytes();
+    }
     return bytes;
 }
 
 void PictureLayers::Clear() {
-    caps_ = labels_ = picture_ = QImage();
+    picture_ = QImage();
     masks_.clear();
     tiles_.clear();
     size_ = QSize();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace rerov::ui {
@@ -13,10 +14,12 @@ class CDeviceKeyButtonUI;
 
 /// The cached drawing of a device picture, so that a frame of the lighting costs a few small
 /// copies per changed key instead of every key's images:
-///   - caps: what is behind the picture (the ancestors' backgrounds), the picture's own
-///     background and every key's cap at rest: opaque;
-///   - labels: every key's label on a transparent layer, drawn over the light as the key
-///     itself would (only the box its pixels cover);
+///   - caps: each key's tile at rest (what is behind the picture, the picture's own
+///     background and the key's cap): opaque; keys whose tiles are alike to the pixel share
+///     one, so a frame reads a few small images that stay in the cache, not a layer the
+///     size of the picture;
+///   - labels: each key's label over transparency, only the box its pixels cover, drawn
+///     over the light as the key itself would;
 ///   - masks: each key's light shape as 8-bit alpha, drawn once where the key lies in device
 ///     pixels (keys of one shape and offset share it);
 ///   - picture: caps, light and labels composed; the control copies it to the screen.
@@ -52,21 +55,31 @@ class PictureLayers {
     // What a key's tile is composed from, in device pixels.
     struct Tile {
         QRect pixels;  // the key's pixels in the picture
+        QImage cap;    // the tile at rest over `pixels` (RGB32), shared by alike tiles
         QImage mask;   // the light shape over `pixels` (Alpha8), null: the key has no light
         QRect label;   // the part of `pixels` its label covers
+        QImage text;   // the label's pixels over `label` (premultiplied ARGB)
     };
+    // A light's tint table with what it was made for: lights of one colour and level share
+    // one (a wave lights whole columns alike, a static effect every key).
+    struct TintSlot {
+        quint64 made = ~quint64(0);  // colour << 8 | level; none
+        QRgb table[256];
+    };
+    const QRgb* Tint(quint32 colour, int level);
     QImage NewLayer(bool opaque) const;
     QImage Mask(const CDeviceKeyButtonUI& key, const QRect& pixels);
-    QRect LabelBox(const QRect& pixels) const;
+    static QRect LabelBox(const QImage& labels, const QRect& pixels);
+    static QImage SharedCap(QHash<size_t, QImage>& caps, const QImage& layer, const QRect& pixels);
     void ComposeTile(const Tile& tile, const QRgb* tint);
 
     QSize size_;
     qreal dpr_ = 1.0;
-    QImage caps_;
-    QImage labels_;
     QImage picture_;
     QHash<QString, QImage> masks_;  // by size, offset and light image description
     QHash<const CDeviceKeyButtonUI*, Tile> tiles_;
+    std::array<TintSlot, 32> tints_;  // the tables used last, replaced in turn
+    size_t nextTint_ = 0;
 };
 
 }  // namespace rerov::ui

@@ -46,13 +46,24 @@ QImage& TintScratch(QSize size) {
 
 }  // namespace
 
+namespace {
+
+// (n + 127) / 255 for n up to 255 * 255, by a multiply and a shift: a table is built per lit
+// key per frame, and the divisions were most of its cost.
+constexpr uint Div255Rounded(uint n) { return ((n + 127) * 257 + 257) >> 16; }
+static_assert(Div255Rounded(0) == 0 && Div255Rounded(128) == 1 && Div255Rounded(127) == 0 &&
+              Div255Rounded(255 * 255) == 255 && Div255Rounded(382) == 1 &&
+              Div255Rounded(383) == 2);
+
+}  // namespace
+
 void render::TintTable(const ImageTint& tint, QRgb (&table)[256]) {
     const uint r = tint.colour & 0xFF, g = (tint.colour >> 8) & 0xFF,
                b = (tint.colour >> 16) & 0xFF;
     const uint level = static_cast<uint>(std::clamp(tint.level, 0, 255));
     for (uint alpha = 0; alpha < 256; ++alpha) {
-        const uint a = (alpha * level + 127) / 255;
-        table[alpha] = qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
+        const uint a = Div255Rounded(alpha * level);
+        table[alpha] = qRgba(Div255Rounded(r * a), Div255Rounded(g * a), Div255Rounded(b * a), a);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/device_key_button.h"
+#include "controls/render_engine.h"
 #include "controls/select_panel.h"
 #include "tests/controls/test_support.h"
 
@@ -81,6 +82,30 @@ TEST(DeviceKeyButton, LightIsTintedWithItsColourAndLevel) {
 
     key.SetKeyLight(0x00FF00, 255, 0);
     EXPECT_EQ(test::Paint(&key).pixelColor(edge), QColor(Qt::black)) << "light off draws nothing";
+}
+
+// Every entry of the light's tint is the colour at the level, rounded to the nearest byte:
+// each level against the rounded quotient, for a few colours.
+TEST(DeviceKeyButton, TintTableRoundsEveryEntryToTheNearestByte) {
+    const quint32 colours[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x7F8081, 0x01FE40};
+    const auto rounded = [](uint n) { return (n + 127) / 255; };
+    for (const quint32 colour : colours) {
+        for (int level = 0; level <= 255; ++level) {
+            QRgb table[256];
+            render::TintTable({colour, level, true}, table);
+            for (uint alpha = 0; alpha < 256; ++alpha) {
+                const uint a = rounded(alpha * static_cast<uint>(level));
+                const QRgb want =
+                    qRgba(rounded((colour & 0xFF) * a), rounded(((colour >> 8) & 0xFF) * a),
+                          rounded(((colour >> 16) & 0xFF) * a), a);
+                ASSERT_EQ(table[alpha], want)
+                    << std::hex << colour << std::dec << " level " << level << " alpha " << alpha;
+            }
+        }
+    }
+    QRgb table[256];
+    render::TintTable({0xFFFFFF, 300, true}, table);  // a level beyond a byte is full
+    EXPECT_EQ(table[255], qRgba(255, 255, 255, 255));
 }
 
 TEST(DeviceKeyButton, MarksAreDrawnOnlyWhenShown) {

@@ -251,8 +251,10 @@ TEST(DevicePicture, LayersAreOpaqueAndTheirMemoryIsKnown) {
     EXPECT_TRUE(picture.panel->testAttribute(Qt::WA_OpaquePaintEvent));
     picture.panel->repaint();
     const qint64 area = qint64(picture.panel->width()) * picture.panel->height() * 4;
-    EXPECT_GE(picture.panel->LayerBytes(), 3 * area);
-    EXPECT_LT(picture.panel->LayerBytes(), 4 * area) << "three layers and small masks";
+    EXPECT_GE(picture.panel->LayerBytes(), area);
+    // The composed picture, and per key what it is composed from: caps that alike keys share,
+    // label boxes and masks.
+    EXPECT_LT(picture.panel->LayerBytes(), 2 * area) << "whole layers kept besides the picture";
 }
 
 }  // namespace
