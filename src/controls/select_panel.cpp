@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 #include "controls/device_key_button.h"
 #include "controls/notification.h"
@@ -58,11 +59,20 @@ void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
     switch (change) {
         case KeyChange::Light:
             changedLights_.insert(&key);
-            // One rectangle around every light changed since the last paint: a frame of a
-            // running effect changes most keys, and a region of a hundred small rectangles
-            // costs more to track, draw and flush than the pixels between them.
+            // One rectangle around the lights a frame changed, asked for once after the
+            // frame: a running effect changes most keys, and a region of a hundred small
+            // rectangles costs more to track, draw and flush than the pixels between them.
+            if (!lightUpdateQueued_) {
+                lightUpdateQueued_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        lightUpdateQueued_ = false;
+                        update(std::exchange(lightBounds_, QRect()));
+                    },
+                    Qt::QueuedConnection);
+            }
             lightBounds_ |= key.geometry();
-            update(lightBounds_);
             break;
         case KeyChange::Marks:
             update(key.geometry());
@@ -179,7 +189,6 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         layers_.ComposeKeys(changed);
     }
     changedLights_.clear();
-    lightBounds_ = QRect();
 
     QPainter painter(this);
     const QImage& picture = layers_.Picture();

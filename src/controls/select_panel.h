@@ -74,7 +74,8 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     PictureLayers layers_;
     bool lookChanged_ = true;
     QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves
-    QRect lightBounds_;                        // around the keys of changedLights_
+    QRect lightBounds_;  // around the lights changed since the last update asked for
+    bool lightUpdateQueued_ = false;
 };
 
 }  // namespace rerov::ui
