@@ -158,16 +158,26 @@ class WakeCountingEntry : public DeviceListEntry {
     int wakes = 0;
 };
 
+// A device with three lights on a page, its frames asked for by a counting entry.
+struct FramedDevice {
+    FramedDevice() {
+        device.SetView(&view);
+        device.Configure(Counts(3, 0, "page.ui"));
+        device.SetListEntry(&entry);
+    }
+    RecordingView view;
+    WakeCountingEntry entry;
+    CZidiraUSBDevice device;
+};
+
 // The frame timer rests once the page shows the newest colours, and whatever the page must
 // show next wakes it once: a changed colour, a repaint, a function switch. A change that
 // shows nothing new wakes nothing.
 TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
-    CZidiraUSBDevice device;
-    RecordingView view;
-    WakeCountingEntry entry;
-    device.SetView(&view);
-    device.Configure(Counts(3, 0, "page.ui"));
-    device.SetListEntry(&entry);
+    FramedDevice framed;
+    RecordingView& view = framed.view;
+    WakeCountingEntry& entry = framed.entry;
+    CZidiraUSBDevice& device = framed.device;
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -224,12 +234,10 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
 // A running effect changes colours at every preview step (64 a second); the frame timer
 // keeps its own period then: no step asks for a frame of its own.
 TEST(DeviceBase, ARunningEffectPaintsAtTheTimersPeriodNotAtEveryStep) {
-    CZidiraUSBDevice device;
-    RecordingView view;
-    WakeCountingEntry entry;
-    device.SetView(&view);
-    device.Configure(Counts(3, 0, "page.ui"));
-    device.SetListEntry(&entry);
+    FramedDevice framed;
+    RecordingView& view = framed.view;
+    WakeCountingEntry& entry = framed.entry;
+    CZidiraUSBDevice& device = framed.device;
     device.StreamLightFrame();
     uint32_t colour = 1;
     for (int tick = 0; tick < 5; ++tick) {
