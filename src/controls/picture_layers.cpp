@@ -5,12 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "controls/control_base.h"
 #include "controls/device_key_button.h"
+#include "controls/pixel_blend.h"
 #include "controls/render_engine.h"
 
 namespace rerov::ui {
@@ -33,20 +30,6 @@ void PaintBehind(QPainter& painter, const QWidget& widget) {
             ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
         ancestor->render(&painter, QPoint(0, 0), QRegion(behind), flags);
     }
-}
-
-// x times a / 255 for the four bytes of x at once (rounded), the one step of a blend.
-inline QRgb ByteMul(QRgb x, uint a) {
-    uint t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return x | t;
-}
-
-// A premultiplied `source` over an opaque `under`; the result stays opaque.
-inline QRgb Over(QRgb source, QRgb under) {
-    return (source + ByteMul(under, 255 - qAlpha(source))) | 0xff000000u;
 }
 
 }  // namespace
@@ -109,6 +92,7 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         painter.drawImage(QPoint(0, 0), labels);
     }
     QHash<size_t, QImage> sharedCaps;
+    QHash<QPair<qint64, qint64>, QImage> shades;
     for (const CDeviceKeyButtonUI* key : keys) {
         Tile tile;
         tile.pixels = PixelBox(key->geometry());
@@ -116,6 +100,7 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         tile.cap = SharedCap(sharedCaps, caps, tile.pixels);
         if (tile.cap.isNull()) continue;  // no memory for it: the key stays as built
         tile.mask = Mask(*key, tile.pixels);
+        if (!tile.mask.isNull()) tile.shade = SharedShade(shades, tile.cap, tile.mask);
         tile.label = LabelBox(labels, tile.pixels);
         if (!tile.label.isEmpty()) tile.text = labels.copy(tile.label);
         if (tile.text.isNull()) tile.label = QRect();
@@ -142,9 +127,29 @@ void PictureLayers::ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys) {
     for (const CDeviceKeyButtonUI* key : keys) {
         const auto found = tiles_.constFind(key);
         if (found == tiles_.constEnd()) continue;  // outside the picture
-        const bool lit = key->GetLightOn() != 0 && key->GetLightLevel() > 0;
-        ComposeTile(*found, lit ? Tint(key->GetLightColour(), key->GetLightLevel()) : nullptr);
+        const int level = key->GetLightLevel();
+        const bool lit = key->GetLightOn() != 0 && level > 0;
+        ComposeTile(*found, lit ? Tint(key->GetLightColour(), level) : nullptr, level >= 255);
     }
+}
+
+QImage PictureLayers::SharedShade(QHash<QPair<qint64, qint64>, QImage>& shades, const QImage& cap,
+                                  const QImage& mask) {
+    // Alike keys share their cap and their shape, so they share the shade too.
+    const QPair<qint64, qint64> made(cap.cacheKey(), mask.cacheKey());
+    const auto found = shades.constFind(made);
+    if (found != shades.constEnd()) return *found;
+    QImage shade(cap.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!shade.isNull()) {
+        for (int row = 0; row < cap.height(); ++row) {
+            blend::Shade(mask.constScanLine(row),
+                         reinterpret_cast<const QRgb*>(cap.constScanLine(row)),
+                         reinterpret_cast<QRgb*>(shade.scanLine(row)), cap.width());
+        }
+    }
+    // No memory for it: the key's light is blended in full instead.
+    shades.insert(made, shade);
+    return shade;
 }
 
 const QRgb* PictureLayers::Tint(quint32 colour, int level) {
@@ -159,56 +164,30 @@ const QRgb* PictureLayers::Tint(quint32 colour, int level) {
     return slot.table;
 }
 
-namespace {
-
-// One row of a lit key: each shape pixel's tint over the cap under it.
-void BlendRow(const uchar* alpha, const QRgb* tint, const QRgb* cap, QRgb* out, int width) {
-    int x = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time: the cap's channels times the tint's remaining alpha in 16-bit
-    // lanes, divided by 255 with rounding, plus the tint.
-    const __m128i lowBytes = _mm_set1_epi16(0x00ff);
-    const __m128i half = _mm_set1_epi16(0x0080);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    for (; x + 4 <= width; x += 4) {
-        const __m128i source = _mm_set_epi32(
-            static_cast<int>(tint[alpha[x + 3]]), static_cast<int>(tint[alpha[x + 2]]),
-            static_cast<int>(tint[alpha[x + 1]]), static_cast<int>(tint[alpha[x]]));
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cap + x));
-        __m128i rest = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(source, 24));
-        rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
-        __m128i rb = _mm_mullo_epi16(_mm_and_si128(under, lowBytes), rest);
-        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(under, 8), rest);
-        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-        ag = _mm_andnot_si128(lowBytes,
-                              _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-        const __m128i blended = _mm_add_epi32(source, _mm_or_si128(ag, rb));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(blended, opaque));
-    }
-#endif
-    for (; x < width; ++x) out[x] = Over(tint[alpha[x]], cap[x]);
-}
-
-}  // namespace
-
-void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint) {
+void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint, bool fullLevel) {
     const QRect& px = tile.pixels;
     const bool lit = tint != nullptr && !tile.mask.isNull();
+    // A full-level light leaves the same share of the cap under it in every frame: that
+    // share is made once (the shade), and the frame adds the light to it.
+    const bool shaded = lit && fullLevel && !tile.shade.isNull();
     // Row pointers from the bits once: scanLine() on a writable image checks for sharing
     // on every call.
-    const uchar* capBits = tile.cap.constBits();
+    const QImage& under = shaded ? tile.shade : tile.cap;
+    const uchar* underBits = under.constBits();
     const uchar* maskBits = lit ? tile.mask.constBits() : nullptr;
     uchar* outBits = picture_.bits();
-    const qsizetype capStride = tile.cap.bytesPerLine();
+    const qsizetype underStride = under.bytesPerLine();
     const qsizetype maskStride = lit ? tile.mask.bytesPerLine() : 0;
     const qsizetype outStride = picture_.bytesPerLine();
     for (int row = 0; row < px.height(); ++row) {
-        const auto* cap = reinterpret_cast<const QRgb*>(capBits + row * capStride);
+        const auto* below = reinterpret_cast<const QRgb*>(underBits + row * underStride);
         auto* out = reinterpret_cast<QRgb*>(outBits + (px.top() + row) * outStride) + px.left();
-        if (lit) {
-            BlendRow(maskBits + row * maskStride, tint, cap, out, px.width());
+        if (shaded) {
+            blend::TintOverShade(maskBits + row * maskStride, tint, below, out, px.width());
+        } else if (lit) {
+            blend::TintOver(maskBits + row * maskStride, tint, below, out, px.width());
         } else {
-            std::copy_n(cap, px.width(), out);
+            std::copy_n(below, px.width(), out);
         }
     }
     const QRect& label = tile.label;
@@ -218,9 +197,7 @@ void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint) {
         const auto* text = reinterpret_cast<const QRgb*>(textBits + row * textStride);
         auto* out =
             reinterpret_cast<QRgb*>(outBits + (label.top() + row) * outStride) + label.left();
-        for (int x = 0; x < label.width(); ++x) {
-            if (qAlpha(text[x]) != 0) out[x] = Over(text[x], out[x]);
-        }
+        blend::OverInPlace(text, out, label.width());
     }
 }
 
@@ -272,12 +249,13 @@ QImage PictureLayers::Mask(const CDeviceKeyButtonUI& key, const QRect& pixels) {
 qint64 PictureLayers::Bytes() const {
     qint64 bytes = picture_.sizeInBytes();
     for (const QImage& mask : masks_) bytes += mask.sizeInBytes();
-    // Shared caps once each (alike tiles share the image's data).
+    // Shared caps and shades once each (alike tiles share the image's data).
     QSet<qint64> caps;
     for (const Tile& tile : tiles_) {
-        if (!caps.contains(tile.cap.cacheKey())) {
-            caps.insert(tile.cap.cacheKey());
-            bytes += tile.cap.sizeInBytes();
+        for (const QImage* shared : {&tile.cap, &tile.shade}) {
+            if (shared->isNull() || caps.contains(shared->cacheKey())) continue;
+            caps.insert(shared->cacheKey());
+            bytes += shared->sizeInBytes();
         }
         bytes += tile.text.sizeInBytes();
     }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -22,6 +23,8 @@ class CDeviceKeyButtonUI;
 ///     over the light as the key itself would;
 ///   - masks: each key's light shape as 8-bit alpha, drawn once where the key lies in device
 ///     pixels (keys of one shape and offset share it);
+///   - shades: per cap and mask, what of the cap a light at full level leaves under it, so
+///     that such a light (the common case) is added to it instead of blended over the cap;
 ///   - picture: caps, light and labels composed; the control copies it to the screen.
 /// A changed key's tile is composed in one pass over its pixels (cap, tinted shape, label),
 /// without a painter or a scratch image.
@@ -57,6 +60,7 @@ class PictureLayers {
         QRect pixels;  // the key's pixels in the picture
         QImage cap;    // the tile at rest over `pixels` (RGB32), shared by alike tiles
         QImage mask;   // the light shape over `pixels` (Alpha8), null: the key has no light
+        QImage shade;  // what of the cap a full-level light leaves (premultiplied), shared
         QRect label;   // the part of `pixels` its label covers
         QImage text;   // the label's pixels over `label` (premultiplied ARGB)
     };
@@ -71,7 +75,10 @@ class PictureLayers {
     QImage Mask(const CDeviceKeyButtonUI& key, const QRect& pixels);
     static QRect LabelBox(const QImage& labels, const QRect& pixels);
     static QImage SharedCap(QHash<size_t, QImage>& caps, const QImage& layer, const QRect& pixels);
-    void ComposeTile(const Tile& tile, const QRgb* tint);
+    static QImage SharedShade(QHash<QPair<qint64, qint64>, QImage>& shades, const QImage& cap,
+                              const QImage& mask);
+    // `tint` null: the key unlit; `fullLevel`: its table keeps the shape's alpha.
+    void ComposeTile(const Tile& tile, const QRgb* tint, bool fullLevel);
 
     QSize size_;
     qreal dpr_ = 1.0;

@@ -40,12 +40,15 @@ bool CSelectPanelUI::SetAttribute(const QString& name, const QString& value) {
     return true;
 }
 
-std::vector<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
-    std::vector<CDeviceKeyButtonUI*> keys;
-    for (QObject* object : children()) {
-        if (CDeviceKeyButtonUI* key = AsKey(object)) keys.push_back(key);
+const std::vector<CDeviceKeyButtonUI*>& CSelectPanelUI::Keys() const {
+    if (!keysKnown_) {
+        keys_.clear();
+        for (QObject* object : children()) {
+            if (CDeviceKeyButtonUI* key = AsKey(object)) keys_.push_back(key);
+        }
+        keysKnown_ = true;
     }
-    return keys;
+    return keys_;
 }
 
 CDeviceKeyButtonUI* CSelectPanelUI::KeyAt(const QPoint& pos) const {
@@ -108,6 +111,8 @@ bool CSelectPanelUI::event(QEvent* event) {
 // change of place reaches the picture that draws it.
 void CSelectPanelUI::childEvent(QChildEvent* event) {
     CVerticalLayoutUI::childEvent(event);
+    // A child is a whole key only once polished; a removed one is gone from the list at once.
+    keysKnown_ = false;
     if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
     } else if (event->type() == QEvent::ChildPolished) {
@@ -172,7 +177,7 @@ bool CSelectPanelUI::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSelectPanelUI::paintEvent(QPaintEvent* event) {
-    const std::vector<CDeviceKeyButtonUI*> keys = Keys();
+    const std::vector<CDeviceKeyButtonUI*>& keys = Keys();
     const qreal dpr = devicePixelRatioF();
     if (lookChanged_ || !layers_.Fits(size(), dpr)) {
         std::vector<CDeviceKeyButtonUI*> shown;

@@ -39,7 +39,7 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     /// repaint of what it touches.
     void KeyChanged(CDeviceKeyButtonUI& key, KeyChange change);
     /// The keys of the picture in child order: for the pages and the remote-UI driver.
-    std::vector<CDeviceKeyButtonUI*> Keys() const;
+    const std::vector<CDeviceKeyButtonUI*>& Keys() const;
     /// The shown key under `pos` (panel coordinates), or null in a gap or outside.
     CDeviceKeyButtonUI* KeyAt(const QPoint& pos) const;
     /// Bytes held by the cached layers (0 before the first paint); for the benches.
@@ -72,6 +72,9 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     quint32 selectColour_ = 0x3033A0FF;
     quint32 selectBorderColour_ = 0xFF33A0FF;
     PictureLayers layers_;
+    // The keys, found again only when a child comes or goes: a frame needs them twice.
+    mutable std::vector<CDeviceKeyButtonUI*> keys_;
+    mutable bool keysKnown_ = false;
     bool lookChanged_ = true;
     QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves
     QRect lightBounds_;  // around the lights changed since the last update asked for
