@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 #include "controls/device_key_button.h"
@@ -61,7 +62,7 @@ CDeviceKeyButtonUI* CSelectPanelUI::KeyAt(const QPoint& pos) const {
 void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
     switch (change) {
         case KeyChange::Light:
-            changedLights_.insert(&key);
+            changedLights_.push_back(&key);
             // One rectangle around the lights a frame changed, asked for once after the
             // frame: a running effect changes most keys, and a region of a hundred small
             // rectangles costs more to track, draw and flush than the pixels between them.
@@ -186,12 +187,14 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         }
         layers_.Build(*this, shown, dpr);
         lookChanged_ = false;
-    } else if (!changedLights_.isEmpty()) {
-        std::vector<CDeviceKeyButtonUI*> changed;
-        for (CDeviceKeyButtonUI* key : keys) {
-            if (changedLights_.contains(key) && !key->isHidden()) changed.push_back(key);
-        }
-        layers_.ComposeKeys(changed);
+    } else if (!changedLights_.empty()) {
+        // A key whose light changed twice since the last paint is composed once.
+        std::sort(changedLights_.begin(), changedLights_.end());
+        changedLights_.erase(std::unique(changedLights_.begin(), changedLights_.end()),
+                             changedLights_.end());
+        std::erase_if(changedLights_,
+                      [](const CDeviceKeyButtonUI* key) { return key->isHidden(); });
+        layers_.ComposeKeys(changedLights_);
     }
     changedLights_.clear();
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEvent>
-#include <QSet>
 #include <vector>
 
 #include "controls/control_base.h"
@@ -76,7 +75,9 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     mutable std::vector<CDeviceKeyButtonUI*> keys_;
     mutable bool keysKnown_ = false;
     bool lookChanged_ = true;
-    QSet<CDeviceKeyButtonUI*> changedLights_;  // since the last paint; cleared when a key leaves
+    // Keys whose light changed since the last paint (kept allocated between frames); cleared
+    // when a key leaves.
+    std::vector<CDeviceKeyButtonUI*> changedLights_;
     QRect lightBounds_;  // around the lights changed since the last update asked for
     bool lightUpdateQueued_ = false;
 };
