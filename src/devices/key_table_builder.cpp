@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "model/assignment/code_tables.h"
+
 namespace rerov {
 
 namespace {
-
-constexpr uint8_t kTypeMacro = 0x70;
-constexpr uint8_t kTypeMacroRepeat = 0x71;
 
 // The device position of key `key`, or -1.
 int PositionOf(const PositionMaps& maps, int key) {
@@ -29,17 +28,13 @@ int PlaceOf(std::vector<int>* used, int macro) {
 
 }  // namespace
 
-bool IsMacroAssignment(const KeyAssignment& assignment) {
-    return assignment.type == kTypeMacro || assignment.type == kTypeMacroRepeat;
-}
-
 std::vector<int> UsedMacroList(const std::vector<KeyEntry>& keys, const PositionMaps& maps,
                                int macroCount, int keyCount) {
     std::vector<int> used;
     for (int k = 0; k < DownloadKeyLimit(keys, keyCount); ++k) {
         if (PositionOf(maps, k) < 0) continue;
         const KeyAssignment& current = keys[static_cast<size_t>(k)].current;
-        if (IsMacroAssignment(current) && current.value < macroCount) PlaceOf(&used, current.value);
+        if (editors::PlaysMacro(current.type) && current.value < macroCount) PlaceOf(&used, current.value);
     }
     return used;
 }
@@ -57,7 +52,7 @@ KeyTableBuild BuildKeyTable(std::span<const uint8_t> factoryKeyTable, int keyPos
         const int p = PositionOf(maps, k);
         if (p < 0 || static_cast<size_t>(3 * p + 2) >= build.table.size()) continue;
         KeyAssignment sent = keys[static_cast<size_t>(k)].current;
-        if (IsMacroAssignment(sent)) {
+        if (editors::PlaysMacro(sent.type)) {
             if (sent.value < macroCount) {
                 sent.value = static_cast<uint8_t>(PlaceOf(&build.usedMacros, sent.value));
             } else {

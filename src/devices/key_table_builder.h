@@ -19,9 +19,6 @@ inline constexpr int kKeyTableKeyCount = 126;
 /// Bytes of the key table buffer (one table page).
 inline constexpr size_t kKeyTableBufferSize = 512;
 
-/// True for an assignment that plays a macro (Type 0x70 or 0x71); its Value is the macro.
-bool IsMacroAssignment(const KeyAssignment& assignment);
-
 /// Macro indices the keys 0..keyCount-1 that have a device position (maps.keyPosition)
 /// refer to, in order of first use; references to macros at or past `macroCount` are left
 /// out.

@@ -9,6 +9,7 @@
 
 #include "devices/key_table_builder.h"
 #include "devices/macro_blob.h"
+#include "model/assignment/code_tables.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
@@ -141,7 +142,7 @@ void CZidiraKeyedDevice::PruneMacroAssignments() {
     const size_t macroCount = NameLists().macroNames.size();
     bool changed = false;
     for (KeyEntry& entry : keys_) {
-        if (IsMacroAssignment(entry.current) && entry.current.value >= macroCount) {
+        if (editors::PlaysMacro(entry.current.type) && entry.current.value >= macroCount) {
             entry.current = entry.defaults;
             changed = true;
         }

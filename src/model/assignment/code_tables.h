@@ -29,6 +29,12 @@ inline constexpr std::uint8_t kTypeDeviceFunction = 0xA0;
 inline constexpr std::uint8_t kTypeShortcutNone = 0xB0;
 inline constexpr std::uint8_t kTypeDeviceMacroKey = 0xD0;
 
+/// True for a Type that plays a macro once or while held; the assignment's Value is then the
+/// macro's index in the device's macro list.
+inline constexpr bool PlaysMacro(std::uint8_t type) {
+    return type == kTypeMacro || type == kTypeMacroRepeat;
+}
+
 /// The modifier Value of the editing shortcuts (right Ctrl alone).
 inline constexpr std::uint8_t kShortcutModifier = 0x10;
 

@@ -8,17 +8,9 @@
 
 namespace rerov::editors {
 
-namespace {
-
-bool IsMacroAssignment(const KeyAssignment& assignment) {
-    return assignment.type == kTypeMacro || assignment.type == kTypeMacroRepeat;
-}
-
-}  // namespace
-
 bool UsesMacro(const std::vector<KeyEntry>& keys, int index) {
     for (const KeyEntry& entry : keys) {
-        if (IsMacroAssignment(entry.current) && entry.current.value == index) return true;
+        if (PlaysMacro(entry.current.type) && entry.current.value == index) return true;
     }
     return false;
 }
@@ -27,7 +19,7 @@ bool RenumberAfterMacroRemoval(std::vector<KeyEntry>* keys, int removed) {
     if (removed < 0) return false;
     bool changed = false;
     for (KeyEntry& entry : *keys) {
-        if (!IsMacroAssignment(entry.current)) continue;
+        if (!PlaysMacro(entry.current.type)) continue;
         if (entry.current.value == removed) {
             entry.current = entry.defaults;
             changed = true;
