@@ -343,11 +343,12 @@ struct TabCase {
 };
 
 TEST(FunctionTabs, KindSelectsTheTabsOfBothSwitches) {
-    // -1: the switch is left alone. The cable kinds keep their key functions on tab 3.
+    // -1: the switch is left alone. The cable kinds keep their key functions on tab 3; the
+    // shooting editor (kind 9) has tab 4.
     const std::vector<TabCase> cases = {
         {2, 1, {0, 1}},  {6, 2, {0, 1}}, {3, 1, {1, -1}}, {8, 3, {1, -1}}, {4, 1, {3, -1}},
         {4, 2, {3, -1}}, {4, 3, {0, 2}}, {4, 7, {0, 2}},  {7, 1, {0, 2}},  {5, 2, {2, -1}},
-        {1, 1, {0, 0}},  {0, 1, {0, 0}}, {9, 3, {0, 0}},  {-4, 1, {0, 0}},
+        {9, 3, {4, -1}}, {1, 1, {0, 0}}, {0, 1, {0, 0}},  {10, 3, {0, 0}}, {-4, 1, {0, 0}},
     };
     for (const TabCase& c : cases) {
         EXPECT_EQ(TabsForFunctionKind(c.kind, c.pageKind), c.expected)
