@@ -34,7 +34,8 @@ std::vector<int> UsedMacroList(const std::vector<KeyEntry>& keys, const Position
     for (int k = 0; k < DownloadKeyLimit(keys, keyCount); ++k) {
         if (PositionOf(maps, k) < 0) continue;
         const KeyAssignment& current = keys[static_cast<size_t>(k)].current;
-        if (editors::PlaysMacro(current.type) && current.value < macroCount) PlaceOf(&used, current.value);
+        if (editors::PlaysMacro(current.type) && current.value < macroCount)
+            PlaceOf(&used, current.value);
     }
     return used;
 }
