@@ -1,6 +1,7 @@
 #include "controls/device_key_button.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "controls/notification.h"
 #include "controls/render_engine.h"
@@ -83,12 +84,17 @@ void CDeviceKeyButtonUI::PaintLabel(QPainter& painter) {
     PaintBorder(painter, rect());
 }
 
+QRect CDeviceKeyButtonUI::MarkBox() const {
+    const int side = std::min(width(), height());
+    return QRect(width() - side, 0, side, side);
+}
+
 void CDeviceKeyButtonUI::PaintMarks(QPainter& painter, const QRect& paint) {
     if (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) {
-        render::DrawImageString(painter, rect(), paint, keyUnsetImage_);
+        render::DrawImageString(painter, MarkBox(), paint, keyUnsetImage_);
     }
     if (setMarkHidden_ == 0 && !keySetImage_.isEmpty()) {
-        render::DrawImageString(painter, rect(), paint, keySetImage_);
+        render::DrawImageString(painter, MarkBox(), paint, keySetImage_);
     }
 }
 

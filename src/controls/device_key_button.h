@@ -68,6 +68,9 @@ class CDeviceKeyButtonUI : public CButtonUI {
     void PaintLabel(QPainter& painter);
     /// ... and the shown set and unset marks, clipped to `paint`.
     void PaintMarks(QPainter& painter, const QRect& paint);
+    /// Where a mark is drawn, in the key's coordinates: the marks are badges drawn for a square
+    /// key, so a wider or taller key keeps them round, in its top right corner.
+    QRect MarkBox() const;
     /// True when PaintMarks draws something.
     bool HasShownMarks() const {
         return (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) ||

@@ -232,7 +232,10 @@ void CSelectPanelUI::PaintDrag(QPainter& painter, const QRegion& region) {
         const QRect place = key->geometry();
         if (!Touched(place, selection_) || !region.intersects(place)) continue;
         const QString mark = key->GetKeyUnsetImage();
-        if (!mark.isEmpty()) render::DrawImageString(painter, place, place, mark);
+        if (!mark.isEmpty()) {
+            render::DrawImageString(painter, key->MarkBox().translated(place.topLeft()), place,
+                                    mark);
+        }
     }
     if (selection_.isEmpty()) return;
     render::DrawColor(painter, selection_, selectColour_);

@@ -84,6 +84,32 @@ TEST(DeviceKeyButton, LightIsTintedWithItsColourAndLevel) {
     EXPECT_EQ(test::Paint(&key).pixelColor(edge), QColor(Qt::black)) << "light off draws nothing";
 }
 
+// The marks are badges: on a wide, a tall and a square key each is round and sits in the
+// key's top right corner, as on a square key.
+TEST(DeviceKeyButton, MarksStayRoundInTheTopRightCornerOfAnyKey) {
+    for (const QSize size : {QSize(120, 30), QSize(24, 70), QSize(40, 40)}) {
+        CDeviceKeyButtonUI key;
+        key.resize(size);
+        key.SetAttribute("keyunsetimage", "images/key_unset.svg");
+        key.SetKeyUnsetMarkHidden(0);
+        const QImage painted = test::Paint(&key);
+        QRect badge;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor c = painted.pixelColor(x, y);
+                if (c.red() > 150 && c.green() > 90 && c.blue() < 80) badge |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(badge.isEmpty()) << size.width() << "x" << size.height();
+        EXPECT_LE(std::abs(badge.width() - badge.height()), 1)
+            << size.width() << "x" << size.height() << ": " << badge.width() << "x"
+            << badge.height();
+        const int side = std::min(size.width(), size.height());
+        EXPECT_GT(badge.left(), size.width() - side / 2) << "in the right half of the corner";
+        EXPECT_LT(badge.bottom(), side / 2) << "in the top half of the corner";
+    }
+}
+
 // Every entry of the light's tint is the colour at the level, rounded to the nearest byte:
 // each level against the rounded quotient, for a few colours.
 TEST(DeviceKeyButton, TintTableRoundsEveryEntryToTheNearestByte) {
