@@ -65,21 +65,43 @@ void CDeviceKeyButtonUI::SetKeyUnsetMarkHidden(int hidden) {
 
 void CDeviceKeyButtonUI::SetPendingMark(int pending) { pendingMark_ = pending; }
 
-void CDeviceKeyButtonUI::PaintRestCap(QPainter& painter) {
+namespace {
+
+// Makes a key paint as at rest for as long as it lives, when asked to.
+class RestFor {
+  public:
+    RestFor(bool& hot, bool& pushed, bool atRest)
+        : hot_(hot), pushed_(pushed), wasHot_(hot), wasPushed_(pushed) {
+        if (atRest) hot_ = pushed_ = false;
+    }
+    ~RestFor() {
+        hot_ = wasHot_;
+        pushed_ = wasPushed_;
+    }
+    RestFor(const RestFor&) = delete;
+    RestFor& operator=(const RestFor&) = delete;
+
+  private:
+    bool& hot_;
+    bool& pushed_;
+    const bool wasHot_;
+    const bool wasPushed_;
+};
+
+}  // namespace
+
+void CDeviceKeyButtonUI::PaintCap(QPainter& painter, Look look) {
+    const RestFor rest(hot_, pushed_, look == Look::AtRest);
     const QRect all = rect();
-    const bool hot = hot_;
-    const bool pushed = pushed_;
-    hot_ = pushed_ = false;
     PaintBkColor(painter, all);
     PaintBkImage(painter, all);
     CButtonUI::PaintStatusImage(painter, all);
     PaintForeColor(painter, all);
     PaintForeImage(painter, all);
-    hot_ = hot;
-    pushed_ = pushed;
 }
 
-void CDeviceKeyButtonUI::PaintLabel(QPainter& painter) {
+void CDeviceKeyButtonUI::PaintLabel(QPainter& painter, Look look) {
+    const RestFor rest(hot_, pushed_, look == Look::AtRest);
     PaintText(painter, rect());
     PaintBorder(painter, rect());
 }

@@ -59,13 +59,16 @@ class CDeviceKeyButtonUI : public CButtonUI {
     QString GetKeyUnsetImage() const { return keyUnsetImage_; }
     void SetText(const QString& text) override;
 
-    /// Neither hovered nor pressed: the panel's layers show the key as it is.
+    /// Neither hovered nor pressed.
     bool IsAtRest() const { return !hot_ && !pushed_; }
+    /// How a key looks: as it shows now (hovered, pressed or at rest), or at rest whatever it
+    /// shows.
+    enum class Look { Shown, AtRest };
     /// The pieces the panel's layers are drawn from, in the key's coordinates (UI thread):
-    /// the cap as at rest (backgrounds and the state image, without light or marks), ...
-    void PaintRestCap(QPainter& painter);
+    /// the cap (backgrounds and the state image, without light or marks), ...
+    void PaintCap(QPainter& painter, Look look);
     /// ... the label (and border), drawn over the light, ...
-    void PaintLabel(QPainter& painter);
+    void PaintLabel(QPainter& painter, Look look);
     /// ... and the shown set and unset marks, clipped to `paint`.
     void PaintMarks(QPainter& painter, const QRect& paint);
     /// Where a mark is drawn, in the key's coordinates: the marks are badges drawn for a square

@@ -13,9 +13,10 @@
 namespace rerov::ui {
 namespace {
 
-// The ancestors' own drawing behind `widget`, top-level first, so that the picture can be
-// opaque: it then repaints alone, and nothing behind it is drawn again per frame.
-void PaintBehind(QPainter& painter, const QWidget& widget) {
+// The ancestors' own drawing behind `part` of `widget` (its coordinates), top-level first, so
+// that the picture can be opaque: it then repaints alone, and nothing behind it is drawn
+// again per frame.
+void PaintBehind(QPainter& painter, const QWidget& widget, const QRect& part) {
     std::vector<QWidget*> chain;
     for (QWidget* w = widget.parentWidget(); w != nullptr; w = w->parentWidget()) {
         chain.push_back(w);
@@ -23,12 +24,12 @@ void PaintBehind(QPainter& painter, const QWidget& widget) {
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         QWidget* ancestor = *it;
-        const QRect behind(widget.mapTo(ancestor, QPoint(0, 0)), widget.size());
+        const QRect behind(widget.mapTo(ancestor, part.topLeft()), part.size());
         // A window's background is filled by the system on screen; the others draw what they
         // draw themselves.
         const QWidget::RenderFlags flags =
             ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
-        ancestor->render(&painter, QPoint(0, 0), QRegion(behind), flags);
+        ancestor->render(&painter, part.topLeft(), QRegion(behind), flags);
     }
 }
 
@@ -68,12 +69,12 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
     }
     {
         QPainter painter(&caps);
-        PaintBehind(painter, picture);
+        PaintBehind(painter, picture, picture.rect());
         picture.DoPaint(painter, picture.rect());
         for (CDeviceKeyButtonUI* key : keys) {
             painter.save();
             painter.translate(key->pos());
-            key->PaintRestCap(painter);
+            key->PaintCap(painter, CDeviceKeyButtonUI::Look::AtRest);
             painter.restore();
         }
     }
@@ -82,7 +83,7 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         for (CDeviceKeyButtonUI* key : keys) {
             painter.save();
             painter.translate(key->pos());
-            key->PaintLabel(painter);
+            key->PaintLabel(painter, CDeviceKeyButtonUI::Look::AtRest);
             painter.restore();
         }
     }
@@ -97,16 +98,69 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         Tile tile;
         tile.pixels = PixelBox(key->geometry());
         if (tile.pixels.isEmpty()) continue;
-        tile.cap = SharedCap(sharedCaps, caps, tile.pixels);
-        if (tile.cap.isNull()) continue;  // no memory for it: the key stays as built
+        Look& rest = tile.rest;
+        rest.cap = SharedCap(sharedCaps, caps, tile.pixels);
+        if (rest.cap.isNull()) continue;  // no memory for it: the key stays as built
         tile.mask = Mask(*key, tile.pixels);
-        if (!tile.mask.isNull()) tile.shade = SharedShade(shades, tile.cap, tile.mask);
-        tile.label = LabelBox(labels, tile.pixels);
-        if (!tile.label.isEmpty()) tile.text = labels.copy(tile.label);
-        if (tile.text.isNull()) tile.label = QRect();
+        if (!tile.mask.isNull()) rest.shade = SharedShade(shades, rest.cap, tile.mask);
+        rest.label = LabelBox(labels, tile.pixels);
+        if (!rest.label.isEmpty()) rest.text = labels.copy(rest.label);
+        if (rest.text.isNull()) rest.label = QRect();
         tiles_.insert(key, tile);
     }
+    // A key hovered or pressed while the layers are drawn again keeps showing so.
+    for (CDeviceKeyButtonUI* key : keys) {
+        if (!key->IsAtRest()) TakeKeyLook(picture, *key);
+    }
     ComposeKeys(keys);
+}
+
+int PictureLayers::KeyState(const CDeviceKeyButtonUI& key) {
+    return (key.IsHot() ? 1 : 0) | (key.IsPushed() ? 2 : 0);
+}
+
+void PictureLayers::TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key) {
+    const auto found = tiles_.find(&key);
+    if (found == tiles_.end()) return;  // outside the picture
+    Tile& tile = *found;
+    const int state = KeyState(key);
+    if (state == tile.shownState) return;
+    tile.shownState = 0;
+    tile.shown = Look();
+    if (state == 0) return;
+    QImage cap(tile.pixels.size(), QImage::Format_RGB32);
+    QImage label(tile.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (cap.isNull() || label.isNull()) return;  // no memory for it: the key shows at rest
+    cap.setDevicePixelRatio(dpr_);
+    label.setDevicePixelRatio(dpr_);
+    cap.fill(Qt::black);
+    label.fill(Qt::transparent);
+    // The tile's pixels in the picture's coordinates, drawn as the whole layers are drawn.
+    const QPointF origin = QPointF(tile.pixels.topLeft()) / dpr_;
+    const QRect part = key.geometry();
+    {
+        QPainter painter(&cap);
+        painter.translate(-origin);
+        PaintBehind(painter, picture, part);
+        picture.DoPaint(painter, part);
+        painter.translate(key.pos());
+        key.PaintCap(painter, CDeviceKeyButtonUI::Look::Shown);
+    }
+    {
+        QPainter painter(&label);
+        painter.translate(QPointF(key.pos()) - origin);
+        key.PaintLabel(painter, CDeviceKeyButtonUI::Look::Shown);
+    }
+    Look& shown = tile.shown;
+    shown.cap = cap;
+    if (!tile.mask.isNull()) {
+        QHash<QPair<qint64, qint64>, QImage> unshared;
+        shown.shade = SharedShade(unshared, shown.cap, tile.mask);
+    }
+    const QRect box = LabelBox(label, label.rect());
+    if (!box.isEmpty()) shown.text = label.copy(box);
+    if (!shown.text.isNull()) shown.label = box.translated(tile.pixels.topLeft());
+    tile.shownState = state;
 }
 
 QImage PictureLayers::SharedCap(QHash<size_t, QImage>& caps, const QImage& layer,
@@ -166,13 +220,14 @@ const QRgb* PictureLayers::Tint(quint32 colour, int level) {
 
 void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint, bool fullLevel) {
     const QRect& px = tile.pixels;
+    const Look& look = tile.shownState != 0 ? tile.shown : tile.rest;
     const bool lit = tint != nullptr && !tile.mask.isNull();
     // A full-level light leaves the same share of the cap under it in every frame: that
     // share is made once (the shade), and the frame adds the light to it.
-    const bool shaded = lit && fullLevel && !tile.shade.isNull();
+    const bool shaded = lit && fullLevel && !look.shade.isNull();
     // Row pointers from the bits once: scanLine() on a writable image checks for sharing
     // on every call.
-    const QImage& under = shaded ? tile.shade : tile.cap;
+    const QImage& under = shaded ? look.shade : look.cap;
     const uchar* underBits = under.constBits();
     const uchar* maskBits = lit ? tile.mask.constBits() : nullptr;
     uchar* outBits = picture_.bits();
@@ -190,9 +245,9 @@ void PictureLayers::ComposeTile(const Tile& tile, const QRgb* tint, bool fullLev
             std::copy_n(below, px.width(), out);
         }
     }
-    const QRect& label = tile.label;
-    const uchar* textBits = tile.text.constBits();
-    const qsizetype textStride = tile.text.bytesPerLine();
+    const QRect& label = look.label;
+    const uchar* textBits = look.text.constBits();
+    const qsizetype textStride = look.text.bytesPerLine();
     for (int row = 0; row < label.height(); ++row) {
         const auto* text = reinterpret_cast<const QRgb*>(textBits + row * textStride);
         auto* out =
@@ -252,12 +307,14 @@ qint64 PictureLayers::Bytes() const {
     // Shared caps and shades once each (alike tiles share the image's data).
     QSet<qint64> caps;
     for (const Tile& tile : tiles_) {
-        for (const QImage* shared : {&tile.cap, &tile.shade}) {
-            if (shared->isNull() || caps.contains(shared->cacheKey())) continue;
-            caps.insert(shared->cacheKey());
-            bytes += shared->sizeInBytes();
+        for (const Look* look : {&tile.rest, &tile.shown}) {
+            for (const QImage* shared : {&look->cap, &look->shade}) {
+                if (shared->isNull() || caps.contains(shared->cacheKey())) continue;
+                caps.insert(shared->cacheKey());
+                bytes += shared->sizeInBytes();
+            }
+            bytes += look->text.sizeInBytes();
         }
-        bytes += tile.text.sizeInBytes();
     }
     return bytes;
 }

@@ -37,8 +37,12 @@ class PictureLayers {
     /// size, the pixel ratio, a key's look or the language changed.
     void Build(CControlUI& picture, const std::vector<CDeviceKeyButtonUI*>& keys, qreal dpr);
     /// Draws `keys`' tiles of the composed picture again (caps, the key's light, labels):
-    /// called by the picture's paint for the keys whose light changed since the last one.
+    /// called by the picture's paint for the keys whose light or look changed since the last.
     void ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys);
+    /// Takes the look `key` shows now (hovered, pressed or at rest) for its tile: a hovered or
+    /// pressed cap and label are drawn once per change of state, over what is behind the
+    /// key, so that a frame composes them as it does a key at rest. Compose the key after.
+    void TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key);
     /// True when the layers were built for this size and pixel ratio.
     bool Fits(QSize size, qreal dpr) const {
         return !picture_.isNull() && size_ == size && dpr_ == dpr;
@@ -55,14 +59,20 @@ class PictureLayers {
     void Clear();
 
   private:
+    // What a key looks like without its light, in device pixels over its tile.
+    struct Look {
+        QImage cap;    // the tile without light (RGB32)
+        QImage shade;  // what of the cap a full-level light leaves (premultiplied)
+        QRect label;   // the part of the tile its label covers (picture pixels)
+        QImage text;   // the label's pixels over `label` (premultiplied ARGB)
+    };
     // What a key's tile is composed from, in device pixels.
     struct Tile {
-        QRect pixels;  // the key's pixels in the picture
-        QImage cap;    // the tile at rest over `pixels` (RGB32), shared by alike tiles
-        QImage mask;   // the light shape over `pixels` (Alpha8), null: the key has no light
-        QImage shade;  // what of the cap a full-level light leaves (premultiplied), shared
-        QRect label;   // the part of `pixels` its label covers
-        QImage text;   // the label's pixels over `label` (premultiplied ARGB)
+        QRect pixels;        // the key's pixels in the picture
+        QImage mask;         // the light shape over `pixels` (Alpha8), null: the key has no light
+        Look rest;           // at rest; caps and shades shared by alike tiles
+        Look shown;          // hovered or pressed, made when the key shows so
+        int shownState = 0;  // what `shown` was made for (KeyState); 0: at rest, none made
     };
     // A light's tint table with what it was made for: lights of one colour and level share
     // one (a wave lights whole columns alike, a static effect every key).
@@ -79,6 +89,7 @@ class PictureLayers {
                               const QImage& mask);
     // `tint` null: the key unlit; `fullLevel`: its table keeps the shape's alpha.
     void ComposeTile(const Tile& tile, const QRgb* tint, bool fullLevel);
+    static int KeyState(const CDeviceKeyButtonUI& key);
 
     QSize size_;
     qreal dpr_ = 1.0;

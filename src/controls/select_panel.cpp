@@ -87,6 +87,12 @@ void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
     }
 }
 
+void CSelectPanelUI::LookMayChange(CDeviceKeyButtonUI& key) {
+    // The key takes the event after its panel sees it: its new state is read at the paint.
+    changedLooks_.push_back(&key);
+    update(key.geometry());
+}
+
 void CSelectPanelUI::LookChanged() {
     lookChanged_ = true;
     update();
@@ -126,6 +132,7 @@ void CSelectPanelUI::childEvent(QChildEvent* event) {
     } else if (event->removed()) {
         event->child()->removeEventFilter(this);
         changedLights_.clear();  // the next paint draws every key again
+        changedLooks_.clear();
         LookChanged();
     }
 }
@@ -137,10 +144,10 @@ void CSelectPanelUI::WatchKeyEvent(CDeviceKeyButtonUI& key, QEvent::Type type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            update(key.geometry());  // hot or pressed cap over the layers
+            LookMayChange(key);
             break;
         case QEvent::MouseMove:
-            if (key.IsCaptured()) update(key.geometry());
+            if (key.IsCaptured()) LookMayChange(key);  // pressed while over it, or not
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -187,7 +194,9 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         }
         layers_.Build(*this, shown, dpr);
         lookChanged_ = false;
-    } else if (!changedLights_.empty()) {
+    } else if (!changedLights_.empty() || !changedLooks_.empty()) {
+        for (CDeviceKeyButtonUI* key : changedLooks_) layers_.TakeKeyLook(*this, *key);
+        changedLights_.insert(changedLights_.end(), changedLooks_.begin(), changedLooks_.end());
         // A key whose light changed twice since the last paint is composed once.
         std::sort(changedLights_.begin(), changedLights_.end());
         changedLights_.erase(std::unique(changedLights_.begin(), changedLights_.end()),
@@ -197,6 +206,7 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         layers_.ComposeKeys(changedLights_);
     }
     changedLights_.clear();
+    changedLooks_.clear();
 
     QPainter painter(this);
     const QImage& picture = layers_.Picture();
@@ -208,18 +218,13 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : event->region()) {
         painter.drawImage(rect, picture, layers_.Pixels(rect));
     }
-    // What changes with the pointer and the editor is drawn over the layers: a hot or pressed
-    // key as the key draws itself, and the marks.
+    // The marks, which come and go with the editor, are drawn over the layers.
     for (CDeviceKeyButtonUI* key : keys) {
-        if (key->isHidden() || !event->region().intersects(key->geometry())) continue;
-        if (key->IsAtRest() && !key->HasShownMarks()) continue;  // the layers have it all
+        if (key->isHidden() || !key->HasShownMarks()) continue;
+        if (!event->region().intersects(key->geometry())) continue;
         painter.save();
         painter.translate(key->pos());
-        if (key->IsAtRest()) {
-            key->PaintMarks(painter, key->rect());
-        } else {
-            key->DoPaint(painter, key->rect());
-        }
+        key->PaintMarks(painter, key->rect());
         painter.restore();
     }
     if (dragging_) PaintDrag(painter, event->region());

@@ -12,9 +12,9 @@ namespace rerov::ui {
 /// A device's picture: its direct "DeviceKeyButton" children are its keys, drawn by the panel
 /// in one pass from cached layers (PictureLayers) instead of each key painting itself. The keys
 /// stay widgets for everything else: the pointer, tooltips, accessibility, the double click.
-/// A frame of the lighting redraws only the keys whose light changed; marks, a hovered or
-/// pressed key are drawn over the layers. The panel is opaque: the layers hold what is behind
-/// it, so nothing behind it repaints with it.
+/// A frame of the lighting redraws only the keys whose light changed, a hovered or pressed key
+/// in its look; marks are drawn over the layers. The panel is opaque: the layers hold what is
+/// behind it, so nothing behind it repaints with it.
 ///
 /// Dragging a rectangle over it selects exactly the keys whose rectangles it touches and sends
 /// "click_select_end". A press and release without a move selects nothing and sends nothing.
@@ -58,6 +58,8 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     void Move(const QPoint& pos);
     void Release();
     void LookChanged();
+    // `key` was entered, left, pressed or released: its hovered or pressed look may change.
+    void LookMayChange(CDeviceKeyButtonUI& key);
     void WatchKeyEvent(CDeviceKeyButtonUI& key, QEvent::Type type);
     // Schedules the repaint of what a drag rectangle changing from `before` to `after`
     // touches: both rectangles and the keys that came under it or left it.
@@ -78,6 +80,7 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     // Keys whose light changed since the last paint (kept allocated between frames); cleared
     // when a key leaves.
     std::vector<CDeviceKeyButtonUI*> changedLights_;
+    std::vector<CDeviceKeyButtonUI*> changedLooks_;  // hovered, pressed or released since
     QRect lightBounds_;  // around the lights changed since the last update asked for
     bool lightUpdateQueued_ = false;
 };

@@ -188,6 +188,29 @@ TEST(DevicePicture, HoverAndMarksComeAndGoWithoutTrace) {
     EXPECT_EQ(FarPixels(picture.Grab(), before), 0);
 }
 
+// The hovered look is part of the key's tile: a frame that changes the hovered key's light
+// keeps it hovered, the same as hovering it after the change.
+TEST(DevicePicture, AHoveredKeyKeepsItsLookWhileItsLightChanges) {
+    KeyboardPicture first(1.5);
+    first.Show(PictureScene::Static);
+    test::Enter(first.keys[40]);
+    Settle();
+    first.Light(40, 0x00FF00, 255);
+    first.Light(41, 0x0000FF, 120);
+    Settle();
+
+    KeyboardPicture second(1.5);
+    second.Show(PictureScene::Static);
+    second.Light(40, 0x00FF00, 255);
+    second.Light(41, 0x0000FF, 120);
+    Settle();
+    const QImage atRest = second.Grab();
+    test::Enter(second.keys[40]);
+    Settle();
+    EXPECT_EQ(FarPixels(first.Grab(), second.Grab()), 0);
+    EXPECT_GT(FarPixels(first.Grab(), atRest), 20) << "the hovered look shows";
+}
+
 TEST(DevicePicture, ScaleChangesWhileFramesArriveLeaveNoStaleKeys) {
     KeyboardPicture picture(1.0);
     const QRect start = picture.picture->geometry();
