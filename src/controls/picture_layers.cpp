@@ -135,9 +135,10 @@ void PictureLayers::TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key) {
     label.setDevicePixelRatio(dpr_);
     cap.fill(Qt::black);
     label.fill(Qt::transparent);
-    // The tile's pixels in the picture's coordinates, drawn as the whole layers are drawn.
+    // The tile's pixels in the picture's coordinates, drawn as the whole layers are drawn; a
+    // pixel more around the key covers the tile's edge at a fractional pixel ratio.
     const QPointF origin = QPointF(tile.pixels.topLeft()) / dpr_;
-    const QRect part = key.geometry();
+    const QRect part = key.geometry().adjusted(-1, -1, 1, 1);
     {
         QPainter painter(&cap);
         painter.translate(-origin);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "controls/device_key_button.h"
@@ -207,8 +208,20 @@ TEST(DevicePicture, AHoveredKeyKeepsItsLookWhileItsLightChanges) {
     const QImage atRest = second.Grab();
     test::Enter(second.keys[40]);
     Settle();
-    EXPECT_EQ(FarPixels(first.Grab(), second.Grab()), 0);
-    EXPECT_GT(FarPixels(first.Grab(), atRest), 20) << "the hovered look shows";
+    const QImage hovered = first.Grab();
+    EXPECT_EQ(FarPixels(hovered, second.Grab()), 0);
+    EXPECT_GT(FarPixels(hovered, atRest), 20) << "the hovered look shows";
+    // Only the key itself changes: around it, up to the pixels its tile shares with the gap,
+    // the picture is as at rest.
+    const QRect key(first.panel->mapTo(first.window.get(), first.keys[40]->pos()),
+                    first.keys[40]->size());
+    QImage outside = hovered;
+    QImage restOutside = atRest;
+    for (QImage* image : {&outside, &restOutside}) {
+        QPainter painter(image);
+        painter.fillRect(key, Qt::black);
+    }
+    EXPECT_EQ(outside, restOutside);
 }
 
 TEST(DevicePicture, ScaleChangesWhileFramesArriveLeaveNoStaleKeys) {
