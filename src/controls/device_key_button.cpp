@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 
 #include "controls/notification.h"
 #include "controls/render_engine.h"
@@ -65,45 +66,31 @@ void CDeviceKeyButtonUI::SetKeyUnsetMarkHidden(int hidden) {
 
 void CDeviceKeyButtonUI::SetPendingMark(int pending) { pendingMark_ = pending; }
 
-namespace {
-
-// Makes a key paint as at rest for as long as it lives, when asked to.
-class RestFor {
-  public:
-    RestFor(bool& hot, bool& pushed, bool atRest)
-        : hot_(hot), pushed_(pushed), wasHot_(hot), wasPushed_(pushed) {
-        if (atRest) hot_ = pushed_ = false;
-    }
-    ~RestFor() {
-        hot_ = wasHot_;
-        pushed_ = wasPushed_;
-    }
-    RestFor(const RestFor&) = delete;
-    RestFor& operator=(const RestFor&) = delete;
-
-  private:
-    bool& hot_;
-    bool& pushed_;
-    const bool wasHot_;
-    const bool wasPushed_;
-};
-
-}  // namespace
+void CDeviceKeyButtonUI::PaintAs(Look look, const std::function<void()>& paint) {
+    const bool hot = hot_;
+    const bool pushed = pushed_;
+    if (look == Look::AtRest) hot_ = pushed_ = false;
+    paint();
+    hot_ = hot;
+    pushed_ = pushed;
+}
 
 void CDeviceKeyButtonUI::PaintCap(QPainter& painter, Look look) {
-    const RestFor rest(hot_, pushed_, look == Look::AtRest);
-    const QRect all = rect();
-    PaintBkColor(painter, all);
-    PaintBkImage(painter, all);
-    CButtonUI::PaintStatusImage(painter, all);
-    PaintForeColor(painter, all);
-    PaintForeImage(painter, all);
+    PaintAs(look, [&] {
+        const QRect all = rect();
+        PaintBkColor(painter, all);
+        PaintBkImage(painter, all);
+        CButtonUI::PaintStatusImage(painter, all);
+        PaintForeColor(painter, all);
+        PaintForeImage(painter, all);
+    });
 }
 
 void CDeviceKeyButtonUI::PaintLabel(QPainter& painter, Look look) {
-    const RestFor rest(hot_, pushed_, look == Look::AtRest);
-    PaintText(painter, rect());
-    PaintBorder(painter, rect());
+    PaintAs(look, [&] {
+        PaintText(painter, rect());
+        PaintBorder(painter, rect());
+    });
 }
 
 QRect CDeviceKeyButtonUI::MarkBox() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "controls/button_base.h"
 
 namespace rerov::ui {
@@ -87,6 +89,8 @@ class CDeviceKeyButtonUI : public CButtonUI {
   private:
     // Tells the panel around the key, else repaints the key itself.
     void Changed(KeyChange change);
+    // Runs `paint` with the key as it shows now, or as at rest.
+    void PaintAs(Look look, const std::function<void()>& paint);
 
     QString lightImage_;
     QString keySetImage_;

@@ -108,23 +108,15 @@ void PictureLayers::Build(CControlUI& picture, const std::vector<CDeviceKeyButto
         if (rest.text.isNull()) rest.label = QRect();
         tiles_.insert(key, tile);
     }
-    // A key hovered or pressed while the layers are drawn again keeps showing so.
-    for (CDeviceKeyButtonUI* key : keys) {
-        if (!key->IsAtRest()) TakeKeyLook(picture, *key);
-    }
-    ComposeKeys(keys);
+    ComposeKeys(picture, keys);
 }
 
 int PictureLayers::KeyState(const CDeviceKeyButtonUI& key) {
     return (key.IsHot() ? 1 : 0) | (key.IsPushed() ? 2 : 0);
 }
 
-void PictureLayers::TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key) {
-    const auto found = tiles_.find(&key);
-    if (found == tiles_.end()) return;  // outside the picture
-    Tile& tile = *found;
+void PictureLayers::TakeLook(CControlUI& picture, CDeviceKeyButtonUI& key, Tile& tile) {
     const int state = KeyState(key);
-    if (state == tile.shownState) return;
     tile.shownState = 0;
     tile.shown = Look();
     if (state == 0) return;
@@ -154,10 +146,7 @@ void PictureLayers::TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key) {
     }
     Look& shown = tile.shown;
     shown.cap = cap;
-    if (!tile.mask.isNull()) {
-        QHash<QPair<qint64, qint64>, QImage> unshared;
-        shown.shade = SharedShade(unshared, shown.cap, tile.mask);
-    }
+    if (!tile.mask.isNull()) shown.shade = Shade(shown.cap, tile.mask);
     const QRect box = LabelBox(label, label.rect());
     if (!box.isEmpty()) shown.text = label.copy(box);
     if (!shown.text.isNull()) shown.label = box.translated(tile.pixels.topLeft());
@@ -177,15 +166,27 @@ QImage PictureLayers::SharedCap(QHash<size_t, QImage>& caps, const QImage& layer
     return cap;
 }
 
-void PictureLayers::ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys) {
+void PictureLayers::ComposeKeys(CControlUI& picture, const std::vector<CDeviceKeyButtonUI*>& keys) {
     if (picture_.isNull()) return;
-    for (const CDeviceKeyButtonUI* key : keys) {
-        const auto found = tiles_.constFind(key);
-        if (found == tiles_.constEnd()) continue;  // outside the picture
+    for (CDeviceKeyButtonUI* key : keys) {
+        const auto found = tiles_.find(key);
+        if (found == tiles_.end()) continue;  // outside the picture
+        // Hovered, pressed or at rest: the look is drawn again only when that changed.
+        if (KeyState(*key) != found->shownState) TakeLook(picture, *key, *found);
         const int level = key->GetLightLevel();
         const bool lit = key->GetLightOn() != 0 && level > 0;
         ComposeTile(*found, lit ? Tint(key->GetLightColour(), level) : nullptr, level >= 255);
     }
+}
+
+QImage PictureLayers::Shade(const QImage& cap, const QImage& mask) {
+    QImage shade(cap.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shade.isNull()) return shade;  // no memory for it: the key's light is blended in full
+    for (int row = 0; row < cap.height(); ++row) {
+        blend::Shade(mask.constScanLine(row), reinterpret_cast<const QRgb*>(cap.constScanLine(row)),
+                     reinterpret_cast<QRgb*>(shade.scanLine(row)), cap.width());
+    }
+    return shade;
 }
 
 QImage PictureLayers::SharedShade(QHash<QPair<qint64, qint64>, QImage>& shades, const QImage& cap,
@@ -194,15 +195,7 @@ QImage PictureLayers::SharedShade(QHash<QPair<qint64, qint64>, QImage>& shades, 
     const QPair<qint64, qint64> made(cap.cacheKey(), mask.cacheKey());
     const auto found = shades.constFind(made);
     if (found != shades.constEnd()) return *found;
-    QImage shade(cap.size(), QImage::Format_ARGB32_Premultiplied);
-    if (!shade.isNull()) {
-        for (int row = 0; row < cap.height(); ++row) {
-            blend::Shade(mask.constScanLine(row),
-                         reinterpret_cast<const QRgb*>(cap.constScanLine(row)),
-                         reinterpret_cast<QRgb*>(shade.scanLine(row)), cap.width());
-        }
-    }
-    // No memory for it: the key's light is blended in full instead.
+    const QImage shade = Shade(cap, mask);
     shades.insert(made, shade);
     return shade;
 }

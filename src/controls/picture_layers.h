@@ -36,13 +36,12 @@ class PictureLayers {
     /// background by its DoPaint) and the given keys. Called by the picture's paint when the
     /// size, the pixel ratio, a key's look or the language changed.
     void Build(CControlUI& picture, const std::vector<CDeviceKeyButtonUI*>& keys, qreal dpr);
-    /// Draws `keys`' tiles of the composed picture again (caps, the key's light, labels):
-    /// called by the picture's paint for the keys whose light or look changed since the last.
-    void ComposeKeys(const std::vector<CDeviceKeyButtonUI*>& keys);
-    /// Takes the look `key` shows now (hovered, pressed or at rest) for its tile: a hovered or
-    /// pressed cap and label are drawn once per change of state, over what is behind the
-    /// key, so that a frame composes them as it does a key at rest. Compose the key after.
-    void TakeKeyLook(CControlUI& picture, CDeviceKeyButtonUI& key);
+    /// Draws `keys`' tiles of the composed picture again (caps, the key's light, labels) in
+    /// the look each shows now: called by the picture's paint for the keys whose light or
+    /// look may have changed since the last one. A hovered or pressed cap and label are drawn
+    /// once per change of that state, over what is behind the key, so that a frame composes
+    /// them as it does a key at rest.
+    void ComposeKeys(CControlUI& picture, const std::vector<CDeviceKeyButtonUI*>& keys);
     /// True when the layers were built for this size and pixel ratio.
     bool Fits(QSize size, qreal dpr) const {
         return !picture_.isNull() && size_ == size && dpr_ == dpr;
@@ -85,8 +84,12 @@ class PictureLayers {
     QImage Mask(const CDeviceKeyButtonUI& key, const QRect& pixels);
     static QRect LabelBox(const QImage& labels, const QRect& pixels);
     static QImage SharedCap(QHash<size_t, QImage>& caps, const QImage& layer, const QRect& pixels);
+    // What of `cap` a full-level light of shape `mask` leaves; null without memory for it.
+    static QImage Shade(const QImage& cap, const QImage& mask);
     static QImage SharedShade(QHash<QPair<qint64, qint64>, QImage>& shades, const QImage& cap,
                               const QImage& mask);
+    // Draws the look `key` shows now into `tile.shown` (none at rest).
+    void TakeLook(CControlUI& picture, CDeviceKeyButtonUI& key, Tile& tile);
     // `tint` null: the key unlit; `fullLevel`: its table keeps the shape's alpha.
     void ComposeTile(const Tile& tile, const QRgb* tint, bool fullLevel);
     static int KeyState(const CDeviceKeyButtonUI& key);

@@ -62,7 +62,7 @@ CDeviceKeyButtonUI* CSelectPanelUI::KeyAt(const QPoint& pos) const {
 void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
     switch (change) {
         case KeyChange::Light:
-            changedLights_.push_back(&key);
+            changedKeys_.push_back(&key);
             // One rectangle around the lights a frame changed, asked for once after the
             // frame: a running effect changes most keys, and a region of a hundred small
             // rectangles costs more to track, draw and flush than the pixels between them.
@@ -89,7 +89,7 @@ void CSelectPanelUI::KeyChanged(CDeviceKeyButtonUI& key, KeyChange change) {
 
 void CSelectPanelUI::LookMayChange(CDeviceKeyButtonUI& key) {
     // The key takes the event after its panel sees it: its new state is read at the paint.
-    changedLooks_.push_back(&key);
+    changedKeys_.push_back(&key);
     update(key.geometry());
 }
 
@@ -131,8 +131,7 @@ void CSelectPanelUI::childEvent(QChildEvent* event) {
         }
     } else if (event->removed()) {
         event->child()->removeEventFilter(this);
-        changedLights_.clear();  // the next paint draws every key again
-        changedLooks_.clear();
+        changedKeys_.clear();  // the next paint draws every key again
         LookChanged();
     }
 }
@@ -194,19 +193,15 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         }
         layers_.Build(*this, shown, dpr);
         lookChanged_ = false;
-    } else if (!changedLights_.empty() || !changedLooks_.empty()) {
-        for (CDeviceKeyButtonUI* key : changedLooks_) layers_.TakeKeyLook(*this, *key);
-        changedLights_.insert(changedLights_.end(), changedLooks_.begin(), changedLooks_.end());
-        // A key whose light changed twice since the last paint is composed once.
-        std::sort(changedLights_.begin(), changedLights_.end());
-        changedLights_.erase(std::unique(changedLights_.begin(), changedLights_.end()),
-                             changedLights_.end());
-        std::erase_if(changedLights_,
-                      [](const CDeviceKeyButtonUI* key) { return key->isHidden(); });
-        layers_.ComposeKeys(changedLights_);
+    } else if (!changedKeys_.empty()) {
+        // A key that changed twice since the last paint is composed once.
+        std::sort(changedKeys_.begin(), changedKeys_.end());
+        changedKeys_.erase(std::unique(changedKeys_.begin(), changedKeys_.end()),
+                           changedKeys_.end());
+        std::erase_if(changedKeys_, [](const CDeviceKeyButtonUI* key) { return key->isHidden(); });
+        layers_.ComposeKeys(*this, changedKeys_);
     }
-    changedLights_.clear();
-    changedLooks_.clear();
+    changedKeys_.clear();
 
     QPainter painter(this);
     const QImage& picture = layers_.Picture();

@@ -77,10 +77,9 @@ class CSelectPanelUI : public CVerticalLayoutUI {
     mutable std::vector<CDeviceKeyButtonUI*> keys_;
     mutable bool keysKnown_ = false;
     bool lookChanged_ = true;
-    // Keys whose light changed since the last paint (kept allocated between frames); cleared
-    // when a key leaves.
-    std::vector<CDeviceKeyButtonUI*> changedLights_;
-    std::vector<CDeviceKeyButtonUI*> changedLooks_;  // hovered, pressed or released since
+    // Keys whose light, hover or press changed since the last paint (kept allocated between
+    // frames); cleared when a key leaves.
+    std::vector<CDeviceKeyButtonUI*> changedKeys_;
     QRect lightBounds_;  // around the lights changed since the last update asked for
     bool lightUpdateQueued_ = false;
 };
