@@ -76,7 +76,11 @@ std::filesystem::path DefaultProfilePath(const std::string& family) {
 
 std::filesystem::path LightConfigPath(const std::filesystem::path& profileFolder) {
     if (profileFolder.empty()) return {};
-    return profileFolder / (std::string(kLightFileName) + ".config");
+    // Appended to the path, not to a temporary string: GCC 12 warns falsely (-Warray-bounds)
+    // on the inlined string concatenation.
+    std::filesystem::path file = profileFolder / kLightFileName;
+    file += ".config";
+    return file;
 }
 
 }  // namespace rerov

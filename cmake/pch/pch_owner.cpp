@@ -1,0 +1,1 @@
+// The unit that owns a shared precompiled header: the header is all it compiles.
