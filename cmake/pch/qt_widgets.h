@@ -2,8 +2,6 @@
 // include.
 #pragma once
 
-#include "qt_core.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -13,3 +11,5 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include "qt_core.h"
