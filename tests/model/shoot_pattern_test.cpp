@@ -7,6 +7,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -117,7 +118,8 @@ TEST(ShootPattern, AnImportedFileMustBeAPattern) {
 
 TEST(ShootPattern, TheFactoryPatternsArePatterns) {
     for (int gun = 0; gun < kGunCount; ++gun) {
-        std::ifstream in(std::string(REROV_TEST_DEFAULT_DATA) + "/" + ShootFileName(gun));
+        // A path, not a string sum: GCC 12 warns falsely (-Warray-bounds) on the inlined sum.
+        std::ifstream in(std::filesystem::path(REROV_TEST_DEFAULT_DATA) / ShootFileName(gun));
         ASSERT_TRUE(in) << gun;
         std::stringstream text;
         text << in.rdbuf();

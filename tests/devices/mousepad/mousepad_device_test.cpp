@@ -222,7 +222,9 @@ TEST_F(MousePadSimTest, ARefusedOrBrokenWriteIsReportedAndNothingKept) {
         EXPECT_EQ(device_->Lighting().Setting(), before);
         EXPECT_EQ(device_->LightRecord(), record);
         EXPECT_EQ(ProfileText(), file);
-        if (c.padUnchanged) EXPECT_EQ(PadBlock(), block);
+        if (c.padUnchanged) {
+            EXPECT_EQ(PadBlock(), block);
+        }
     }
 }
 
