@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QtTest/QTest>
 
 #include "shell/monitor_fit.h"
@@ -37,7 +39,8 @@ class MainWindow : public ::testing::Test {
         // The picture is taken at the size the monitor fit gives the window.
         const QSize fitted = FitToMonitor(wnd->screen()->geometry()).size;
         ASSERT_SOON(wnd->size() == fitted);
-        QTest::qWait(50);  // one more round of layout and paint events
+        // The layouts the fit asked for are done before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_TRUE(wnd->SaveScreenshot(QStringLiteral(REROV_SCREENSHOT_DIR "/") + name));
     }
 
