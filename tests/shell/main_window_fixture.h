@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QtTest/QTest>
 
 #include "shell/monitor_fit.h"
@@ -39,8 +38,9 @@ class MainWindow : public ::testing::Test {
         // The picture is taken at the size the monitor fit gives the window.
         const QSize fitted = FitToMonitor(wnd->screen()->geometry()).size;
         ASSERT_SOON(wnd->size() == fitted);
-        // The layouts the fit asked for are done before the picture is taken.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // What the fit posted (layouts, the pages' queued calls) is done before the picture
+        // is taken.
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(wnd->SaveScreenshot(QStringLiteral(REROV_SCREENSHOT_DIR "/") + name));
     }
 

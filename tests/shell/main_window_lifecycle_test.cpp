@@ -400,8 +400,9 @@ TEST_F(MainWindow, ALargeMonitorScalesTheWholeContent) {
     sim.Plug(SimPath::KeyboardCable);
     ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard());
     auto measure = [&] {
-        // The layouts the fit asked for settle before anything is measured.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // What the fit posted (layouts, the pages' queued calls) is done before anything is
+        // measured; events posted meanwhile are handled in the same call.
+        QCoreApplication::sendPostedEvents();
         ContentSizes s;
         s.caption = wnd->FindControl("caption")->size();
         s.titleFont =
