@@ -19,15 +19,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "device_link/hid_log.h"
+#include "device_link/hid_node_paths.h"
 #include "device_link/hid_platform_backend.h"
-#include "device_link/report_descriptor.h"
 
 namespace rerov {
 namespace {
@@ -69,16 +68,6 @@ bool DescriptorByIoctl(int fd, std::vector<uint8_t>* bytes) {
     desc.size = static_cast<__u32>(size);
     if (ioctl(fd, HIDIOCGRDESC, &desc) < 0) return false;
     bytes->assign(desc.value, desc.value + size);
-    return true;
-}
-
-// Vendor and product of a HID device from its HID_ID property ("bus:vendor:product").
-bool ParseHidId(const char* hidId, uint16_t* vid, uint16_t* pid) {
-    if (!hidId) return false;
-    unsigned bus = 0, v = 0, p = 0;
-    if (std::sscanf(hidId, "%x:%x:%x", &bus, &v, &p) != 3) return false;
-    *vid = static_cast<uint16_t>(v);
-    *pid = static_cast<uint16_t>(p);
     return true;
 }
 
@@ -337,46 +326,46 @@ class HidrawBackend : public HidBackend {
   private:
     // One canonical path per top-level collection of the node's report descriptor.
     static void AddNodePaths(udev_device* dev, std::vector<std::string>* paths) {
-        const char* node = udev_device_get_devnode(dev);
-        udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
-        if (!node || !hid) return;
-        uint16_t vid = 0, pid = 0;
-        if (!ParseHidId(udev_device_get_property_value(hid, "HID_ID"), &vid, &pid)) {
-            qCDebug(lcHid, "%s: no HID_ID, skipped", node);
+        const hidraw::HidNodeFacts facts = NodeFacts(dev);
+        std::string skipped;
+        const std::vector<std::string> found = hidraw::HidNodePaths(facts, &skipped);
+        if (found.empty()) {
+            qCDebug(lcHid, "%s: %s, skipped", facts.node.c_str(), skipped.c_str());
             return;
         }
-        int interfaceNumber = 0;
+        paths->insert(paths->end(), found.begin(), found.end());
+    }
+
+    // What udev and sysfs tell about a hidraw node; the descriptor from the node itself
+    // when sysfs has none.
+    static hidraw::HidNodeFacts NodeFacts(udev_device* dev) {
+        hidraw::HidNodeFacts facts;
+        const char* node = udev_device_get_devnode(dev);
+        udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
+        if (!node) return facts;
+        facts.node = node;
+        if (!hid) return facts;
+        if (const char* id = udev_device_get_property_value(hid, "HID_ID")) facts.hidId = id;
         udev_device* intf =
             udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_interface");
         if (const char* n =
                 intf ? udev_device_get_sysattr_value(intf, "bInterfaceNumber") : nullptr) {
-            interfaceNumber = static_cast<int>(std::strtol(n, nullptr, 16));
+            facts.interfaceNumber = n;
         }
-        std::vector<uint8_t> raw;
         const std::string sysDescriptor =
             std::string(udev_device_get_syspath(hid)) + "/report_descriptor";
-        if (!ReadFileBytes(sysDescriptor, &raw) || raw.empty()) {
+        if (!ReadFileBytes(sysDescriptor, &facts.reportDescriptor) ||
+            facts.reportDescriptor.empty()) {
+            facts.reportDescriptor.clear();
             const int fd = ::open(node, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            const bool ok = fd >= 0 && DescriptorByIoctl(fd, &raw);
-            if (fd >= 0) close(fd);
-            if (!ok) {
-                qCDebug(lcHid, "%s: report descriptor unreadable, skipped", node);
-                return;
+            if (fd >= 0) {
+                if (!DescriptorByIoctl(fd, &facts.reportDescriptor)) {
+                    facts.reportDescriptor.clear();
+                }
+                close(fd);
             }
         }
-        ParsedReportDescriptor parsed;
-        std::string error;
-        if (!ParseReportDescriptor(raw.data(), raw.size(), &parsed, &error)) {
-            qCDebug(lcHid, "%s: %s, skipped", node, error.c_str());
-            return;
-        }
-        if (parsed.collections.size() == 1) {
-            paths->push_back(hidraw::CanonicalPath(vid, pid, interfaceNumber, 0, node));
-            return;
-        }
-        for (const HidTopLevelCollection& c : parsed.collections) {
-            paths->push_back(hidraw::CanonicalPath(vid, pid, interfaceNumber, c.number, node));
-        }
+        return facts;
     }
 };
 
@@ -388,19 +377,6 @@ namespace hidraw {
 
 std::unique_ptr<HotplugWatcher> MakeUdevHotplugWatcher(std::string* error) {
     return UdevHotplugWatcher::Create(error);
-}
-
-std::string CanonicalPath(uint16_t vid, uint16_t pid, int interfaceNumber, int collection,
-                          const std::string& node) {
-    char prefix[64];
-    if (collection > 0) {
-        std::snprintf(prefix, sizeof prefix, "vid_%04x&pid_%04x&mi_%02x&col%02x#", vid, pid,
-                      interfaceNumber, collection);
-    } else {
-        std::snprintf(prefix, sizeof prefix, "vid_%04x&pid_%04x&mi_%02x#", vid, pid,
-                      interfaceNumber);
-    }
-    return prefix + node;
 }
 
 std::string OpenFailureReason(const std::string& node, int error) {

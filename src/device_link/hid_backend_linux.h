@@ -14,10 +14,6 @@ namespace rerov::hidraw {
 // when the monitor cannot be set up.
 std::unique_ptr<HotplugWatcher> MakeUdevHotplugWatcher(std::string* error);
 
-// "vid_%04x&pid_%04x&mi_%02x&col%02x#<node>"; without "&col" when collection is 0.
-std::string CanonicalPath(uint16_t vendorId, uint16_t productId, int interfaceNumber,
-                          int collection, const std::string& node);
-
 // The one-line reason for an open(2) of node failing with errno value error; access
 // refusals point at the udev rules.
 std::string OpenFailureReason(const std::string& node, int error);

@@ -195,12 +195,12 @@ bool CDeviceOptionUI::IsCurrent() {
     return option != nullptr && option->IsSelected();
 }
 
-void CDeviceOptionUI::StartLinkCheck() {
-    arrivalRead_ = false;
-    StartTimer(kTimerLinkCheck, kLinkCheckAfterConnectMs);
+void CDeviceOptionUI::StartTimer(int id, int periodMs) {
+    // An armed link check stands for a (re)connect: nothing was read from the device since,
+    // so no frame may go out before the check has read it.
+    if (id == kTimerLinkCheck) arrivalRead_ = false;
+    ui::SetControlTimer(this, id, periodMs);
 }
-
-void CDeviceOptionUI::StartTimer(int id, int periodMs) { ui::SetControlTimer(this, id, periodMs); }
 
 void CDeviceOptionUI::RequestSync(int delayMs) {
     // The entry's timers live on its own thread; queued, the caller never waits for it.

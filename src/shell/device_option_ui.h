@@ -89,9 +89,8 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     void SetCurrent(bool current);
     /// Whether the device option is selected (false without one).
     bool IsCurrent();
-    /// Arms the link check (timer 1001) as an arrival on the cable does.
-    void StartLinkCheck();
-    /// Arms one of the entry's timers.
+    /// Arms one of the entry's timers; arming the link check (an arrival, a switch to the
+    /// cable) makes the entry wait for its read before frames go out again.
     void StartTimer(int id, int periodMs);
     /// Arms the sync timer from any thread (the device's input threads ask through this).
     void RequestSync(int delayMs) override;

@@ -31,6 +31,8 @@ constexpr uint8_t kCmdWriteParameters = 0x06;
 constexpr uint8_t kCmdWriteKeyTable = 0x09;
 constexpr uint8_t kCmdWriteMacroData = 0x15;
 constexpr uint8_t kCmdWriteShootData = 0x17;
+// What a run may send without changing the mouse: the session frame and the reads.
+constexpr uint8_t kReadOnly[] = {0x01, 0x02, 0x03, 0x05, 0x07, 0x1A, 0x1B, 0xAA};
 
 // Block bytes (the mouse's 71-byte parameter block).
 constexpr size_t kModeByte = 1;
@@ -500,8 +502,11 @@ TEST_F(MouseCommandTest, BadOptionsAreUsageErrorsAndSendNothing) {
         const RunOutcome run = Run(command);
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
         EXPECT_EQ(Lines(run.err), 1) << run.err.toStdString();
-        if (QFile::exists(TracePath())) {
-            EXPECT_FALSE(Sent(kCmdWriteParameters));
+        ASSERT_TRUE(QFile::exists(TracePath())) << "no trace: what was sent is unknown";
+        for (const Frame& request : Requests()) {
+            EXPECT_TRUE(std::find(std::begin(kReadOnly), std::end(kReadOnly), request[3]) !=
+                        std::end(kReadOnly))
+                << "sent command 0x" << std::hex << int(request[3]);
         }
     }
 }

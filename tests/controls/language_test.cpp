@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <map>
 #include <set>
 
 #include "controls/button_base.h"
@@ -80,6 +81,68 @@ TEST(LanguageTexts, EveryKeyOfTheLayoutsAndCodeResolvesInEveryLanguage) {
         }
         EXPECT_TRUE(missing.isEmpty())
             << fileName << " lacks: " << missing.join(", ").toStdString();
+    }
+}
+
+// Every language file of the skin: key -> text, by file name.
+std::map<QString, QHash<QString, QString>> SkinLanguages() {
+    std::map<QString, QHash<QString, QString>> languages;
+    QDirIterator it(ResourceIndex::Instance().SkinDir(), {"lan_*.xml"}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QHash<QString, QString> texts;
+        QString name;
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) &&
+                    LanguageTexts::Parse(file.readAll(), &texts, &name))
+            << file.fileName().toStdString();
+        languages[it.fileName()] = texts;
+    }
+    return languages;
+}
+
+// The language keys the program's code names: each literal handed straight to a lookup
+// (Tr, a page's Confirm), and each literal anywhere that some language file has as a key
+// (tables and constants hold the rest: message keys, key names, row names).
+std::set<QString> KeysUsedByCode(const std::map<QString, QHash<QString, QString>>& languages) {
+    const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)+)")re"));
+    // The whole argument a literal, bare or wrapped (a key composed of pieces is not one).
+    const QRegularExpression lookup(QStringLiteral(
+        R"re(\b(?:Tr|Confirm)\(\s*(?:"([^"]+)"|(?:QStringLiteral|QLatin1String)\("([^"]+)"\))\s*\))re"));
+    std::set<QString> keys;
+    QDirIterator it(QStringLiteral(REROV_TEST_SKIN_DIR "/../src"), {"*.cpp", "*.h", "*.def"},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString code = QString::fromUtf8(file.readAll());
+        for (const auto& match : lookup.globalMatch(code)) {
+            keys.insert(match.captured(1) + match.captured(2));
+        }
+        for (const auto& match : literal.globalMatch(code)) {
+            const QString text = match.captured(1);
+            for (const auto& [fileName, texts] : languages) {
+                if (texts.contains(text)) keys.insert(text);
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(LanguageTexts, EveryKeyTheCodeNamesHasATextInEveryLanguage) {
+    const std::map<QString, QHash<QString, QString>> languages = SkinLanguages();
+    ASSERT_GE(languages.size(), 2u) << "the skin's language files were not found";
+    const std::set<QString> keys = KeysUsedByCode(languages);
+    // The scan finds the lookups it is written for; a scan that finds none proves nothing.
+    ASSERT_TRUE(keys.count(QStringLiteral("tray_hidden_hint")) == 1 &&
+                keys.count(QStringLiteral("message_text_27")) == 1)
+        << keys.size() << " keys found";
+    for (const auto& [fileName, texts] : languages) {
+        QStringList missing;
+        for (const QString& key : keys) {
+            if (texts.value(key).isEmpty()) missing << key;
+        }
+        EXPECT_TRUE(missing.isEmpty())
+            << fileName.toStdString() << " lacks: " << missing.join(", ").toStdString();
     }
 }
 

@@ -29,6 +29,8 @@ struct ChecksumCase {
     uint16_t checksum;
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.name; }
+
 class ChecksumTest : public ::testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(ChecksumTest, FieldsAndChecksumAreWhereTheDeviceLooks) {

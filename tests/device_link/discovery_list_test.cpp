@@ -19,6 +19,8 @@ struct MarkCase {
     int expected;         // index marked, -1 none
 };
 
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
 class FoundListMarkTest : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(FoundListMarkTest, MarksTheFirstAbsentEqualEntry) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "device_link/hid_device.h"
+#include "device_link/hid_node_paths.h"
 #include "device_link/hid_platform_backend.h"
 #include "tests/device_link/hid_test_descriptors.h"
 

@@ -25,6 +25,7 @@
 #include "profiles/profile_store.h"
 #include "tests/devices/family_page_support.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(field, &press);
 
-    EXPECT_EQ(field->text(), ui::Tr(QStringLiteral("keyboard_key_A")));
+    EXPECT_EQ(field->text(), rerov::test::KnownText(QStringLiteral("keyboard_key_A")));
     EXPECT_EQ(StoredKeys().at(kKey).current.Packed(), 0x200204u) << "Shift + A";
 
     // Once the field has lost the focus, keys are no longer taken.

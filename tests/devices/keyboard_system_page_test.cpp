@@ -19,6 +19,7 @@
 #include "pages/keyboard_system_panel.h"
 #include "tests/devices/family_page_support.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov {
 namespace {
@@ -107,8 +108,8 @@ TEST_F(DevicePageKeyboardSystem, TheTabShowsTheObjectsSettings) {
         EXPECT_EQ(Control<QAbstractSlider>(QStringLiteral("repeat_rate_slider"))->value(),
                   c.values.repeat);
         const QString label = Control<QLabel>(QStringLiteral("repeat_delay_time_label1"))->text();
-        EXPECT_EQ(label,
-                  ui::Tr(QStringLiteral("Repeat_Delay_Time")) + u' ' + QLatin1String(c.delayMs));
+        EXPECT_EQ(label, rerov::test::KnownText(QStringLiteral("Repeat_Delay_Time")) + u' ' +
+                             QLatin1String(c.delayMs));
     }
 }
 
@@ -117,7 +118,7 @@ TEST_F(DevicePageKeyboardSystem, ShowingSettingsEmptiesTheTestFieldAndGivesItsTi
     field->setPlainText(QStringLiteral("aaaaaaa"));
     ShowObjectSettings({});
     EXPECT_TRUE(field->toPlainText().isEmpty());
-    EXPECT_EQ(field->toolTip(), ui::Tr(QStringLiteral("Repeat_input_text")));
+    EXPECT_EQ(field->toolTip(), rerov::test::KnownText(QStringLiteral("Repeat_input_text")));
     EXPECT_NE(field->toolTip(), QStringLiteral("Repeat_input_text")) << "the language has it";
 }
 
@@ -139,7 +140,7 @@ TEST_F(DevicePageKeyboardSystem, WhatTheUserChoseIsReadBack) {
 
 TEST_F(DevicePageKeyboardSystem, TextsComeFromTheLanguageOnEveryThread) {
     const auto lookup = MakeLanguageLookup(*page_);
-    const std::string expected = ui::Tr(QStringLiteral("Key_Set")).toStdString();
+    const std::string expected = rerov::test::KnownText(QStringLiteral("Key_Set")).toStdString();
     ASSERT_NE(expected, "Key_Set") << "the language has the text";
     EXPECT_EQ(lookup("Key_Set"), expected);
     std::string fromThread;

@@ -27,6 +27,7 @@
 #include "tests/devices/recording_host.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sim_paths.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(DevicePageRoutes, TheBarsCommandsWaitForTheHostsYes) {
 
 TEST(DevicePageCommitReport, EachOutcomeHasOneNotice) {
     ASSERT_TRUE(ui::LanguageTexts::Instance().Load(QStringLiteral("lan_en.xml")));
-    QString overflow = ui::Tr(QStringLiteral("message_text_16"));
+    QString overflow = rerov::test::KnownText(QStringLiteral("message_text_16"));
     ASSERT_TRUE(overflow.contains(QLatin1String("%d")));
     overflow.replace(QStringLiteral("%d"), QStringLiteral("-103"));
     struct Case {

@@ -26,6 +26,7 @@
 #include "tests/devices/family_page_support.h"
 #include "tests/devices/mouse/mouse_test_support.h"
 #include "tests/devices/recording_host.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(DevicePageShootEditor, AnEditIsSavedIntoTheGunsFileAndSentIntoTheMouse) {
     // Toggling a direction changes its text only.
     auto* left = Control<QCheckBox>("bullet_x_check");
     left->setChecked(true);
-    EXPECT_EQ(left->text(), ui::Tr(QStringLiteral("mouse_move_to_left_text")));
+    EXPECT_EQ(left->text(), rerov::test::KnownText(QStringLiteral("mouse_move_to_left_text")));
     EXPECT_EQ(BytesOf(Gun(1)), before);
 
     Control<QLineEdit>("bullet_x_eidt")->setText(QStringLiteral("3"));

@@ -112,8 +112,8 @@ bool FramesFollowSound(const Sandbox& sandbox) {
     return frames.size() >= 3;
 }
 
-// Waits (up to kLightMs) until the frame stays the same for a few looks: the sound is gone.
-void WaitForStillFrames(const Sandbox& sandbox) {
+// True once the frame stays the same for a few looks, within kLightMs: the sound is gone.
+bool FramesStill(const Sandbox& sandbox) {
     QDeadlineTimer deadline(kLightMs);
     QByteArray last;
     int same = 0;
@@ -123,6 +123,7 @@ void WaitForStillFrames(const Sandbox& sandbox) {
         last = frame;
         QThread::msleep(150);
     }
+    return same >= 5;
 }
 
 // A sandbox, a home for the sound server, and a tone switched on and off every 150 ms (the
@@ -156,7 +157,8 @@ TEST_F(AudioServerE2e, FramesLightAfterTheServerComesLateAndAgainAfterItsRestart
         ASSERT_TRUE(server.Play(wav));
         EXPECT_TRUE(FramesFollowSound(sandbox)) << "no light after the server came";
         server.Stop();  // killed, as a crash or a restart does
-        WaitForStillFrames(sandbox);
+        // Unless the light stood still meanwhile, lit frames after the restart prove nothing.
+        ASSERT_TRUE(FramesStill(sandbox)) << "the frames still move with the server gone";
     }
     SoundServer again(sandbox, home.path());
     ASSERT_TRUE(again.Start());

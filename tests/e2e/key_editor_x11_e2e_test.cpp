@@ -27,6 +27,15 @@ namespace {
 constexpr unsigned kKeycodeA = 30 + 8;
 constexpr int kKey = 30;  // key_30 of the picture
 constexpr std::uint32_t kShiftA = 0x200204;
+constexpr unsigned kKeycodeB = 48 + 8;
+constexpr unsigned kKeycodeC = 46 + 8;
+constexpr int kScanB = 0x30;
+constexpr int kScanC = 0x2E;
+constexpr std::uint32_t kShiftC = 0x200206;
+// The page's debug lines (rerov.devices.page).
+const QString kDesktopCapture = QStringLiteral("desktop capture true");
+const QString kCaptureEnds = QStringLiteral("key capture ends");
+QString CapturedKey(int scanCode) { return QStringLiteral("captured key %1 ").arg(scanCode); }
 
 QJsonObject Json(const RunOutcome& run) {
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -109,6 +118,18 @@ class KeyEditorX11Test : public ::testing::Test {
         }
         return false;
     }
+    // How often the program's log has said `line` so far (its page debug lines tell when a
+    // capture starts and ends, and each key it captured).
+    int LogCount(const QString& line) { return program_->StandardError().count(line); }
+    // Waits until the log says `line` more than `before` times.
+    bool WaitForLog(const QString& line, int before) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            if (LogCount(line) > before) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     bool WaitForAssignment(int key, std::uint32_t expected) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
@@ -135,8 +156,10 @@ TEST_F(KeyEditorX11Test, ShiftAIsCapturedFromTheDesktopKeyboardAndSaved) {
     Ctl({"app", "ui", "click", "key_ComBox_check_2"});           // with Shift
     int x = 0, y = 0;
     ASSERT_TRUE(CentreOf(QStringLiteral("keyset_keyboard_text_edit"), &x, &y));
+    const int captures = LogCount(kDesktopCapture);
     ClickAt(x, y);
-    QThread::msleep(300);
+    // The key is typed once the click has started the desktop-wide capture.
+    ASSERT_TRUE(WaitForLog(kDesktopCapture, captures)) << program_->StandardError().toStdString();
     Tap(kKeycodeA);
     EXPECT_TRUE(WaitForAssignment(kKey, kShiftA))
         << std::hex << "stored " << StoredAssignment(kKey) << "\n"
@@ -145,14 +168,26 @@ TEST_F(KeyEditorX11Test, ShiftAIsCapturedFromTheDesktopKeyboardAndSaved) {
     // A click on the window's title ends the capture: the next key changes nothing.
     int px = 0, py = 0;
     ASSERT_TRUE(CentreOf(QStringLiteral("title"), &px, &py));
+    const int ends = LogCount(kCaptureEnds);
     ClickAt(px, py);
-    QThread::msleep(300);
-    Tap(30 + 8 + 18);  // B
-    QThread::msleep(300);
-    EXPECT_EQ(StoredAssignment(kKey), kShiftA);
+    ASSERT_TRUE(WaitForLog(kCaptureEnds, ends)) << program_->StandardError().toStdString();
+    Tap(kKeycodeB);
+    // The capture taken up again reads C: a capture that had still been reading would have
+    // read B before it.
+    const int again = LogCount(kDesktopCapture);
+    ClickAt(x, y);
+    ASSERT_TRUE(WaitForLog(kDesktopCapture, again)) << program_->StandardError().toStdString();
+    Tap(kKeycodeC);
+    ASSERT_TRUE(WaitForLog(CapturedKey(kScanC), 0)) << program_->StandardError().toStdString();
+    EXPECT_EQ(LogCount(CapturedKey(kScanB)), 0) << "B was captured after the capture ended";
+    ASSERT_TRUE(WaitForAssignment(kKey, kShiftC)) << std::hex << StoredAssignment(kKey);
+    // A click elsewhere ends it again and gives the keyboard back.
+    const int endsAgain = LogCount(kCaptureEnds);
+    ClickAt(px, py);
+    EXPECT_TRUE(WaitForLog(kCaptureEnds, endsAgain));
     const RunOutcome list = Ctl({"app", "ui", "list"});
     EXPECT_TRUE(list.out.contains(QRegularExpression(
-        QStringLiteral("keyset_keyboard_text_edit(#\\d+)? +QLineEdit +yes +yes +- +\"A\""))))
+        QStringLiteral("keyset_keyboard_text_edit(#\\d+)? +QLineEdit +yes +yes +- +\"C\""))))
         << list.out.toStdString();
 }
 
@@ -178,11 +213,14 @@ TEST_F(KeyEditorX11Test, AMacroRecordedFromTheDesktopKeyboardLandsInItsFile) {
     XTestFakeKeyEvent(display_, kKeycodeA, True, 0);  // an auto-repeat of the held key
     XTestFakeKeyEvent(display_, kKeycodeA, False, 0);
     XSync(display_, False);
+    // The gap the recording measures: the release of A, then B 300 ms later.
     QThread::msleep(300);
     XTestFakeKeyEvent(display_, kKeycodeA + 18, True, 0);  // B
     XTestFakeKeyEvent(display_, kKeycodeA + 18, False, 0);
     XSync(display_, False);
-    QThread::msleep(300);
+    // The stop click goes once the four steps are in the list, not while B is on its way.
+    ASSERT_TRUE(WaitForControl(QStringLiteral("macro_action_list"), QStringLiteral("of 4\\b")))
+        << Rerovctl(sandbox_, {"app", "ui", "list"}).out.toStdString();
     // The click on the stop button ends the recording and is not part of it.
     int x = 0, y = 0;
     ASSERT_TRUE(CentreOf(QStringLiteral("macro_btn_stopredio"), &x, &y));

@@ -93,6 +93,7 @@ class ProfileLightE2e : public ::testing::Test {
             if (now == last && now.count(".ProfileList.lock") == 0) return now;
             last = std::move(now);
         }
+        ADD_FAILURE() << "the profile folder did not settle";
         return last;
     }
 

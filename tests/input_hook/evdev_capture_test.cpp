@@ -83,6 +83,22 @@ int OpenByName(const std::string& name) {
     return -1;
 }
 
+// The first `count` key records another reader of `fd` gets (fewer when they do not come
+// within a generous limit).
+std::vector<int> KeyCodesSeen(int fd, size_t count) {
+    std::vector<int> codes;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (codes.size() < count && Clock::now() < end) {
+        input_event event{};
+        if (read(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
+            if (event.type == EV_KEY) codes.push_back(event.code);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return codes;
+}
+
 // Key records another reader of `fd` gets within `ms` milliseconds.
 std::vector<int> KeyCodesRead(int fd, int ms) {
     std::vector<int> codes;
@@ -155,8 +171,12 @@ TEST_F(EvdevCaptureTest, KeysAndButtonsArriveWhileStarted) {
     EXPECT_EQ(mice_[0].extraButton, kExtraBack);
     EXPECT_EQ(mice_[1].message, kMouseExtraUp);
     capture_->Stop();
+    // Once another reader has B, the capture would have had it too.
+    const int other = OpenByName(kVirtualName);
+    ASSERT_GE(other, 0);
     keyboard_.Tap(KEY_B);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(KeyCodesSeen(other, 2), (std::vector<int>{KEY_B, KEY_B}));
+    close(other);
     capture_->DispatchPending();
     EXPECT_EQ(keys_.size(), 4u) << "nothing is read after Stop";
 }
@@ -207,8 +227,12 @@ TEST_F(EvdevCaptureTest, AHandlerMayStopTheCapture) {
     EXPECT_FALSE(capture_->IsStarted());
     const std::size_t seen = keys_.size();
     EXPECT_LE(seen, 4u);
+    // Once another reader has C, the capture would have had it too.
+    const int other = OpenByName(kVirtualName);
+    ASSERT_GE(other, 0);
     keyboard_.Tap(KEY_C);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(KeyCodesSeen(other, 2), (std::vector<int>{KEY_C, KEY_C}));
+    close(other);
     capture_->DispatchPending();
     QCoreApplication::processEvents();
     EXPECT_EQ(keys_.size(), seen) << "nothing is reported after the handler's Stop";

@@ -15,6 +15,8 @@ struct EvdevCase {
     ScanKey key;
 };
 
+void PrintTo(const EvdevCase& c, std::ostream* os) { *os << "evdev " << c.evdev; }
+
 class EvdevTest : public ::testing::TestWithParam<EvdevCase> {};
 
 TEST_P(EvdevTest, MapsBothWays) {

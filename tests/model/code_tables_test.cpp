@@ -31,6 +31,10 @@ struct RowCase {
     const char* nameKey;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.table << " row " << c.row << ": " << c.nameKey;
+}
+
 std::span<const CodeRow> TableNamed(const std::string& name) {
     if (name == "mouse") return MouseButtonTable();
     if (name == "dpi") return DpiActionTable();
@@ -119,6 +123,10 @@ struct ScanCase {
     bool extended;
     const char* nameKey;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << "scan " << int(c.scan) << (c.extended ? " extended: " : ": ") << c.nameKey;
+}
 
 class ScanLookupTest : public ::testing::TestWithParam<ScanCase> {};
 

@@ -47,6 +47,8 @@ struct ComposeCase {
     std::uint8_t type, value, code;
 };
 
+void PrintTo(const ComposeCase& c, std::ostream* os) { *os << c.what; }
+
 class ComposeTest : public KeyModelTest, public ::testing::WithParamInterface<ComposeCase> {};
 
 TEST_P(ComposeTest, BuildsTheAssignment) {
@@ -193,6 +195,8 @@ struct ShowCase {
     bool (*check)(const KeySetForm&);
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
+
 class ShowTest : public KeyModelTest, public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(ShowTest, ShowsTheCategoryAndFields) {
@@ -309,6 +313,8 @@ struct CaptureCase {
     const char* keyText;
     std::uint8_t value, code;
 };
+
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.what; }
 
 class CaptureTest : public KeyModelTest, public ::testing::WithParamInterface<CaptureCase> {};
 

@@ -61,6 +61,10 @@ struct NamingCase {
     std::string added;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* os) {
+    *os << c.existing.size() << " names, adds " << c.added;
+}
+
 class AddNamingTest : public MacroLibraryTest, public ::testing::WithParamInterface<NamingCase> {};
 
 TEST_P(AddNamingTest, TakesTheLowestFreeNumber) {

@@ -25,6 +25,10 @@ struct TimingCase {
     int delayOfB;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", fixed delay " << c.fixedDelay;
+}
+
 class TimingTest : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(TimingTest, AThenThreeHundredMillisecondsThenB) {

@@ -134,6 +134,8 @@ struct LinkCase {
     const char* linkName;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
+
 class LinkedFile : public StoreTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkedFile, IsNeitherWrittenThroughNorReadOutOfTheFolder) {
@@ -192,6 +194,8 @@ struct ReadCase {
     JsonReadLimits limits;
     JsonReadStatus expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class ReadStatusOf : public FileSafetyTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -307,6 +311,8 @@ struct UnreadableCase {
     const char* label;
     bool folder;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.label; }
 
 class UnreadableProfile : public StoreTest, public ::testing::WithParamInterface<UnreadableCase> {
   protected:

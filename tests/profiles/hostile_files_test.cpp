@@ -74,6 +74,8 @@ struct ImportCase {
     StoreResult result;
 };
 
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.label; }
+
 class ImportRefusalTest : public StoreTest, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(ImportRefusalTest, RefusedImportChangesNothing) {

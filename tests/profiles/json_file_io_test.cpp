@@ -48,6 +48,8 @@ struct BadFileCase {
     bool create;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.label; }
+
 class JsonFileIOBadInput : public JsonFileIOTest,
                            public ::testing::WithParamInterface<BadFileCase> {};
 

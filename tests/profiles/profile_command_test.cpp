@@ -86,6 +86,8 @@ struct RefusalCase {
     const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
 class ProfileCommandRefusal : public ProfileCommandTest,
                               public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -45,6 +45,8 @@ struct ShapeCase {
     bool keepsName;  // the root was an object with "profilename"
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.label; }
+
 class ProfileShapeTest : public ProfileDataTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 // Files that cannot give a device element are rewritten from the default, keeping the

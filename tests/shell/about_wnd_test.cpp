@@ -14,6 +14,7 @@
 #include "controls/language_texts.h"
 #include "controls/skin_setup.h"
 #include "controls/window_base.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -49,7 +50,8 @@ TEST(AboutWindow, ShowsTheBuildsVersionAndClosesWithItsButton) {
     EXPECT_NE(opened, nullptr) << "the owner learns of the window";
     EXPECT_EQ(window, "AboutWnd");
     EXPECT_EQ(size, QSize(1200, 858));
-    EXPECT_EQ(version, ui::Tr(QStringLiteral("software_rev_text")) + ProgramVersion());
+    EXPECT_EQ(version,
+              rerov::test::KnownText(QStringLiteral("software_rev_text")) + ProgramVersion());
     EXPECT_TRUE(version.endsWith(ProgramVersion()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

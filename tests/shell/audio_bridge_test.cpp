@@ -11,12 +11,12 @@
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <vector>
 
 #include "shell/ipc/audio_records.h"
 #include "shell/ipc/ipc_protocol.h"
 #include "shell/ipc/ipc_server.h"
+#include "tests/shell/shell_test_support.h"
 #include "tests/support/scoped_environment.h"
 
 #ifdef Q_OS_UNIX
@@ -31,7 +31,6 @@ using ipc::AudioCommand;
 // One keyboard row and one mouse row, so each spectrum runs each family once.
 constexpr int kKeyboardRows = 1;
 constexpr int kMouseRows = 1;
-constexpr int kGenerousMs = 10000;
 
 struct FakeSender : ipc::AudioLinkSender {
     bool SendToCompanion(const QJsonObject& message) override {
@@ -256,7 +255,10 @@ class CompanionTest : public ::testing::Test {
         bridge_.SetSender(&server_);
         options_.program = QStringLiteral(REROV_FAKE_AUDIO_COMPANION);
         options_.lockFile = LockFile();
-        options_.clock = [this] { return now_; };
+        options_.clock = [this] {
+            ++clockReads_;
+            return now_;
+        };
     }
     void TearDown() override { bridge_.Shutdown(); }
 
@@ -280,6 +282,8 @@ class CompanionTest : public ::testing::Test {
     AudioBridgeOptions options_;
     // The relaunch pauses' clock, moved by hand.
     int64_t now_ = 0;
+    // How often the bridge has looked at that clock: each daemon tick looks once.
+    int clockReads_ = 0;
 };
 
 TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown) {
@@ -291,7 +295,7 @@ TEST_F(CompanionTest, ALaunchedCompanionIsStartedWithItsStyleAndEndedAtShutdown)
     EXPECT_TRUE(bridge_.DaemonRunning());
     EXPECT_EQ(bridge_.DaemonPeriodMs(), 1000);
     bridge_.StartCapture();
-    QTRY_COMPARE_WITH_TIMEOUT(Log().size(), 5, kGenerousMs);
+    ASSERT_SOON(Log().size() == 5);
     EXPECT_EQ(Log(), (QStringList{"started --wav song.wav --loop", "command 0 0", "command 3 0",
                                   "command 1 0", "record 10 4 1 6 0 0 0 0 0 0 0"}));
 
@@ -308,20 +312,20 @@ TEST_F(CompanionTest, AKilledCompanionIsRelaunchedByTheNextDaemonTick) {
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
     bridge_.StartCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
+    ASSERT_SOON(bridge_.IsIntroduced());
     ASSERT_EQ(bridge_.LaunchCount(), 1);
 
     bridge_.StopDaemon();  // the tick is driven by hand here
     ASSERT_EQ(::kill(pid_t(bridge_.CompanionProcessId()), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!bridge_.IsIntroduced(), kGenerousMs);
+    ASSERT_SOON(bridge_.CompanionProcessId() == qint64(0));
+    ASSERT_SOON(!bridge_.IsIntroduced());
     bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 1) << "not before the pause after its end";
     now_ += bridge_.RelaunchDelayMs();
     bridge_.CheckCompanion();
     EXPECT_EQ(bridge_.LaunchCount(), 2);
     // The new one is started once it has introduced itself.
-    QTRY_COMPARE_WITH_TIMEOUT(Log().count(QStringLiteral("command 1 0")), 2, kGenerousMs);
+    ASSERT_SOON(Log().count(QStringLiteral("command 1 0")) == 2);
     EXPECT_EQ(Log().count(QStringLiteral("started ")), 2);
 }
 
@@ -329,17 +333,18 @@ TEST_F(CompanionTest, TheDaemonRelaunchesAKilledCompanionOnceItsPauseHasPassed) 
     options_.daemonPeriodMs = 10;  // many ticks in little time; the pause is on the clock
     bridge_.SetOptions(options_);
     ASSERT_TRUE(bridge_.Launch());
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
+    ASSERT_SOON(bridge_.IsIntroduced());
     ASSERT_EQ(::kill(pid_t(bridge_.CompanionProcessId()), SIGKILL), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
+    ASSERT_SOON(bridge_.CompanionProcessId() == qint64(0));
     ASSERT_EQ(bridge_.RelaunchDelayMs(), 1000);
     // Ticks come and go while the clock stands still: the pause holds the relaunch.
     now_ += bridge_.RelaunchDelayMs() - 1;
-    QTest::qWait(20 * options_.daemonPeriodMs);
+    const int readsBefore = clockReads_;
+    ASSERT_SOON(clockReads_ >= readsBefore + 20);
     EXPECT_EQ(bridge_.LaunchCount(), 1);
     now_ += 1;
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_.LaunchCount(), 2, kGenerousMs);
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_.IsIntroduced(), kGenerousMs);
+    ASSERT_SOON(bridge_.LaunchCount() == 2);
+    ASSERT_SOON(bridge_.IsIntroduced());
 }
 #endif
 
@@ -350,8 +355,8 @@ TEST_F(CompanionTest, ACompanionThatEndsAtOnceIsRelaunchedAfterPausesThatDouble)
     bridge_.StopDaemon();  // the ticks are driven by hand here
     int launches = 1;
     for (int pause : {1000, 2000, 4000, 8000, 16000, 30000, 30000}) {
-        QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
-        QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), pause, kGenerousMs);
+        ASSERT_SOON(bridge_.CompanionProcessId() == qint64(0));
+        ASSERT_SOON(bridge_.RelaunchDelayMs() == pause);
         now_ += pause - 1;
         bridge_.CheckCompanion();
         EXPECT_EQ(bridge_.LaunchCount(), launches) << "one ms early for the pause of " << pause;
@@ -361,8 +366,8 @@ TEST_F(CompanionTest, ACompanionThatEndsAtOnceIsRelaunchedAfterPausesThatDouble)
     }
     // One that ran 30 s had worked: its end waits the first pause again.
     now_ += 30000;
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_.CompanionProcessId(), qint64(0), kGenerousMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_.RelaunchDelayMs(), 1000, kGenerousMs);
+    ASSERT_SOON(bridge_.CompanionProcessId() == qint64(0));
+    ASSERT_SOON(bridge_.RelaunchDelayMs() == 1000);
 }
 
 TEST_F(CompanionTest, ACompanionThatHoldsTheLockIsLeftAlone) {

@@ -63,6 +63,8 @@ struct EvdevClick {
     std::size_t steps;        // the macro's steps afterwards
 };
 
+void PrintTo(const EvdevClick& c, std::ostream* os) { *os << c.name; }
+
 class EvdevClicks : public MainWindow, public ::testing::WithParamInterface<EvdevClick> {};
 
 TEST_P(EvdevClicks, TheStopClickIsToldByThePointerTheWindowKnows) {

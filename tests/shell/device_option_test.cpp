@@ -13,6 +13,7 @@
 #include "controls/skin_setup.h"
 #include "shell/device_option_ui.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -58,7 +59,7 @@ TEST(DeviceEntry, IconsFollowKindAndRole) {
         ui::COptionUI* option = entry->DeviceOption();
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->GetNormalImage(), base + "_normal.png");
-        EXPECT_EQ(option->toolTip(), ui::Tr(QLatin1String(c.stem) + "_name_text"));
+        EXPECT_EQ(option->toolTip(), rerov::test::KnownText(QLatin1String(c.stem) + "_name_text"));
         EXPECT_TRUE(ui::LanguageTexts::Instance().Has(QLatin1String(c.stem) + "_name_text"));
     }
 }
@@ -127,6 +128,9 @@ class EntryTimers : public ::testing::Test {
         return out;
     }
     bool Armed(int id) const { return ui::IsControlTimerArmed(entry.get(), id); }
+    // Arms the link check as the device manager does on an arrival (through the window's
+    // StartEntryTimer).
+    void ArmLinkCheck() { entry->StartTimer(kTimerLinkCheck, kLinkCheckAfterConnectMs); }
 
     test::FakeEntryPage page;
     std::unique_ptr<CDeviceOptionUI> entry;
@@ -140,7 +144,7 @@ struct ArmingCase {
     const char* what;
     bool receiver;
     bool alive;  // the device behind the receiver answers
-    int fired;   // the timer whose handler runs; 0: StartLinkCheck
+    int fired;   // the timer whose handler runs; 0: the link check armed as on an arrival
     int armed;   // the timer it arms
     int periodMs;
 };
@@ -163,7 +167,7 @@ TEST_F(EntryTimers, EveryTimerIsArmedWithItsDelay) {
         page.alive = c.alive;
         entry->SetVisible(true);
         if (c.fired == 0) {
-            entry->StartLinkCheck();
+            ArmLinkCheck();
         } else {
             Fire(entry.get(), c.fired);
         }
@@ -303,9 +307,10 @@ TEST_F(EntryTimers, LightFramesStopWhileUnwantedAndStartWhenAskedFor) {
     EXPECT_TRUE(Armed(kTimerLightFrame));
     EXPECT_EQ(ui::ControlTimerPeriod(entry.get(), kTimerLightFrame), 5) << "at once";
 
-    // Before the link check has read the device, or without a link, the ask is ignored.
+    // Before the link check has read the device (again, after a reconnect), or without a
+    // link, the ask is ignored.
     ui::KillAllControlTimers(entry.get());
-    entry->StartLinkCheck();
+    ArmLinkCheck();
     ui::KillControlTimer(entry.get(), kTimerLinkCheck);
     entry->LightFramesWanted();
     QCoreApplication::processEvents();
@@ -326,7 +331,7 @@ TEST_F(EntryTimers, SyncRequestRereadsOnce) {
 
 TEST_F(EntryTimers, ClearedPageStopsEveryTimer) {
     page.Connect(false);
-    entry->StartLinkCheck();
+    ArmLinkCheck();
     entry->StartTimer(kTimerPowerStatus, 5000);
     entry->ClearPage();
     EXPECT_FALSE(Armed(kTimerLinkCheck));
@@ -337,7 +342,7 @@ TEST_F(EntryTimers, ClearedPageStopsEveryTimer) {
 
 TEST_F(EntryTimers, ArmedLinkCheckRunsFromTheEventLoop) {
     page.Connect(false);
-    entry->StartLinkCheck();
+    ArmLinkCheck();
     ASSERT_SOON(page.device.readAlls == 1);
     ASSERT_SOON(page.frames > 0);
     page.Connect(false, false);  // the frames stop with the link

@@ -11,6 +11,7 @@
 #include "pages/keyboard_page.h"
 #include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(KeyboardReapply, AKeyboardThatCouldNotBeReadOutGetsNothingAndTheWindowSay
         sim.Plug(SimPath::KeyboardCable);
         ASSERT_SOON(answered);
         EXPECT_TRUE(Sent(c.command)) << "the read-out was tried";
-        EXPECT_EQ(text, ui::Tr(QLatin1String(kNotReadOutKey)));
+        EXPECT_EQ(text, rerov::test::KnownText(QLatin1String(kNotReadOutKey)));
         EXPECT_FALSE(Wrote()) << "a keyboard not read out was written to";
         EXPECT_FALSE(KeyboardOf(*Keyboard())->IsReadOut());
         sim.Unplug(SimPath::KeyboardCable);

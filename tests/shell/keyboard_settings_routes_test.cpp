@@ -16,6 +16,7 @@
 #include "pages/keyboard_system_panel.h"
 #include "profiles/json_file_io.h"
 #include "tests/shell/page_editors_fixture.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -77,8 +78,9 @@ TEST_F(KeyboardSettingsRoutes, AChangeOnTheSystemTabReachesTheObjectAndTheProfil
     EXPECT_EQ(StoredSystem("RepeatDelay"), 3);
     EXPECT_EQ(StoredSystem("Repeat"), 7);
     EXPECT_EQ(StoredLight("Light"), 2) << "the lighting saved meanwhile stays";
-    EXPECT_EQ(Find<QLabel>("repeat_delay_time_label1")->text(),
-              ui::Tr(QStringLiteral("Repeat_Delay_Time")) + QStringLiteral(" 1000ms"));
+    EXPECT_EQ(
+        Find<QLabel>("repeat_delay_time_label1")->text(),
+        rerov::test::KnownText(QStringLiteral("Repeat_Delay_Time")) + QStringLiteral(" 1000ms"));
 
     // Unticking a switch is a change too.
     Click("winlockflag_option");
@@ -99,13 +101,15 @@ TEST_F(KeyboardSettingsRoutes, ARefusedDownloadIsNamedAndOtherReportsKeepTheirTe
         DownloadReport report;
         QString text;  // empty: no message box
     };
-    const QString refused = ui::Tr(QLatin1String(kDownloadRefusedKey));
+    const QString refused = rerov::test::KnownText(QLatin1String(kDownloadRefusedKey));
     ASSERT_NE(refused, QLatin1String(kDownloadRefusedKey)) << "the language has the text";
     const Case cases[] = {
         {{0, -1}, refused},
         {{0, -7}, refused},
-        {{-1, 1}, ui::Tr(QStringLiteral("message_text_7"))},
-        {{12, 1}, ui::Tr(QStringLiteral("message_text_16")).replace(QStringLiteral("%d"), "12")},
+        {{-1, 1}, rerov::test::KnownText(QStringLiteral("message_text_7"))},
+        {{12, 1},
+         rerov::test::KnownText(QStringLiteral("message_text_16"))
+             .replace(QStringLiteral("%d"), "12")},
     };
     // A download of a whole profile, reported in the window's box as the pages report it.
     const auto report = [this](DownloadReport download) {

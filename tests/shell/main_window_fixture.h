@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QtTest/QTest>
 
@@ -37,7 +38,9 @@ class MainWindow : public ::testing::Test {
         // The picture is taken at the size the monitor fit gives the window.
         const QSize fitted = FitToMonitor(wnd->screen()->geometry()).size;
         ASSERT_SOON(wnd->size() == fitted);
-        QTest::qWait(50);  // one more round of layout and paint events
+        // What the fit posted (layouts, the pages' queued calls) is done before the picture
+        // is taken.
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(wnd->SaveScreenshot(QStringLiteral(REROV_SCREENSHOT_DIR "/") + name));
     }
 

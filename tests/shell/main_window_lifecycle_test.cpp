@@ -31,6 +31,7 @@
 #include "sim/keyboard_model.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(MainWindow, WithATrayCloseHidesTellsOnceWhereAndTheTrayBringsItBack) {
     EXPECT_FALSE(wnd->isVisible());
     EXPECT_EQ(exits.count(), 0);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages[0][1].toString(), ui::Tr("tray_hidden_hint"));
+    EXPECT_EQ(messages[0][1].toString(), rerov::test::KnownText("tray_hidden_hint"));
     EXPECT_NE(messages[0][1].toString(), "tray_hidden_hint") << "a text, not its key";
     EXPECT_NE(wnd->Worker(kScanSlot), nullptr) << "the program keeps running";
     wnd->OnTrayLeftClick();
@@ -399,7 +400,9 @@ TEST_F(MainWindow, ALargeMonitorScalesTheWholeContent) {
     sim.Plug(SimPath::KeyboardCable);
     ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard());
     auto measure = [&] {
-        QTest::qWait(20);  // layouts settle
+        // What the fit posted (layouts, the pages' queued calls) is done before anything is
+        // measured; events posted meanwhile are handled in the same call.
+        QCoreApplication::sendPostedEvents();
         ContentSizes s;
         s.caption = wnd->FindControl("caption")->size();
         s.titleFont =

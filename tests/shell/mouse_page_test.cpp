@@ -31,6 +31,7 @@
 #include "sim/mouse_model.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -282,7 +283,8 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
     EXPECT_EQ(mouse->SelectedKey(), 3);
     EXPECT_EQ(page->ShownSelectedKey(), 3);
     EXPECT_EQ(list->currentRow(), 3);
-    EXPECT_EQ(mouse->KeyName(3), ui::Tr(QStringLiteral("mouse_key_forward")).toStdString());
+    EXPECT_EQ(mouse->KeyName(3),
+              rerov::test::KnownText(QStringLiteral("mouse_key_forward")).toStdString());
 
     // The left button is held by button 0 alone: it does not open, the user is told why.
     QString text;
@@ -300,7 +302,7 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
     });
     answer.start(20);
     keys->SelectKey(0);
-    EXPECT_EQ(text, ui::Tr(QStringLiteral("message_text_6")));
+    EXPECT_EQ(text, rerov::test::KnownText(QStringLiteral("message_text_6")));
     EXPECT_EQ(mouse->SelectedKey(), 3) << "the editor keeps the button it had";
 }
 

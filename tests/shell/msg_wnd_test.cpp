@@ -16,6 +16,7 @@
 #include "controls/skin_setup.h"
 #include "shell/remote_ui/control_inventory.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -103,9 +104,10 @@ TEST_F(MessageBox, ShowsALanguageTextOrTheTextAsGiven) {
     AnswerBox(QStringLiteral("confirm_btn"), &seen);
     ShowMessageBox(nullptr, QString(), QStringLiteral("message_text_25"), kDesignDpi,
                    MsgText::LanguageKey, MsgButtons::ConfirmOnly);
-    EXPECT_EQ(seen.text, ui::Tr(QStringLiteral("message_text_25")));
+    EXPECT_EQ(seen.text, rerov::test::KnownText(QStringLiteral("message_text_25")));
     EXPECT_NE(seen.text, "message_text_25") << "the key has an English text";
-    EXPECT_EQ(seen.title, ui::Tr(QStringLiteral("msg_title"))) << "empty title: the layout's";
+    EXPECT_EQ(seen.title, rerov::test::KnownText(QStringLiteral("msg_title")))
+        << "empty title: the layout's";
 
     AnswerBox(QStringLiteral("confirm_btn"), &seen);
     ShowMessageBox(nullptr, QStringLiteral("Import"), QStringLiteral("message_text_25"), kDesignDpi,
@@ -116,7 +118,8 @@ TEST_F(MessageBox, ShowsALanguageTextOrTheTextAsGiven) {
     AnswerBox(QStringLiteral("confirm_btn"), &seen);
     ShowMessageBox(nullptr, QString(), QString(), kDesignDpi, MsgText::Literal,
                    MsgButtons::ConfirmOnly);
-    EXPECT_EQ(seen.text, ui::Tr(QStringLiteral("msg_text"))) << "empty text: the layout's";
+    EXPECT_EQ(seen.text, rerov::test::KnownText(QStringLiteral("msg_text")))
+        << "empty text: the layout's";
 }
 
 TEST_F(MessageBox, TakesOnlyTheSupportedDpis) {

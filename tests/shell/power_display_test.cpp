@@ -11,6 +11,7 @@
 #include "controls/layout_builder.h"
 #include "controls/skin_setup.h"
 #include "shell/mp_device_power_ui.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -37,6 +38,8 @@ struct PowerCase {
     bool logoShown;
     const char* statusImage;
 };
+
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << c.what; }
 
 class PowerStatus : public ::testing::TestWithParam<PowerCase> {};
 
@@ -128,7 +131,7 @@ TEST(PowerStatus, MousePadShowsThePhoneLyingOnIt) {
         ui::CControlUI* phone = Sub(pad.get(), "device_phone_type");
         EXPECT_EQ(phone->GetBkImage(), QStringLiteral("file='power/%1.png'").arg(c.key));
         EXPECT_TRUE(ui::LanguageTexts::Instance().Has(QLatin1String(c.key)));
-        EXPECT_EQ(phone->toolTip(), ui::Tr(QLatin1String(c.key)));
+        EXPECT_EQ(phone->toolTip(), rerov::test::KnownText(QLatin1String(c.key)));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "pages/profile_bar_routes.h"
 #include "pages/profile_folder_follower.h"
 #include "tests/shell/page_editors_fixture.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -85,7 +86,7 @@ class ProfileBar : public test::PageEditorsTest {
         return count;
     }
 
-    static QString Tr(const char* key) { return ui::Tr(QLatin1String(key)); }
+    static QString Tr(const char* key) { return rerov::test::KnownText(QLatin1String(key)); }
 };
 
 TEST_F(ProfileBar, CommandsAskFirstAndTheFilesFollow) {
@@ -238,26 +239,31 @@ TEST_F(ProfileBar, FeatureTabsSwitchThePageAndShowByKind) {
 
     // Visibility by kind: the keyboard has no pointer tab, the mouse has; neither has the
     // headset's three.
-    const auto tabShown = [](profile_bar::CDeviceProfileUI* b, const char* name) {
+    // A tab the bar lacks is a failure, not a hidden tab.
+    const auto tabShown = [](profile_bar::CDeviceProfileUI* b, const char* name,
+                             bool shown) -> ::testing::AssertionResult {
         QWidget* tab = ui::FindSubControlByName(b, QLatin1String(name));
-        return tab != nullptr && !tab->isHidden();
+        if (tab == nullptr) return ::testing::AssertionFailure() << "no tab " << name;
+        if (tab->isHidden() == shown) {
+            return ::testing::AssertionFailure() << name << (shown ? " hidden" : " shown");
+        }
+        return ::testing::AssertionSuccess();
     };
-    EXPECT_FALSE(tabShown(bar, "cursor_Op_tab"));
-    EXPECT_TRUE(tabShown(bar, "macro_Op_tab"));
-    EXPECT_FALSE(tabShown(bar, "shoot_Op_tab"));
+    EXPECT_TRUE(tabShown(bar, "cursor_Op_tab", false));
+    EXPECT_TRUE(tabShown(bar, "macro_Op_tab", true));
+    EXPECT_TRUE(tabShown(bar, "shoot_Op_tab", false));
     profile_bar::CDeviceProfileUI* mouseBar =
         wnd->PageOfFamily(kFamilyMouse)->Editors()->ProfileBar();
     ASSERT_NE(mouseBar, nullptr);
-    EXPECT_TRUE(tabShown(mouseBar, "cursor_Op_tab"));
-    EXPECT_FALSE(tabShown(mouseBar, "magic_Op_tab"));
-    EXPECT_TRUE(tabShown(mouseBar, "shoot_Op_tab"));
+    EXPECT_TRUE(tabShown(mouseBar, "cursor_Op_tab", true));
+    EXPECT_TRUE(tabShown(mouseBar, "magic_Op_tab", false));
+    EXPECT_TRUE(tabShown(mouseBar, "shoot_Op_tab", true));
     profile_bar::CDeviceProfileUI* padBar =
         wnd->PageOfFamily(kFamilyMousePad)->Editors()->ProfileBar();
-    if (padBar != nullptr) {
-        EXPECT_FALSE(tabShown(padBar, "key_Op_tab"));
-        EXPECT_TRUE(tabShown(padBar, "deng_Op_tab"));
-        EXPECT_FALSE(tabShown(padBar, "shoot_Op_tab"));
-    }
+    ASSERT_NE(padBar, nullptr);
+    EXPECT_TRUE(tabShown(padBar, "key_Op_tab", false));
+    EXPECT_TRUE(tabShown(padBar, "deng_Op_tab", true));
+    EXPECT_TRUE(tabShown(padBar, "shoot_Op_tab", false));
 }
 
 TEST_F(ProfileBar, AProfileRemovedBehindTheProgramsBackIsFollowed) {

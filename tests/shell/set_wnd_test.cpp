@@ -22,6 +22,8 @@
 #include "shell/settings/doctor_findings_view.h"
 #include "shell/settings/update_info_list_item.h"
 #include "shell/settings/update_relay.h"
+#include "tests/shell/shell_test_support.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell {
 namespace {
@@ -101,7 +103,7 @@ TEST_F(SettingsWindow, OpensWithOneRowPerVersionAndTheFirstOpenDateStored) {
     EXPECT_EQ(wnd->Status(), kStatusChecking);
     EXPECT_TRUE(Control("update_status_ring")->isVisibleTo(wnd.get()));
     EXPECT_FALSE(Control("update_status_image")->isVisibleTo(wnd.get()));
-    EXPECT_EQ(StatusLine(), ui::Tr(QStringLiteral("GetUpdateInfoText")));
+    EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("GetUpdateInfoText")));
     EXPECT_FALSE(Control("update_fw_and_ap")->isVisibleTo(wnd.get()));
 }
 
@@ -111,7 +113,8 @@ TEST_F(SettingsWindow, TheLanguageComboListsTheLanguagesAndReportsEveryChoice) {
     const LanguageList languages = ReadLanguageList();
     ASSERT_EQ(combo->count(), static_cast<int>(languages.size()));
     for (int i = 0; i < combo->count(); ++i) {
-        EXPECT_EQ(combo->itemText(i), ui::Tr(languages[static_cast<size_t>(i)].textKey));
+        EXPECT_EQ(combo->itemText(i),
+                  rerov::test::KnownText(languages[static_cast<size_t>(i)].textKey));
     }
     EXPECT_EQ(combo->currentIndex(), 1) << "the main window's language, selected silently";
     EXPECT_TRUE(owner.chosen.empty());
@@ -152,7 +155,7 @@ TEST(UpdateRow, EachStatusHasItsTextColoursAndParts) {
         row.SetStatus(c.status);
         EXPECT_EQ(row.Status(), c.status);
         const auto* text = row.findChild<ui::CControlUI*>(QStringLiteral("update_status_text"));
-        EXPECT_EQ(text->GetText(), ui::Tr(QLatin1String(c.key))) << c.status;
+        EXPECT_EQ(text->GetText(), rerov::test::KnownText(QLatin1String(c.key))) << c.status;
         EXPECT_NE(text->GetText(), QLatin1String(c.key)) << "the language has the text";
         EXPECT_EQ(row.findChild<QWidget*>(QStringLiteral("update_status_ing"))->isVisibleTo(&row),
                   c.progress)
@@ -286,8 +289,9 @@ TEST_F(SettingsWindow, WhenNothingIsLeftTheStatusLineSaysUpToDateWithTheDate) {
     EXPECT_EQ(single.Status(), kStatusUpToDate);
     EXPECT_EQ(owner.badgeCleared, 1) << "the update badge of \"setbtn\" goes";
     auto* text = single.FindControl(QStringLiteral("Update_Status_text"));
-    EXPECT_EQ(text->property("text").toString(),
-              ui::Tr(QStringLiteral("UpdateIsLastText")) + QStringLiteral("2024-3-5"));
+    EXPECT_EQ(
+        text->property("text").toString(),
+        rerov::test::KnownText(QStringLiteral("UpdateIsLastText")) + QStringLiteral("2024-3-5"));
     EXPECT_FALSE(single.FindControl(QStringLiteral("update_status_ring"))->isVisibleTo(&single));
     EXPECT_TRUE(single.FindControl(QStringLiteral("update_status_image"))->isVisibleTo(&single));
 }
@@ -300,11 +304,11 @@ TEST_F(SettingsWindow, TheComposedStatusLineFollowsALanguageChange) {
     ui::LanguageTexts::Retranslate(wnd.get());
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(wnd.get(), &change);
-    EXPECT_EQ(StatusLine(),
-              ui::Tr(QStringLiteral("UpdateIsLastText")) + QStringLiteral("2024-3-5"));
+    EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("UpdateIsLastText")) +
+                                QStringLiteral("2024-3-5"));
     EXPECT_NE(StatusLine(), english);
     EXPECT_EQ(RowAt(0)->findChild<ui::CControlUI*>(QStringLiteral("update_status_text"))->GetText(),
-              ui::Tr(QStringLiteral("LessUpdateText")));
+              rerov::test::KnownText(QStringLiteral("LessUpdateText")));
     EXPECT_EQ(owner.badgeCleared, 2) << "status 4 shown again";
 }
 
@@ -375,9 +379,8 @@ TEST_F(SettingsWindow, TheMachineCheckListsWhatIsWrongWithItsFix) {
     ASSERT_NE(list, nullptr);
     ASSERT_NE(wnd->DoctorFindings(), nullptr);
     // The run the window started at its start-up ends and replaces "checking".
-    QTRY_VERIFY_WITH_TIMEOUT(
-        list->count() > 0 && list->item(0)->text() != ui::Tr(QStringLiteral("set_doctor_checking")),
-        10000);
+    ASSERT_SOON(list->count() > 0 && list->item(0)->text() != rerov::test::KnownText(QStringLiteral(
+                                                                  "set_doctor_checking")));
 
     wnd->DoctorFindings()->Show({
         {"display", doctor::Severity::Ok, "X server :0", ""},
@@ -394,7 +397,7 @@ TEST_F(SettingsWindow, TheMachineCheckListsWhatIsWrongWithItsFix) {
 
     wnd->DoctorFindings()->Show({{"display", doctor::Severity::Ok, "X server :0", ""}});
     ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), ui::Tr(QStringLiteral("set_doctor_all_well")));
+    EXPECT_EQ(list->item(0)->text(), rerov::test::KnownText(QStringLiteral("set_doctor_all_well")));
 }
 
 }  // namespace

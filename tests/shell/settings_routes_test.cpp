@@ -18,6 +18,7 @@
 #include "shell/settings/software_version.h"
 #include "shell/settings/update_info_list_item.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell::test {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(MainWindow, SetbtnOpensTheSettingsWindowPlacedWithARowPerConnectedProduct
     ASSERT_EQ(seen.names.size(), 2u);
     EXPECT_EQ(seen.names[0], QString::fromUtf8(kProductRecords[kFamilyKeyboard].displayName));
     EXPECT_EQ(seen.revisions[0], "V1.0.5");
-    EXPECT_EQ(seen.names[1], ui::Tr(QStringLiteral("update_row_program")));
+    EXPECT_EQ(seen.names[1], rerov::test::KnownText(QStringLiteral("update_row_program")));
     EXPECT_EQ(seen.revisions[1], QStringLiteral("V") + VersionText(SoftwareVersion()));
     EXPECT_TRUE(relay.delivered);
     EXPECT_TRUE(relay.windowClosed);

@@ -16,6 +16,10 @@ struct EnumerationCase {
     std::vector<std::string> paths;
 };
 
+void PrintTo(const EnumerationCase& c, std::ostream* os) {
+    *os << c.paths.size() << " paths, the first " << (c.paths.empty() ? "-" : c.paths.front());
+}
+
 const EnumerationCase kEnumerationCases[] = {
     {SimPath::KeyboardCable,
      {"vid_1a2b&pid_0101&mi_00#sim:keyboard/0", "vid_1a2b&pid_0101&mi_01&col01#sim:keyboard/1",

@@ -117,6 +117,8 @@ struct RangeCase {
     uint8_t status;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 // Each area accepts its last byte and refuses one past it; refusals change no memory.
 const RangeCase kRangeCases[] = {
     {"info last byte", kCmdReadDeviceInfo, 1, 33, 0x00},

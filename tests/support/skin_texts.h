@@ -24,4 +24,13 @@ inline QHash<QString, QString> SkinTexts(const char* file) {
     return texts;
 }
 
+// The text the current language shows for `key`. A key that has no text is a test failure:
+// Tr gives back the bare key then, and a window and a test that both show the key would
+// agree on a text that is missing.
+inline QString KnownText(const QString& key) {
+    const QString text = ui::Tr(key);
+    EXPECT_FALSE(text == key) << "no text for " << key.toStdString();
+    return text;
+}
+
 }  // namespace rerov::test

@@ -332,9 +332,10 @@ TEST_F(RunnerTest, AHiddenPreviewDoesNotWakeUntilShown) {
     runner_.ModeChanged(Lighting(1, 4));
     runner_.SetVisible(false);
     runner_.Start();
-    ASSERT_TRUE(Eventually([&] { return runner_.Counters().passes >= 1; }));
-    // Nothing wakes it: the count stays where the first pass left it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The first pass ends in a sleep that only a wake-up ends, and nothing wakes it: the
+    // count stays where that pass left it.
+    ASSERT_TRUE(
+        Eventually([&] { return runner_.Counters().passes >= 1 && runner_.SleepsUntilWoken(); }));
     EXPECT_EQ(runner_.Counters().passes, 1u);
     EXPECT_EQ(Ticks(), 0u);
 

@@ -76,6 +76,8 @@ struct RecordingClick {
     std::size_t steps;   // the steps of the macro afterwards
 };
 
+void PrintTo(const RecordingClick& c, std::ostream* os) { *os << c.name; }
+
 class RecordingClicks : public CapturePointer,
                         public ::testing::WithParamInterface<RecordingClick> {};
 

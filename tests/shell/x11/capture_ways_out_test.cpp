@@ -7,7 +7,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QtTest/QTest>
 #include <functional>
 
 #include "controls/control_lookup.h"
@@ -21,16 +20,20 @@
 #include "profiles/profile_folders.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/x11/other_x_client.h"
+#include "tests/support/skin_texts.h"
 
 namespace rerov::shell::test {
 namespace {
 
 constexpr unsigned kKeycodeA = 30 + 8;
+constexpr unsigned kKeycodeB = 48 + 8;
 
 struct WayOut {
     const char* name;
     std::function<void(CMainWnd&, MainWindowOnSim&)> leave;
 };
+
+void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
 const WayOut kWaysOut[] = {
     {"Minimise", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.showMinimized(); }},
@@ -97,8 +100,13 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     XTestFakeKeyEvent(other_, kKeycodeA, False, 0);
     XSync(other_, False);
     ASSERT_SOON(editor->Recorder().Steps().size() == 2);
-    // The window's own grab must not read as another program taking the activation.
-    QTest::qWait(600);
+    // The window's own grab must not read as another program taking the activation. The
+    // focus changes of the grab come on the capture's connection before any key typed after
+    // it: once a later key is recorded, the capture has seen them all.
+    XTestFakeKeyEvent(other_, kKeycodeB, True, 0);
+    XTestFakeKeyEvent(other_, kKeycodeB, False, 0);
+    XSync(other_, False);
+    ASSERT_SOON(editor->Recorder().Steps().size() == 4);
     ASSERT_TRUE(editor->IsRecording()) << "the recording ended by itself";
     const int macro = editor->SelectedIndex();
     QPointer<editors::CMacroControlUI> kept(editor);
@@ -109,12 +117,13 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     EXPECT_TRUE(OtherClientCanGrab()) << "the keyboard is still grabbed";
     editors::MacroLibrary library(ProfileFolder(kFamilyNameKeyboard));
     library.Reload();
-    EXPECT_EQ(library.ReadSteps(macro).size(), 2u);
+    EXPECT_EQ(library.ReadSteps(macro).size(), 4u);
     EXPECT_TRUE(deviceBar->isEnabled());
     if (kept == nullptr) return;  // the program ended: its pages are gone
     auto* state = ui::FindSubControl<QWidget>(editor, QStringLiteral("macro_record_state"));
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->property("text").toString(), ui::Tr(QStringLiteral("macro_recording_ended")));
+    EXPECT_EQ(state->property("text").toString(),
+              rerov::test::KnownText(QStringLiteral("macro_recording_ended")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Recording, CaptureWaysOut, ::testing::ValuesIn(kWaysOut),
