@@ -40,14 +40,14 @@ function tidy(line,    head, parts, n) {
   name = $0
   sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name)
   sub(/ \.*.*$/, "", name)
-  if ($0 ~ /\*\*\*|Not Run/) {
+  if ($0 ~ /(\*\*\*| )Skipped /) {
+    skipped++
+  } else if ($0 ~ /\*\*\*|Not Run/) {
     why = $0
     sub(/.*\*\*\*/, "", why)
     if ($0 ~ /Not Run/) why = "Not Run"
     sub(/ +[0-9.]+ sec.*$/, "", why)
     current = name
-  } else if ($0 ~ / Skipped /) {
-    skipped++
   } else {
     passed++
   }

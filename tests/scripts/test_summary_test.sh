@@ -35,7 +35,7 @@ Expected equality of these values:
 [  FAILED  ] Blocks/PowerStatus.Reads/Charging (0 ms)
   3/5 Test  #3: capture_x11 ................................***Timeout 300.00 sec
 ../tests/shell/x11/capture_test.cpp:12: Failure
-  4/5 Test  #4: Later.Skips ................................   Skipped    0.01 sec
+  4/5 Test  #4: Later.Skips ................................***Skipped   0.01 sec
   5/5 Test  #5: Crashes.Silently ...........................***Exception: SegFault  0.02 sec
 
 40% tests passed, 3 tests failed out of 5
