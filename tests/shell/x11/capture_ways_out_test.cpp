@@ -59,10 +59,13 @@ const WayOut kWaysOut[] = {
      [](CMainWnd&, MainWindowOnSim&) { ASSERT_TRUE(TakeFocusAsAnotherProgram()); }},
 };
 
-class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<WayOut> {
+class CaptureWaysOut : protected OwnDataFolder,
+                       public MainWindow,
+                       public ::testing::WithParamInterface<WayOut> {
   protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "run under xvfb-run";
+        ASSERT_TRUE(DataFolderValid());
         other_ = XOpenDisplay(nullptr);
         ASSERT_NE(other_, nullptr);
         MainWindow::SetUp();
