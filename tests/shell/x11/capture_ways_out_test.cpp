@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -100,8 +101,9 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     XTestFakeKeyEvent(other_, kKeycodeA, False, 0);
     XSync(other_, False);
     ASSERT_SOON(editor->Recorder().Steps().size() == 2);
-    // The window's own grab must not read as another program taking the activation.
-    QTest::qWait(600);
+    // The window's own grab must not read as another program taking the activation: Qt
+    // takes the activation away once the grab has moved the X focus.
+    ASSERT_SOON(QGuiApplication::applicationState() != Qt::ApplicationActive);
     ASSERT_TRUE(editor->IsRecording()) << "the recording ended by itself";
     const int macro = editor->SelectedIndex();
     QPointer<editors::CMacroControlUI> kept(editor);
