@@ -6,12 +6,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include "shell/monitor_fit.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/scoped_environment.h"
 
 namespace rerov::shell::test {
+
+// Profiles and macros in a folder of the test's own: a key captured or a macro added by one
+// test must not be what the next one waits for. Listed as a base before MainWindow, so the
+// folder is in place before the window is made and outlives it.
+class OwnDataFolder {
+  protected:
+    OwnDataFolder() : dataHome_("XDG_DATA_HOME", data_.path().toUtf8()) {}
+    bool DataFolderValid() const { return data_.isValid(); }
+
+  private:
+    QTemporaryDir data_;
+    ::rerov::test::ScopedEnvironment dataHome_;
+};
 
 class MainWindow : public ::testing::Test {
   protected:

@@ -28,10 +28,11 @@ constexpr unsigned kKeycodeA = 30 + 8;
 constexpr unsigned kKeycodeB = 48 + 8;
 constexpr int kPictureKey = 30;
 
-class CapturePointer : public MainWindow {
+class CapturePointer : protected OwnDataFolder, public MainWindow {
   protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "run under xvfb-run";
+        ASSERT_TRUE(DataFolderValid());
         other_ = XOpenDisplay(nullptr);
         ASSERT_NE(other_, nullptr);
         MainWindow::SetUp();
@@ -65,6 +66,10 @@ class CapturePointer : public MainWindow {
         return keys->Editor()->KeyTextEdit();
     }
     bool OtherClientCanGrab() { return test::OtherClientCanGrab(other_); }
+    // Whether `widget` holds the window's focus. Not hasFocus(): 400 ms after the capture's
+    // grab moves the X focus, Qt takes the window's activation away, and with it the focus
+    // of every widget, until the grab ends; the window's focus widget stays.
+    bool TheWindowsFocusIsOn(QWidget* widget) const { return wnd->focusWidget() == widget; }
 
     Display* other_ = nullptr;
 };
@@ -122,8 +127,9 @@ TEST_F(CapturePointer, AClickOnTheKeyFieldKeepsTheKeyCaptureOneElsewhereEndsIt) 
     QLineEdit* field = ShowKeyField();
     ASSERT_NE(field, nullptr);
     ShowActive(field);
+    ASSERT_NE(field->text(), QLatin1String("B")) << "the key typed below is shown already";
     ClickOn(other_, field);  // the field takes the focus: the capture begins
-    ASSERT_SOON(field->hasFocus());
+    ASSERT_SOON(TheWindowsFocusIsOn(field));
     ASSERT_FALSE(OtherClientCanGrab()) << "the key capture does not hold the keyboard";
 
     ClickOn(other_, field);
@@ -141,12 +147,12 @@ TEST_F(CapturePointer, AnotherProgramActivatedEndsTheKeyCapture) {
     ASSERT_NE(field, nullptr);
     ShowActive(field);
     ClickOn(other_, field);
-    ASSERT_SOON(field->hasFocus());
+    ASSERT_SOON(TheWindowsFocusIsOn(field));
     ASSERT_FALSE(OtherClientCanGrab()) << "the key capture does not hold the keyboard";
 
     ASSERT_TRUE(TakeFocusAsAnotherProgram());
     EXPECT_SOON(OtherClientCanGrab());
-    EXPECT_SOON(!field->hasFocus()) << "the field would begin the capture again";
+    EXPECT_SOON(!TheWindowsFocusIsOn(field)) << "the field would begin the capture again";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -62,10 +63,13 @@ const WayOut kWaysOut[] = {
      [](CMainWnd&, MainWindowOnSim&) { ASSERT_TRUE(TakeFocusAsAnotherProgram()); }},
 };
 
-class CaptureWaysOut : public MainWindow, public ::testing::WithParamInterface<WayOut> {
+class CaptureWaysOut : protected OwnDataFolder,
+                       public MainWindow,
+                       public ::testing::WithParamInterface<WayOut> {
   protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "run under xvfb-run";
+        ASSERT_TRUE(DataFolderValid());
         other_ = XOpenDisplay(nullptr);
         ASSERT_NE(other_, nullptr);
         MainWindow::SetUp();
@@ -100,9 +104,11 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     XTestFakeKeyEvent(other_, kKeycodeA, False, 0);
     XSync(other_, False);
     ASSERT_SOON(editor->Recorder().Steps().size() == 2);
-    // The window's own grab must not read as another program taking the activation. The
-    // focus changes of the grab come on the capture's connection before any key typed after
-    // it: once a later key is recorded, the capture has seen them all.
+    // The window's own grab must not read as another program taking the activation: Qt
+    // takes the activation away once the grab has moved the X focus, and the focus changes
+    // of the grab come on the capture's connection before any key typed after it, so once a
+    // later key is recorded the capture has seen them all.
+    ASSERT_SOON(QGuiApplication::applicationState() != Qt::ApplicationActive);
     XTestFakeKeyEvent(other_, kKeycodeB, True, 0);
     XTestFakeKeyEvent(other_, kKeycodeB, False, 0);
     XSync(other_, False);
