@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -83,11 +84,10 @@ int OpenByName(const std::string& name) {
     return -1;
 }
 
-// The first `count` key records another reader of `fd` gets (fewer when they do not come
-// within a generous limit).
-std::vector<int> KeyCodesSeen(int fd, size_t count) {
+// Key records another reader of `fd` gets within `ms` milliseconds, up to `count` of them.
+std::vector<int> KeyCodesRead(int fd, int ms, size_t count = SIZE_MAX) {
     std::vector<int> codes;
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (codes.size() < count && Clock::now() < end) {
         input_event event{};
         if (read(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
@@ -99,20 +99,9 @@ std::vector<int> KeyCodesSeen(int fd, size_t count) {
     return codes;
 }
 
-// Key records another reader of `fd` gets within `ms` milliseconds.
-std::vector<int> KeyCodesRead(int fd, int ms) {
-    std::vector<int> codes;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        input_event event{};
-        if (read(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
-            if (event.type == EV_KEY) codes.push_back(event.code);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    return codes;
-}
+// The first `count` key records another reader of `fd` gets (fewer when they do not come
+// within a generous limit).
+std::vector<int> KeyCodesSeen(int fd, size_t count) { return KeyCodesRead(fd, 5000, count); }
 
 class EvdevCaptureTest : public ::testing::Test {
   protected:
