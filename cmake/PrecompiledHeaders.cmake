@@ -111,6 +111,10 @@ function(_rerov_pch_owner owner header)
   # then the same in every clone, and the compiler cache shares it between them.
   target_include_directories(${owner} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
   target_precompile_headers(${owner} PRIVATE "<${header}>")
+  # The tests' headers are compiled as the tests are.
+  if(header MATCHES "^qt_test_")
+    target_compile_options(${owner} PRIVATE ${REROV_TEST_COMPILE_OPTIONS})
+  endif()
   set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
 endfunction()
 
@@ -141,6 +145,11 @@ function(rerov_precompile_headers)
     _rerov_links_any("${links}" "${_rerov_pch_widgets_libs}" widgets)
     _rerov_links_any("${links}" "${_rerov_pch_core_libs}" core)
     _rerov_links_any("${links}" "${_rerov_pch_test_libs}" test)
+    # Everything under tests/ is compiled as the tests are, GoogleTest or not.
+    get_target_property(folder ${target} SOURCE_DIR)
+    if(folder MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      set(test ON)
+    endif()
     if(widgets)
       set(kind widgets)
     elseif(core)
