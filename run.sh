@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# The programs and their data only: the window needs no test or benchmark.
+scripts/build.sh rerov-ever rerovctl rerov-audio-capture
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "run.sh: no display; the window runs on Qt's offscreen platform." >&2
   echo "run.sh: drive it from another shell: build/bin/rerovctl app state | sim ... | app quit" >&2
