@@ -11,13 +11,4 @@ stage build scripts/build.sh
 # fresh machine.
 scripts/check-deps.sh build
 
-run_tests() {
-  local log=build/Testing/ctest-output.log status=0
-  mkdir -p build/Testing
-  (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" \
-    --timeout 300) | tee "$log" || status=$?
-  echo
-  scripts/test-summary.sh "$log" "tests" || status=1
-  return "$status"
-}
-stage tests run_tests
+stage tests env QT_QPA_PLATFORM=offscreen scripts/run-ctest.sh build tests --timeout 300
