@@ -104,15 +104,16 @@ function(_rerov_macro_links links out unseen)
   set(${unseen} ${hidden} PARENT_SCOPE)
 endfunction()
 
-function(_rerov_pch_owner owner header)
+# The target OWNER making HEADER's compiled header, with the tests' flags when TEST_FLAGS,
+# linking what follows.
+function(_rerov_pch_owner owner header test_flags)
   add_library(${owner} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch/pch_owner.cpp")
   target_link_libraries(${owner} PRIVATE ${ARGN})
   # Named as <header> on the search path, not by its absolute path: the generated header is
   # then the same in every clone, and the compiler cache shares it between them.
   target_include_directories(${owner} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
   target_precompile_headers(${owner} PRIVATE "<${header}>")
-  # The tests' headers are compiled as the tests are.
-  if(header MATCHES "^qt_test_")
+  if(test_flags)
     target_compile_options(${owner} PRIVATE ${REROV_TEST_COMPILE_OPTIONS})
   endif()
   set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
@@ -145,10 +146,12 @@ function(rerov_precompile_headers)
     _rerov_links_any("${links}" "${_rerov_pch_widgets_libs}" widgets)
     _rerov_links_any("${links}" "${_rerov_pch_core_libs}" core)
     _rerov_links_any("${links}" "${_rerov_pch_test_libs}" test)
-    # Everything under tests/ is compiled as the tests are, GoogleTest or not.
+    # Everything under tests/ is compiled with the tests' flags, GoogleTest or not; a compiled
+    # header fits only units with the flags it was made with.
     get_target_property(folder ${target} SOURCE_DIR)
+    set(test_flags OFF)
     if(folder MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
-      set(test ON)
+      set(test_flags ON)
     endif()
     if(widgets)
       set(kind widgets)
@@ -166,6 +169,9 @@ function(rerov_precompile_headers)
       continue()
     endif()
     set(owner rerov_pch_${kind})
+    if(test_flags)
+      string(APPEND owner "_test_flags")
+    endif()
     if(macro_links)
       string(MD5 macro_key "${macro_links}")
       string(SUBSTRING "${macro_key}" 0 8 macro_key)
@@ -182,7 +188,7 @@ function(rerov_precompile_headers)
       if(kind MATCHES "^test_")
         set(gtest GTest::gtest GTest::gmock)
       endif()
-      _rerov_pch_owner(${owner} qt_${kind}.h ${qt} ${gtest} ${macro_links})
+      _rerov_pch_owner(${owner} qt_${kind}.h ${test_flags} ${qt} ${gtest} ${macro_links})
     endif()
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
     # Where the compiled header does not fit a unit, the compiler reads the header itself.
