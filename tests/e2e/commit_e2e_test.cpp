@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QThread>
+#include <algorithm>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -87,7 +87,6 @@ TEST_F(CommitE2e, FramesStopWhileTheKeyboardIsOutOfReachAndTheWindowKeepsAnsweri
     ASSERT_TRUE(program_->WaitForState(
         [](const QJsonObject& s) { return !Entry(s, "keyboard").value("shown").toBool(true); },
         &state));
-    QThread::msleep(100);  // a frame handed to the sender just before is on its way out
     const QString trace = sandbox_.RuntimeDir() + "/away.trace";
     Ctl({"sim", "trace", "start", trace});
     // Two seconds out of reach: forty frame periods. The window answers every request
@@ -107,7 +106,12 @@ TEST_F(CommitE2e, FramesStopWhileTheKeyboardIsOutOfReachAndTheWindowKeepsAnsweri
     EXPECT_TRUE(answered);
     const QStringList lines = TraceLines(trace);
     EXPECT_TRUE(WellFormed(lines));
-    EXPECT_FALSE(HasReport(lines, "> ", "12")) << "frames went to a keyboard out of reach";
+    // A frame handed to the sender before the window knew may still be on its way: its
+    // first piece that gets no answer ends it. Forty periods of frames would be the fault.
+    const auto framePieces = std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QLatin1String("> ")) && CommandOf(line) == QLatin1String("12");
+    });
+    EXPECT_LE(framePieces, 1) << "frames went to a keyboard out of reach";
 
     const qint64 before = framesSent(state);
     Ctl({"sim", "reach", "keyboard", "on"});
