@@ -128,6 +128,7 @@ TEST_F(CapturePointer, AClickOnTheKeyFieldKeepsTheKeyCaptureOneElsewhereEndsIt) 
     ASSERT_NE(field, nullptr);
     ShowActive(field);
     ASSERT_NE(field->text(), QLatin1String("B")) << "the key typed below is shown already";
+    const ClickCounter fieldClicks(field);
     ClickOn(other_, field);  // the field takes the focus: the capture begins
     ASSERT_SOON(TheWindowsFocusIsOn(field));
     ASSERT_FALSE(OtherClientCanGrab()) << "the key capture does not hold the keyboard";
@@ -135,6 +136,10 @@ TEST_F(CapturePointer, AClickOnTheKeyFieldKeepsTheKeyCaptureOneElsewhereEndsIt) 
     ClickOn(other_, field);
     Tap(other_, kKeycodeB);  // read by the capture after the click
     EXPECT_SOON(field->text() == QLatin1String("B")) << "the click on the field ended the capture";
+    // The window too has had the second click before the next one, as at a hand's pace: read
+    // late, after the capture ended, it would give the field the focus again and so begin a
+    // new capture.
+    ASSERT_SOON(fieldClicks.Count() == 2);
 
     QWidget* title = wnd->FindControl(QStringLiteral("title"));
     ASSERT_NE(title, nullptr);

@@ -2,6 +2,8 @@
 // What the real window's capture tests do as other programs of the X desktop (run under
 // xvfb-run): grab the keyboard, take the input focus, move the pointer and click.
 
+#include <QEvent>
+#include <QObject>
 #include <QWidget>
 
 // Xlib's macros clash with Qt's names: it comes last.
@@ -66,6 +68,25 @@ inline void ClickOn(Display* other, QWidget* widget) {
     XTestFakeButtonEvent(other, 1, False, 0);
     XSync(other, False);
 }
+
+// Counts the clicks (button releases) `widget` gets through the window's own connection to the X
+// server. The capture reads the desktop through a second connection, and neither waits for
+// the other: a test that goes on from what the capture saw waits for the window with it.
+class ClickCounter : public QObject {
+  public:
+    explicit ClickCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return count_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Releases: a second click soon after the first comes as a double click, not a press.
+        if (event->type() == QEvent::MouseButtonRelease) ++count_;
+        return false;
+    }
+
+  private:
+    int count_ = 0;
+};
 
 inline void Tap(Display* other, unsigned keycode) {
     XTestFakeKeyEvent(other, keycode, True, 0);
