@@ -19,6 +19,10 @@ namespace rerov::shell::test {
 
 // Generous limit for "it happened" waits; the machine is shared.
 inline constexpr int kWaitMs = 10000;
+// A device's arrival, from its plugging to its entry ready: discovery, the link check, the
+// read-out whole and the profile applied take 1-2 s alone and many times that beside a
+// busy suite.
+inline constexpr int kArrivalWaitMs = 60000;
 
 // Runs the event loop until `condition` holds or `timeoutMs` passed; true when it held.
 // (Qt's QTRY_ macros report to a QTest run, which gtest never sees.)
@@ -28,6 +32,11 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs);
 #define ASSERT_SOON(condition)                                                        \
     ASSERT_TRUE(::rerov::shell::test::WaitFor([&]() -> bool { return (condition); })) \
         << "not within " << ::rerov::shell::test::kWaitMs << " ms: " #condition
+// ASSERT_SOON with the limit for a device's arrival.
+#define ASSERT_ARRIVES(condition)                                                    \
+    ASSERT_TRUE(::rerov::shell::test::WaitFor([&]() -> bool { return (condition); }, \
+                                              ::rerov::shell::test::kArrivalWaitMs)) \
+        << "not within " << ::rerov::shell::test::kArrivalWaitMs << " ms: " #condition
 #define EXPECT_SOON(condition)                                                        \
     EXPECT_TRUE(::rerov::shell::test::WaitFor([&]() -> bool { return (condition); })) \
         << "not within " << ::rerov::shell::test::kWaitMs << " ms: " #condition

@@ -42,7 +42,7 @@ class CapturePointer : protected OwnDataFolder, public MainWindow {
             << "not the display scale the run asks for";
         sim.Plug(sim::SimPath::KeyboardCable);
         // Edits go to a keyboard read out on its arrival: one not read out refuses them.
-        ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready);
+        ASSERT_ARRIVES(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready);
     }
     void TearDown() override {
         if (other_ != nullptr) XCloseDisplay(other_);

@@ -86,8 +86,8 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     sim.Plug(sim::SimPath::KeyboardCable);
     // Read out and given its profile on arrival: a keyboard still arriving when it goes would
     // end in a message box that no one answers.
-    ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready &&
-                EntryState(kKeyboardEntry).current);
+    ASSERT_ARRIVES(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready &&
+                   EntryState(kKeyboardEntry).current);
     MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     editors::CMacroControlUI* editor = editing->Editor();
