@@ -8,6 +8,7 @@
 #include "device_link/device_kind.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/keyboard/keyboard_device.h"
+#include "devices/lighting_record.h"
 #include "editors/lighting/light_control_ui.h"
 #include "editors/lighting/light_mode_names.h"
 #include "editors/profile_bar/device_profile_ui.h"

@@ -27,8 +27,6 @@ class CLightControlUI;
 /// The places of a page layout that the editors are built into.
 inline constexpr const char* kProfileBarPlace = "device_profile_place";
 inline constexpr const char* kLightEditorPlace = "lighting_editor_place";
-/// The maximum of the brightness and speed levels every family uses.
-inline constexpr int kMaxLightLevel = 4;
 
 class PageEditors : public DeviceSettingsPanel {
   public:

@@ -1,25 +1,16 @@
 #include "devices/keyboard/parameter_block.h"
 
-#include "devices/mode_codes.h"
-
 namespace rerov::keyboard {
 namespace {
 
-// Light-setting field <-> block byte, for the fields copied as they are.
+// The keyboard's own lighting bytes beside the record, copied as they are.
 struct PlainField {
     int field;
     size_t byte;
 };
-constexpr std::array<PlainField, 9> kPlainFields{{
-    {LightSetting::kBrightness, kBrightnessByte},
-    {LightSetting::kDirection, kEffectByte},
-    {LightSetting::kMultiColor, kMultiColorByte},
-    {LightSetting::kRed, kRedByte},
-    {LightSetting::kGreen, kGreenByte},
-    {LightSetting::kBlue, kBlueByte},
+constexpr std::array<PlainField, 2> kKeyboardLightFields{{
     {LightSetting::kZzccLedMode, kZzccLedModeByte},
     {LightSetting::kCustomGroup, kCustomGroupByte},
-    {LightSetting::kSpeed, kSpeedByte},  // stored as kSpeedBase - speed, see below
 }};
 
 uint8_t Low(uint16_t value) { return static_cast<uint8_t>(value); }
@@ -31,11 +22,8 @@ ParameterBytes EncodeParameterBlock(const ParameterBytes& lastRead, uint8_t prof
                                     const std::vector<int32_t>& modeCodes) {
     ParameterBytes block = lastRead;
     block[kProfileByte] = profile;
-    const uint8_t code = ModeCodeOf(light.bytes[LightSetting::kMode], modeCodes);
-    block[kModeByte] =
-        (code == kHostModeCodeA || code == kHostModeCodeB) ? kHostDrivenModeByte : code;
-    for (const PlainField& f : kPlainFields) block[f.byte] = light.bytes[f.field];
-    block[kSpeedByte] = static_cast<uint8_t>(kSpeedBase - light.bytes[LightSetting::kSpeed]);
+    EncodeLightingRecord(light, kLightingFormat, modeCodes, block);
+    for (const PlainField& f : kKeyboardLightFields) block[f.byte] = light.bytes[f.field];
     block[kZeroByte] = 0;
     block[kWFlagByte] = Low(LowHalf(system.words[2]));
     block[kKey6FlagByte] = Low(LowHalf(system.words[1]));
@@ -48,14 +36,11 @@ DecodedParameters DecodeParameterBlock(const ParameterBytes& block, const LightS
                                        const KeyboardSystemSettings& currentSystem,
                                        const std::vector<int32_t>& modeCodes) {
     DecodedParameters out;
-    out.light = current;
-    const uint8_t code = block[kModeByte];
-    out.hostDriven = code == kHostDrivenModeByte;
-    if (!out.hostDriven) {
-        out.light.bytes[LightSetting::kMode] = ModeIndexOfCode(code, modeCodes);
-    }
-    for (const PlainField& f : kPlainFields) out.light.bytes[f.field] = block[f.byte];
-    out.light.bytes[LightSetting::kSpeed] = static_cast<uint8_t>(kSpeedBase - block[kSpeedByte]);
+    const DecodedLighting lighting =
+        DecodeLightingRecord(block, kLightingFormat, modeCodes, current);
+    out.light = lighting.light;
+    out.hostDriven = lighting.hostDriven;
+    for (const PlainField& f : kKeyboardLightFields) out.light.bytes[f.field] = block[f.byte];
 
     out.system = currentSystem;
     // Key6Flag shares its word with PollingRate, WFlag with WinFlag; the other half stays.

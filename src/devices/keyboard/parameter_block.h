@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device_link/protocol.h"
+#include "devices/lighting_record.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::keyboard {
@@ -20,7 +21,7 @@ using ParameterBytes = std::array<uint8_t, kParameterBlockSize>;
 inline constexpr size_t kProfileByte = 0;
 inline constexpr size_t kModeByte = 1;
 inline constexpr size_t kBrightnessByte = 2;
-inline constexpr size_t kSpeedByte = 3;  // holds kSpeedBase - speed
+inline constexpr size_t kSpeedByte = 3;  // holds SpeedByteOf(speed)
 inline constexpr size_t kEffectByte = 4;
 inline constexpr size_t kMultiColorByte = 5;
 inline constexpr size_t kRedByte = 6;
@@ -35,7 +36,6 @@ inline constexpr size_t kWinFlagByte = 21;
 inline constexpr size_t kPollingRateByte = 22;
 inline constexpr size_t kCustomGroupByte = 25;
 
-inline constexpr uint8_t kSpeedBase = 4;
 // The mode byte of a mode the host drives frame by frame (the device just shows frames).
 inline constexpr uint8_t kHostDrivenModeByte = 0xFE;
 // Mode codes the host drives; the block carries kHostDrivenModeByte for them.
@@ -46,6 +46,24 @@ inline constexpr int kHostModeIndexA = 29;
 inline constexpr int kHostModeIndexB = 30;
 // The mode index of the per-key custom colours.
 inline constexpr int kCustomModeIndex = 19;
+
+// The lighting record in the block: every mode index goes out as its code, the host-driven
+// codes as the marker, and the direction both ways.
+inline constexpr LightingRecordFormat kLightingFormat{
+    .bytes = {.mode = kModeByte,
+              .brightness = kBrightnessByte,
+              .speed = kSpeedByte,
+              .direction = kEffectByte,
+              .multiColor = kMultiColorByte,
+              .red = kRedByte,
+              .green = kGreenByte,
+              .blue = kBlueByte},
+    .direction = DirectionUse::kWrittenAndRead,
+    .firstUncodedMode = std::nullopt,
+    .hostDriven =
+        HostDrivenModes{.codes = {kHostModeCodeA, kHostModeCodeB}, .marker = kHostDrivenModeByte},
+};
+static_assert(LastRecordByte(kLightingFormat) < kParameterBlockSize);
 
 // The block to write: `lastRead` with the profile number, the lighting bytes and the
 // system-setting bytes replaced (Repeat and RepeatDelay stay on the host).

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "devices/mode_codes.h"
-
 namespace rerov::mouse {
 namespace {
 
@@ -31,17 +29,8 @@ uint16_t GetLe16(const ParameterBytes& block, size_t at) {
 ParameterBytes EncodeParameterBlock(const BlockInputs& inputs,
                                     const std::vector<int32_t>& modeCodes) {
     ParameterBytes block{};
-    const LightSetting& light = inputs.light;
-    const int mode = light.bytes[LightSetting::kMode];
     block[kProfileByte] = inputs.profile;
-    block[kModeByte] = ModeCodeOf(mode >= kFirstCustomMode ? 0 : mode, modeCodes);
-    block[kBrightnessByte] = light.bytes[LightSetting::kBrightness];
-    block[kSpeedByte] = static_cast<uint8_t>(kSpeedBase - light.bytes[LightSetting::kSpeed]);
-    block[kDirectionByte] = light.bytes[LightSetting::kDirection];
-    block[kMultiColorByte] = light.bytes[LightSetting::kMultiColor];
-    block[kRedByte] = light.bytes[LightSetting::kRed];
-    block[kGreenByte] = light.bytes[LightSetting::kGreen];
-    block[kBlueByte] = light.bytes[LightSetting::kBlue];
+    EncodeLightingRecord(inputs.light, kLightingFormat, modeCodes, block);
     block[kReportRateByte] = static_cast<uint8_t>(HighHalf(inputs.system.words[2]));
     block[kActiveStageByte] = inputs.activeStage;
     const size_t stages = std::min<size_t>(inputs.stages.size(), kStageCount);
@@ -67,27 +56,19 @@ DecodedParameters DecodeParameterBlock(const ParameterBytes& block, uint8_t prof
     DecodedParameters out;
     out.copy = block;
     out.copy[kReadBackZeroByte] = 0;
-    const uint8_t mode = ModeIndexOfCode(block[kModeByte], modeCodes);
-    const uint8_t speed = static_cast<uint8_t>(kSpeedBase - block[kSpeedByte]);
+    out.light = DecodeLightingRecord(block, kLightingFormat, modeCodes, currentLight).light;
 
+    // The record takes the same fields; its direction stays, as the light's does.
+    const auto& read = out.light.bytes;
     out.record = currentRecord;
     out.record.profile = profile;
-    out.record.mode = mode;
-    out.record.brightness = block[kBrightnessByte];
-    out.record.speed = speed;
-    out.record.multiColor = block[kMultiColorByte];
-    out.record.red = block[kRedByte];
-    out.record.green = block[kGreenByte];
-    out.record.blue = block[kBlueByte];
-
-    out.light = currentLight;
-    out.light.bytes[LightSetting::kMode] = mode;
-    out.light.bytes[LightSetting::kBrightness] = block[kBrightnessByte];
-    out.light.bytes[LightSetting::kSpeed] = speed;
-    out.light.bytes[LightSetting::kMultiColor] = block[kMultiColorByte];
-    out.light.bytes[LightSetting::kRed] = block[kRedByte];
-    out.light.bytes[LightSetting::kGreen] = block[kGreenByte];
-    out.light.bytes[LightSetting::kBlue] = block[kBlueByte];
+    out.record.mode = read[LightSetting::kMode];
+    out.record.brightness = read[LightSetting::kBrightness];
+    out.record.speed = read[LightSetting::kSpeed];
+    out.record.multiColor = read[LightSetting::kMultiColor];
+    out.record.red = read[LightSetting::kRed];
+    out.record.green = read[LightSetting::kGreen];
+    out.record.blue = read[LightSetting::kBlue];
     out.activeStage = block[kActiveStageByte];
     return out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device_link/protocol.h"
+#include "devices/lighting_record.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::mouse {
@@ -17,9 +18,25 @@ namespace rerov::mouse {
 using ParameterBytes = std::array<uint8_t, kParameterBlockSize>;
 
 // The block's byte offsets and its stage count are the protocol's (device_link/protocol.h).
-inline constexpr uint8_t kSpeedBase = 4;
 // Light modes from this index on are the page's custom effects; the device runs mode 0 then.
 inline constexpr int kFirstCustomMode = 12;
+
+// The lighting record in the block: the custom effects go out as mode 0, and the direction
+// is written but not read back.
+inline constexpr LightingRecordFormat kLightingFormat{
+    .bytes = {.mode = kModeByte,
+              .brightness = kBrightnessByte,
+              .speed = kSpeedByte,
+              .direction = kDirectionByte,
+              .multiColor = kMultiColorByte,
+              .red = kRedByte,
+              .green = kGreenByte,
+              .blue = kBlueByte},
+    .direction = DirectionUse::kWrittenOnly,
+    .firstUncodedMode = kFirstCustomMode,
+    .hostDriven = std::nullopt,
+};
+static_assert(LastRecordByte(kLightingFormat) < kParameterBlockSize);
 // The flag every writer passes in byte 59.
 inline constexpr uint8_t kWriteFlag = 1;
 

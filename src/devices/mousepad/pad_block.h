@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device_link/protocol.h"
+#include "devices/lighting_record.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::mousepad {
@@ -18,8 +19,25 @@ using PadBytes = std::array<uint8_t, kBlockSize>;
 // The light modes the pad's mode code list covers; from this one on the pad runs mode 0
 // (the page's custom effects, played by the preview only).
 inline constexpr int kFirstUncodedMode = 9;
-// The highest speed; a stored speed past it is sent as it.
-inline constexpr uint8_t kMaxSpeed = 4;
+// The highest speed: the levels every family shares.
+inline constexpr uint8_t kMaxSpeed = kMaxLightLevel;
+
+// The lighting record in the block: the custom effects go out as mode 0, and the direction
+// is the pad's own (the byte read is sent back, the page's never reaches it).
+inline constexpr LightingRecordFormat kLightingFormat{
+    .bytes = {.mode = kModeByte,
+              .brightness = kBrightnessByte,
+              .speed = kSpeedByte,
+              .direction = kDirectionByte,
+              .multiColor = kMultiColorByte,
+              .red = kRedByte,
+              .green = kGreenByte,
+              .blue = kBlueByte},
+    .direction = DirectionUse::kDevicesOwn,
+    .firstUncodedMode = kFirstUncodedMode,
+    .hostDriven = std::nullopt,
+};
+static_assert(LastRecordByte(kLightingFormat) < kBlockSize);
 
 /// The light record: the block with byte 1 the light mode and byte 3 the speed.
 struct LightRecord {
