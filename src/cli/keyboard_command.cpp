@@ -11,6 +11,7 @@
 #include "cli/keyboard_target.h"
 #include "cli/lighting_options.h"
 #include "cli/set_options.h"
+#include "devices/keyboard/parameter_block.h"
 
 namespace rerov::cli {
 
@@ -32,20 +33,24 @@ constexpr const char* kUsageAfterLighting =
     "                       change the selected profile, save it, write the parameter\n"
     "                       block\n";
 
-// Parameter block bytes the read-out decodes.
+// Parameter block bytes the read-out shows as they are (the mode as the keyboard's code).
 struct BlockField {
     const char* name;
     size_t offset;
 };
+constexpr const LightingRecordBytes& kRecord = keyboard::kLightingFormat.bytes;
 constexpr BlockField kLightingFields[] = {
-    {"mode", 1},       {"brightness", 2}, {"direction", 4},
-    {"multicolor", 5}, {"ledMode", 18},   {"customGroup", 25},
+    {"mode", kRecord.mode},
+    {"brightness", kRecord.brightness},
+    {"direction", kRecord.direction},
+    {"multicolor", kRecord.multiColor},
+    {"ledMode", keyboard::kZzccLedModeByte},
+    {"customGroup", keyboard::kCustomGroupByte},
 };
-constexpr BlockField kSystemFields[] = {
-    {"wflag", 19}, {"sixkey", 20}, {"winlock", 21}, {"polling", 22}};
-constexpr size_t kSpeedByte = 3;  // holds 4 - speed
-constexpr int kSpeedComplement = 4;
-constexpr size_t kRedByte = 6;
+constexpr BlockField kSystemFields[] = {{"wflag", keyboard::kWFlagByte},
+                                        {"sixkey", keyboard::kKey6FlagByte},
+                                        {"winlock", keyboard::kWinFlagByte},
+                                        {"polling", keyboard::kPollingRateByte}};
 
 int Usage(const std::string& message) {
     return CommandErrors{kKeyboardFamily.name, ""}.Refuse(message);
@@ -73,8 +78,8 @@ Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
     root["parameterBlock"] = HexBytes(block.data(), block.size());
     Json::Value lighting(Json::objectValue);
     for (const BlockField& field : kLightingFields) lighting[field.name] = block[field.offset];
-    lighting["speed"] = kSpeedComplement - block[kSpeedByte];
-    lighting["color"] = ColorText(&block[kRedByte]);
+    lighting["speed"] = SpeedOfByte(block[kRecord.speed]);
+    lighting["color"] = ColorText(&block[kRecord.red]);
     root["lighting"] = lighting;
     Json::Value system(Json::objectValue);
     for (const BlockField& field : kSystemFields) system[field.name] = block[field.offset];

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "devices/lighting_record.h"
+
 namespace rerov::cli {
 
 namespace {
 
 // Mode indices the program knows when the mode list cannot be read.
 constexpr uint32_t kLastKnownMode = 30;
-constexpr uint32_t kMaxLightLevel = 4;  // brightness and speed
 
 }  // namespace
 

@@ -1,25 +1,12 @@
 #include "devices/custom_light_list.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace rerov {
-
-namespace {
-
-template <typename Table>
-uint8_t BySpeed(const Table& table, uint8_t speed) {
-    const size_t last = std::size(table) - 1;
-    return table[std::min<size_t>(speed, last)];
-}
-
-}  // namespace
 
 CustomLightTimers FreshTimers(const LightSetting& setting) {
     const uint8_t speed = setting.bytes[LightSetting::kSpeed];
     CustomLightTimers timers;
-    timers.interval = BySpeed(kCustomCycleIntervals, speed);
-    timers.blinkPeriodMs = BySpeed(kCustomBlinkPeriods, speed) * kBlinkPeriodUnitMs;
+    timers.interval = kCustomCycleIntervals[ClampLightLevel(speed)];
+    timers.blinkPeriodMs = kCustomBlinkPeriods[ClampLightLevel(speed)] * kBlinkPeriodUnitMs;
     return timers;
 }
 

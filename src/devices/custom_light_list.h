@@ -9,14 +9,15 @@
 #include <mutex>
 #include <vector>
 
+#include "devices/lighting_record.h"
 #include "profiles/profile_records.h"
 
 namespace rerov {
 
 // Loops between two colour-cycle steps, by the record's speed 0..4.
-inline constexpr uint8_t kCustomCycleIntervals[] = {8, 6, 4, 2, 1};
+inline constexpr LevelTable kCustomCycleIntervals{8, 6, 4, 2, 1};
 // Blink half-periods in 200 ms units, by the record's speed 0..4.
-inline constexpr uint8_t kCustomBlinkPeriods[] = {8, 6, 4, 2, 1};
+inline constexpr LevelTable kCustomBlinkPeriods{8, 6, 4, 2, 1};
 inline constexpr uint32_t kBlinkPeriodUnitMs = 200;
 
 /// What the preview keeps per light while it plays the light's record.

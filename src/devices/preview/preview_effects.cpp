@@ -11,14 +11,12 @@
 // change happens per tick, so even a time of 0 cannot stall the engine.
 #include <algorithm>
 
+#include "devices/lighting_record.h"
 #include "devices/preview/preview_engine.h"
 
 namespace rerov::preview {
 
 namespace {
-
-constexpr uint8_t kMaxSpeed = 4;
-constexpr uint8_t kMaxBrightness = 4;
 
 enum KeyEffectType : uint8_t {
     kBreathingEffect = 0,
@@ -44,7 +42,7 @@ Rgb RecordColour(const LightSetting& setting) {
 }
 
 uint8_t RecordBrightness(const LightSetting& setting) {
-    return kBrightnessLevels[std::min(setting.bytes[LightSetting::kBrightness], kMaxBrightness)];
+    return kBrightnessLevels[ClampLightLevel(setting.bytes[LightSetting::kBrightness])];
 }
 
 // The wheel index one hue on, 0 after 191.
@@ -103,7 +101,7 @@ void PreviewEngine::AdvanceKeyEffect(int light, CustomLight& entry, uint64_t now
     const uint8_t brightness = RecordBrightness(setting);
     switch (setting.bytes[LightSetting::kMode]) {
         case kBreathingEffect: {
-            const int speed = std::min(setting.bytes[LightSetting::kSpeed], kMaxSpeed);
+            const int speed = ClampLightLevel(setting.bytes[LightSetting::kSpeed]);
             int phase = timers.phase + speed + 4;
             if (phase >= kBreathingPhases) {
                 phase = 0;

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "devices/lighting_record.h"
 #include "devices/preview/preview_math.h"
 
 namespace rerov::preview {
 
 namespace {
 
-constexpr uint8_t kMaxSpeed = 4;
-constexpr uint8_t kMaxBrightness = 4;
 constexpr int kLastMode = 30;
 
 bool IsLight(int light) { return light >= 0 && light < kLightSlots; }
@@ -20,8 +19,8 @@ bool IsLight(int light) { return light >= 0 && light < kLightSlots; }
 // plays as the light-effect playback of mode 0 (a small family's table handles any mode).
 LightingInput Sanitised(LightingInput lighting, PreviewFamily family) {
     if (family == PreviewFamily::Keyboard && lighting.mode > kLastMode) lighting.mode = 0;
-    lighting.speed = std::min(lighting.speed, kMaxSpeed);
-    lighting.brightness = std::min(lighting.brightness, kMaxBrightness);
+    lighting.speed = ClampLightLevel(lighting.speed);
+    lighting.brightness = ClampLightLevel(lighting.brightness);
     return lighting;
 }
 
@@ -51,8 +50,8 @@ LightingInput LightingInputOf(const LightSetting& setting) {
 LightingInput LightingInputOf(const LedEffectStep& step) {
     LightingInput lighting;
     lighting.mode = step.mode;
-    lighting.speed = std::min(step.speed, kMaxSpeed);
-    lighting.brightness = std::min(step.brightness, kMaxBrightness);
+    lighting.speed = ClampLightLevel(step.speed);
+    lighting.brightness = ClampLightLevel(step.brightness);
     lighting.direction = step.direction != 0;
     lighting.multiColour = step.multiColor != 0;
     lighting.colour = {step.red, step.green, step.blue};
@@ -141,8 +140,7 @@ int PreviewEngine::StepInterval(int mode, int speed) {
     if (mode == 29) return 2;
     if (mode == 26) mode = 5;
     if (mode == 27) mode = 23;
-    const int clampedSpeed = std::clamp(speed, 0, int{kMaxSpeed});
-    return kStepIntervals[mode][clampedSpeed];
+    return kStepIntervals[mode][ClampLightLevel(speed)];
 }
 
 bool PreviewEngine::Tick(uint64_t nowMs) {
@@ -431,7 +429,7 @@ void PreviewEngine::SetLevel(int light, uint8_t level) {
 // --- Brightness and colour helpers ----------------------------------------------------------
 
 uint8_t PreviewEngine::FullBrightness() const {
-    return kBrightnessLevels[std::min(lighting_.brightness, kMaxBrightness)];
+    return kBrightnessLevels[ClampLightLevel(lighting_.brightness)];
 }
 
 uint8_t PreviewEngine::ScaledBrightness(uint8_t level) const {

@@ -14,6 +14,7 @@
 // show every light off.
 #include <algorithm>
 
+#include "devices/lighting_record.h"
 #include "devices/preview/preview_engine.h"
 #include "devices/preview/preview_math.h"
 
@@ -21,13 +22,12 @@ namespace rerov::preview {
 
 namespace {
 
-constexpr uint8_t kMaxSpeed = 4;
 constexpr int kBreathingLength = static_cast<int>(std::tuple_size_v<decltype(kBreathingCurve)>);
 // Multi-colour breathing and static modes give light i the hue i × kHueSpread.
 constexpr int kHueSpread = 13;
 
-constexpr std::array<uint8_t, 5> kUsualTicks{8, 6, 4, 2, 1};
-constexpr std::array<uint8_t, 5> kNoTicks{};
+constexpr LevelTable kUsualTicks{8, 6, 4, 2, 1};
+constexpr LevelTable kNoTicks{};
 
 constexpr FamilyMode Row(FamilyStep step) { return {step, kUsualTicks, kUsualTicks}; }
 
@@ -102,7 +102,7 @@ bool PreviewEngine::TickFamily(uint64_t nowMs) {
     if (row.step == FamilyStep::Playback) {
         StepFamilyPlayback(nowMs);
         stepped = true;
-    } else if (tickCounter_ >= row.ticks[std::min(lighting_.speed, kMaxSpeed)]) {
+    } else if (tickCounter_ >= row.ticks[ClampLightLevel(lighting_.speed)]) {
         RunFamilyStep(row.step, nowMs);
         tickCounter_ = 0;
         stepped = true;
@@ -223,7 +223,8 @@ void PreviewEngine::StepFamilyPlayback(uint64_t nowMs) {
         StepOff();
     } else {
         ++playback_.ticks;
-        if (playback_.fresh || playback_.ticks >= row.playbackTicks[lighting_.speed]) {
+        if (playback_.fresh ||
+            playback_.ticks >= row.playbackTicks[ClampLightLevel(lighting_.speed)]) {
             RunFamilyStep(row.step, nowMs);
             playback_.ticks = 0;
             playback_.fresh = false;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "devices/lighting_record.h"
+
 namespace rerov::preview {
 
 enum class PreviewFamily : uint8_t {
@@ -41,8 +43,8 @@ enum class FamilyStep : uint8_t {
 /// and the ticks before a step by speed when a custom effect's step plays this mode.
 struct FamilyMode {
     FamilyStep step = FamilyStep::Playback;
-    std::array<uint8_t, 5> ticks{};
-    std::array<uint8_t, 5> playbackTicks{};
+    LevelTable ticks{};
+    LevelTable playbackTicks{};
 };
 
 /// A unit: up to three lights (-1: none), the first the leading light.

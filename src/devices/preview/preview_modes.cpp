@@ -2,6 +2,7 @@
 // 25 are in preview_reactive.cpp, the audio modes in preview_audio.cpp).
 #include <cstddef>
 
+#include "devices/lighting_record.h"
 #include "devices/preview/preview_engine.h"
 #include "devices/preview/preview_math.h"
 
@@ -15,7 +16,7 @@ constexpr int kBreathingLength = static_cast<int>(std::tuple_size_v<decltype(kBr
 constexpr uint8_t kSnakeLevel = 254;
 constexpr int kSnakeLength = static_cast<int>(std::tuple_size_v<decltype(kSnakePath)>);
 constexpr uint32_t kBlinkUnitMs = 200;
-constexpr std::array<uint8_t, 5> kBlinkPeriods{8, 6, 4, 2, 1};  // 200 ms units, by speed
+constexpr LevelTable kBlinkPeriods{8, 6, 4, 2, 1};  // 200 ms units, by speed
 
 // A curve value, 0 past the curve's end.
 template <size_t N>
@@ -326,7 +327,7 @@ void PreviewEngine::StepScriptedShow() {
 
 void PreviewEngine::StepBlink(uint64_t nowMs, bool basicColours) {
     const uint64_t periodMs =
-        uint64_t{kBlinkPeriods[lighting_.speed % kBlinkPeriods.size()]} * kBlinkUnitMs;
+        uint64_t{kBlinkPeriods[ClampLightLevel(lighting_.speed)]} * kBlinkUnitMs;
     // The first step after a reset turns the lights on at once.
     if (!blinkStarted_ || nowMs - lastBlinkMs_ >= periodMs || nowMs < lastBlinkMs_) {
         blinkStarted_ = true;

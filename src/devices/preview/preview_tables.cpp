@@ -85,10 +85,10 @@ constexpr std::array<uint8_t, N> Padded(const uint8_t (&values)[M], uint8_t fill
     return table;
 }
 
-constexpr std::array<uint8_t, 5> kDefaultIntervals{8, 5, 3, 1, 0};
+constexpr LevelTable kDefaultIntervals{8, 5, 3, 1, 0};
 
-constexpr std::array<std::array<uint8_t, 5>, 31> BuildStepIntervals() {
-    std::array<std::array<uint8_t, 5>, 31> table{};
+constexpr std::array<LevelTable, 31> BuildStepIntervals() {
+    std::array<LevelTable, 31> table{};
     for (auto& row : table) row = kDefaultIntervals;
     table[2] = {12, 8, 5, 0, 0};
     table[17] = {3, 3, 3, 3, 0};
@@ -191,7 +191,7 @@ const std::array<std::array<uint8_t, kRows>, kColumns> kColumnPhases{{
     {60, 50, 40, 30, 20, 10},    {192, 162, 132, 102, 72, 32},
 }};
 
-const std::array<std::array<uint8_t, 5>, 31> kStepIntervals = BuildStepIntervals();
+const std::array<LevelTable, 31> kStepIntervals = BuildStepIntervals();
 
 const std::array<std::array<uint8_t, kRows>, kColumns> kKeyMatrix = kMatrix;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "device_link/keyboard_keys.h"
+#include "devices/lighting_record.h"
 
 namespace rerov::preview {
 
@@ -27,7 +28,7 @@ inline constexpr int kAudioBands = 25;              // spectrum bands a step tak
 inline constexpr int kAudioLevelWords = 6;
 
 /// Brightness level b (0..4) to the full brightness L[b].
-inline constexpr std::array<uint8_t, 5> kBrightnessLevels{0, 80, 135, 195, 255};
+inline constexpr LevelTable kBrightnessLevels{0, 80, 135, 195, 255};
 
 extern const std::array<Rgb, 256> kColourWheel;
 extern const std::array<Rgb, 4> kBasicColours;
@@ -37,7 +38,7 @@ extern const std::array<uint8_t, 192> kPulseCurve;
 /// Mode 15's start levels by key matrix cell [column][row].
 extern const std::array<std::array<uint8_t, kRows>, kColumns> kColumnPhases;
 /// Ticks between steps by [mode 0..30][speed 0..4] (rows 0, 28 and 29 are not used).
-extern const std::array<std::array<uint8_t, 5>, 31> kStepIntervals;
+extern const std::array<LevelTable, 31> kStepIntervals;
 /// Light index of the key in [column][row], kNoLight where there is none.
 extern const std::array<std::array<uint8_t, kRows>, kColumns> kKeyMatrix;
 /// The order sweeping modes visit the keys: 111 lights, then kNoLight.
