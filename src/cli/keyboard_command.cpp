@@ -64,12 +64,12 @@ Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
     Json::Value keys(Json::arrayValue);
     for (int key = 0; key < kKeyboardKeyCount; ++key) {
         const uint8_t position = keyboard.KeyPosition(key);
-        if (position == kNoPosition) continue;
+        if (position == kNoKeyboardPosition) continue;
         Json::Value entry(Json::objectValue);
         entry["key"] = key;
         entry["position"] = position;
         const uint8_t led = keyboard.LedNumber(key);
-        entry["led"] = led == kNoPosition ? Json::Value() : Json::Value(led);
+        entry["led"] = led == kNoKeyboardPosition ? Json::Value() : Json::Value(led);
         keys.append(entry);
     }
     root["keys"] = keys;

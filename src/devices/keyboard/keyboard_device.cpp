@@ -16,9 +16,9 @@ namespace {
 std::atomic<uint16_t> gProfileReloadMarker{0};
 
 uint8_t Lookup(const std::map<uint8_t, uint8_t>& map, int key) {
-    if (key < 0 || key >= kKeyboardKeyCount) return kNoPosition;
+    if (key < 0 || key >= kKeyboardKeyCount) return kNoKeyboardPosition;
     const auto found = map.find(static_cast<uint8_t>(key));
-    return found == map.end() ? kNoPosition : found->second;
+    return found == map.end() ? kNoKeyboardPosition : found->second;
 }
 
 }  // namespace

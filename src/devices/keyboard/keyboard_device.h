@@ -42,8 +42,9 @@ inline constexpr int kDownloadKeyCount = 126;
 inline constexpr size_t kKeyboardTableSize = kTablePageSize;
 /// The keyboard's parameter block of one onboard profile (device_link/protocol.h).
 using keyboard::kParameterBlockSize;
-/// "No such position / LED" in the position and LED maps.
-inline constexpr uint8_t kNoPosition = 255;
+/// "No such position / LED" in the keyboard's position and LED maps (the mouse's buttons use
+/// mouse::kNoButtonPosition, another value).
+inline constexpr uint8_t kNoKeyboardPosition = 255;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
 inline constexpr uint16_t kProfileReloadMarker = 0x402;
 
@@ -71,10 +72,10 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     bool ReadGeometry();
     /// A copy of the LED table as last read (kKeyboardTableSize bytes).
     std::vector<uint8_t> LedTable() const;
-    /// Key index -> device key position / device LED number (kNoPosition when none), from
+    /// Key index -> device key position / device LED number (kNoKeyboardPosition when none), from
     /// the published position maps: the keyboard keeps key index -> position in their
     /// `keyPosition` and key index -> LED number in their `lightPosition` (a key index is
-    /// also its light index); an absent entry is kNoPosition.
+    /// also its light index); an absent entry is kNoKeyboardPosition.
     uint8_t KeyPosition(int key) const;
     uint8_t LedNumber(int key) const;
     /// The shared name lists (CZidiraKeyedDevice), and the macro names the labels use.

@@ -21,7 +21,7 @@ const std::array<ButtonDefault, kButtonCount> kButtonDefaults{{
 std::array<uint8_t, kButtonCount> MapButtons(const std::vector<uint8_t>& keyTable,
                                              int positionCount) {
     std::array<uint8_t, kButtonCount> positions;
-    positions.fill(kNoPosition);
+    positions.fill(kNoButtonPosition);
     // Positions are one byte on the wire; the table holds three bytes per position.
     const int count = std::clamp(positionCount, 0, 255);
     const int inTable = std::min<int>(count, static_cast<int>(keyTable.size() / 3));

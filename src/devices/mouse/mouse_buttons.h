@@ -11,8 +11,9 @@
 
 namespace rerov::mouse {
 
-// A button whose factory code is not in the key table has no device position.
-inline constexpr uint8_t kNoPosition = 170;
+// A button whose factory code is not in the key table has no device position (the
+// keyboard's maps use kNoKeyboardPosition, another value).
+inline constexpr uint8_t kNoButtonPosition = 170;
 
 // The factory code (type, code, second code) and the name of a button.
 struct ButtonDefault : ButtonCode {
@@ -22,7 +23,7 @@ struct ButtonDefault : ButtonCode {
 /// Button index -> its factory assignment and name.
 extern const std::array<ButtonDefault, kButtonCount> kButtonDefaults;
 
-/// Device key position of each button (kNoPosition when missing): the first position k below
+/// Device key position of each button (kNoButtonPosition when missing): the first position k below
 /// `positionCount` whose three bytes in `keyTable` (3 bytes per position) equal the
 /// button's factory code. A table shorter than the positions it claims is read as far as
 /// it goes.

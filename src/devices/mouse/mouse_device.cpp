@@ -85,7 +85,9 @@ std::array<uint8_t, mouse::kButtonCount> CZidiraMouseDevice::MapMouseButtons() {
     PositionMaps maps;
     for (int b = 0; b < mouse::kButtonCount; ++b) {
         const uint8_t position = positions[static_cast<size_t>(b)];
-        if (position != mouse::kNoPosition) maps.keyPosition[static_cast<uint8_t>(b)] = position;
+        if (position != mouse::kNoButtonPosition) {
+            maps.keyPosition[static_cast<uint8_t>(b)] = position;
+        }
     }
     PublishPositionMaps(std::move(maps));
     return positions;

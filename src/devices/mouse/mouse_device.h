@@ -51,7 +51,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// is not read out. Then MapMouseButtons. False when not connected, the link guard
     /// failed or a read failed (ReadOutResult holds the failing result).
     bool ReadGeometry();
-    /// Button -> device key position (mouse::kNoPosition when its factory code is not in
+    /// Button -> device key position (mouse::kNoButtonPosition when its factory code is not in
     /// the key table: its assignment is never written), published as the position maps'
     /// keyPosition (buttons without a position left out). Returns the map.
     std::array<uint8_t, mouse::kButtonCount> MapMouseButtons();

@@ -20,7 +20,7 @@ TEST(LightTables, PaletteNibblesFollowTheLedNumber) {
         {7, kRed},                       // odd: high nibble of byte 3
         {8, ColourWord(0, 0, 0, 0xFF)},  // black stays off
         {9, ColourWord(0, 0, 1, 0)},     // lit (brightness aside): high nibble of byte 4
-        {kNoPosition, kRed},             // no LED
+        {kNoKeyboardPosition, kRed},     // no LED
         {40, kRed},                      // past the key-position count
     };
     const std::vector<uint8_t> map = BuildPaletteMap(lights, 40, 5);
@@ -42,7 +42,7 @@ TEST(LightTables, RgbTableScalesByBrightnessAtTheLedsPlace) {
     const std::vector<LedColour> lights{
         {2, ColourWord(0xFF, 0x80, 0x10, 0x80)},
         {0, ColourWord(0xFF, 0xFF, 0xFF, 0xFF)},
-        {kNoPosition, kRed},
+        {kNoKeyboardPosition, kRed},
         {4, kRed},  // past the count
     };
     const std::vector<uint8_t> table = BuildRgbTable(lights, 4);
@@ -62,7 +62,7 @@ class KeyboardLightingData : public ObservedKeyboardTest {
         SetKeyPositionCount(kPositions);
         PositionMaps maps;
         // Lights 0..3 on LEDs 6, 7, 10 and (past the count) 120; light 4 has no LED.
-        maps.lightPosition = {{0, 6}, {1, 7}, {2, 10}, {3, 120}, {4, kNoPosition}};
+        maps.lightPosition = {{0, 6}, {1, 7}, {2, 10}, {3, 120}, {4, kNoKeyboardPosition}};
         keyboard_->Publish(maps);
         LightingState state = keyboard_->Lighting().State();
         state.setting.bytes[LightSetting::kMode] = 19;

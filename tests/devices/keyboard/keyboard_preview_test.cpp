@@ -83,7 +83,7 @@ TEST_F(KeyboardPreview, AKeyPressedInMode7LightsItsOwnLight) {
     SetMode(7);
     constexpr int kKey = 45;  // a letter key in the middle of the board
     const uint8_t position = device_->KeyPosition(kKey);
-    ASSERT_NE(position, kNoPosition);
+    ASSERT_NE(position, kNoKeyboardPosition);
     ASSERT_TRUE(bus_->PressKey(position, true));
 
     const auto giveUpAt = std::chrono::steady_clock::now() + kGiveUpAfter;

@@ -92,7 +92,7 @@ TEST_F(KeyboardReadout, MapsEveryKeyOfTheFirmwareToItsPositionAndLed) {
     for (int key = 0; key < kDownloadKeyCount; ++key) {
         const int position = sim::FirstPositionOfKey(key);
         if (position < 0) {
-            EXPECT_EQ(device_->KeyPosition(key), kNoPosition) << "key " << key;
+            EXPECT_EQ(device_->KeyPosition(key), kNoKeyboardPosition) << "key " << key;
             continue;
         }
         EXPECT_EQ(device_->KeyPosition(key), position) << "key " << key;
@@ -116,7 +116,7 @@ TEST_F(KeyboardReadout, ReadsAsManyBytesAsTheDeviceHasPositions) {
     EXPECT_EQ(BytesRequested(Sent(0x07)), 312u);
     EXPECT_EQ(BytesRequested(Sent(0x1B)), 104u);
     // Keys past position 103 are not on this device.
-    EXPECT_EQ(device_->KeyPosition(104), kNoPosition);
+    EXPECT_EQ(device_->KeyPosition(104), kNoKeyboardPosition);
     EXPECT_EQ(device_->KeyPosition(0), sim::FirstPositionOfKey(0));
 }
 
@@ -127,7 +127,7 @@ TEST_F(KeyboardReadout, StopsAfterTheInformationBlockWhenTheDeviceHasTooManyPosi
     EXPECT_EQ(Sent(0x01).size(), 1u);
     EXPECT_EQ(Sent(0x03).size(), Sent().size() - 1);
     EXPECT_TRUE(Sent(0x02).empty()) << "the device expects no end of session here";
-    EXPECT_EQ(device_->KeyPosition(0), kNoPosition);
+    EXPECT_EQ(device_->KeyPosition(0), kNoKeyboardPosition);
 }
 
 TEST_F(KeyboardReadout, KeepsTheLastGoodMapsWhenATableReadFails) {
@@ -148,8 +148,8 @@ TEST_F(KeyboardReadout, ADeviceWithoutPositionsHasNoKeys) {
     EXPECT_TRUE(device_->ReadGeometry());
     EXPECT_TRUE(Sent(0x07).empty());
     for (int key = 0; key < kKeyboardKeyCount; ++key) {
-        ASSERT_EQ(device_->KeyPosition(key), kNoPosition) << key;
-        ASSERT_EQ(device_->LedNumber(key), kNoPosition) << key;
+        ASSERT_EQ(device_->KeyPosition(key), kNoKeyboardPosition) << key;
+        ASSERT_EQ(device_->LedNumber(key), kNoKeyboardPosition) << key;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(KeyboardReadout, ChangesNothingWithoutADevice) {
     EXPECT_FALSE(device_->ReadGeometry());
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(device_->KeyPositionCount(), 0);
-    EXPECT_EQ(device_->KeyPosition(0), kNoPosition);
+    EXPECT_EQ(device_->KeyPosition(0), kNoKeyboardPosition);
 }
 
 TEST_F(KeyboardReadout, ReadAllTakesTheGeometryAndTheCurrentProfile) {

@@ -170,13 +170,14 @@ TEST(MouseButtons, MapsEachButtonToTheFirstPositionOfItsFactoryCode) {
     table[3 * 12] = 0;            // the fire key's code is gone
 
     const auto map = MapButtons(table, 14);
-    const std::array<uint8_t, kButtonCount> expected{2, 3, 4, 1, 6, 7, 8, 9, 10, 11, kNoPosition};
+    const std::array<uint8_t, kButtonCount> expected{
+        2, 3, 4, 1, 6, 7, 8, 9, 10, 11, kNoButtonPosition};
     EXPECT_EQ(map, expected);
     // A table shorter than its claimed positions is read as far as it goes.
     const auto shortMap = MapButtons(std::vector<uint8_t>(table.begin(), table.begin() + 9), 200);
     EXPECT_EQ(shortMap[3], 1);
     EXPECT_EQ(shortMap[0], 2);
-    EXPECT_EQ(shortMap[1], kNoPosition);
+    EXPECT_EQ(shortMap[1], kNoButtonPosition);
 }
 
 TEST(MouseReportCodes, TakesEveryValueApart) {
