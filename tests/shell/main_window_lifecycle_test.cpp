@@ -23,7 +23,7 @@
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
 #include "controls/tray_icon.h"
-#include "devices/keyboard/preview_inputs.h"
+#include "devices/audio_light_input.h"
 #include "pages/device_page.h"
 #include "shell/device_option_ui.h"
 #include "shell/monitor_fit.h"
@@ -280,7 +280,7 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
     ASSERT_SOON(!armed());
     AudioLightSetting bars;  // type 0: one bar per column, blue on black
     bars.bytes[AudioLightSetting::kForeground + 2] = 255;
-    keyboard.SetAudioLightSetting(keyboard::PackAudioLight(bars));
+    keyboard.SetAudioLightSetting(PackAudioLight(bars));
     setMode(29);
     ASSERT_SOON(armed());
     const uint64_t sentBefore = keyboard.LightFramesSent();

@@ -7,7 +7,7 @@
 
 #include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/keyboard_position_maps.h"
-#include "devices/keyboard/preview_inputs.h"
+#include "devices/audio_light_input.h"
 
 namespace rerov {
 
@@ -141,13 +141,13 @@ void CZidiraKeyboardDevice::ShowSettings() {
 bool CZidiraKeyboardDevice::ApplyLighting() {
     if (!TakeProfileLighting()) return false;
     const rerov::AudioLightSetting audio = profile_.ReadAudioLightInfo();
-    const AudioLightWords audioWords = keyboard::PackAudioLight(audio);
+    const AudioLightWords audioWords = PackAudioLight(audio);
     CZidiraUSBDevice::SetAudioLightSetting(audioWords);
 
     // The custom colours go first: mode 19 starts from them.
     runner_.SetCustomColours(CustomGroupColours());
     runner_.SetEffectSteps(Lighting().EffectSteps());
-    runner_.SetAudio(keyboard::AudioInputOf(audio));
+    runner_.SetAudio(AudioInputOf(audio));
     runner_.ApplyLighting(preview::LightingInputOf(Lighting().Setting()),
                           Lighting().CustomLights().Settings());
     return true;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "devices/keyboard/preview_inputs.h"
+#include "devices/audio_light_input.h"
 
 namespace rerov {
 
@@ -58,7 +58,7 @@ void CZidiraKeyboardDevice::SetLightSetting(const LightSetting& setting) {
 
 void CZidiraKeyboardDevice::SetAudioLightSetting(const AudioLightWords& words) {
     CZidiraUSBDevice::SetAudioLightSetting(words);
-    runner_.SetAudio(keyboard::AudioInputOf(keyboard::UnpackAudioLight(words)));
+    runner_.SetAudio(AudioInputOf(UnpackAudioLight(words)));
 }
 
 void CZidiraKeyboardDevice::OnAudioSpectrum(const uint8_t* data, size_t length) {

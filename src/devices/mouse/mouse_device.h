@@ -96,6 +96,14 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
     /// Page: the preview steps only while it is on screen.
     void SetPreviewVisible(bool visible) override;
+    /// Lighting editor and commits: stores the audio light setting (words as PackAudioLight
+    /// makes them); the sound mode paints in its colours.
+    void SetAudioLightSetting(const AudioLightWords& words) override;
+    /// Audio bridge (UI thread): the mouse's bands of the sound, handed to the preview, whose
+    /// light groups follow them in the sound mode.
+    void OnAudioSpectrum(const uint8_t* data, size_t length) override;
+    /// True in the sound mode: the window keeps the sound capture running for it.
+    bool UsesAudioLighting() const override;
 
     // --- Stages, report rate, pointer settings (the object's; the commits keep them) ---
 

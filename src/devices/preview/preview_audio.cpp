@@ -34,6 +34,8 @@ constexpr int kLeftHalfLastColumn = 8;
 // draws the latest one. One that is older than this many steps (a quarter second, over
 // two spectra missed) counts as silence, so a picture never freezes on the last sound.
 constexpr int kSpectrumFreshSteps = 8;
+// The sound mode of a small family spreads its groups this far apart on the colour wheel.
+constexpr int kSoundGroupHueSpread = 27;
 
 // Band value v to band level x: 600 at silence, 0 at 2000, negative above. 64-bit, so an
 // extreme value from the bridge cannot overflow.
@@ -158,6 +160,29 @@ void PreviewEngine::StepAudio() {
             StepAudioColumns(bands);
             AdvanceAudioStepCounter(true);
             break;
+    }
+}
+
+void PreviewEngine::StepSoundGroups(std::span<const LightUnit> units) {
+    const AudioBandValues bands = CurrentSpectrum();
+    stepPosition_ = StepValue(lighting_.direction, kWheelHues, stepPosition_, 1);
+    uint8_t wheel = stepPosition_;
+    const size_t count = std::min(units.size(), bands.size());
+    for (size_t i = 0; i < count; ++i) {
+        const LightUnit& unit = units[i];
+        if (unit[0] < 0) continue;
+        const size_t band = lighting_.direction ? i : count - 1 - i;
+        // Silence (600) gives 0, a band at 2000 or louder the full level.
+        const int64_t loudness = 600 - std::clamp<int64_t>(BandLevel(bands[band]), 0, 600);
+        const auto level = static_cast<uint8_t>(loudness * kFullLevel / 600);
+        // The meter jumps up with the sound and falls back along the decay curve.
+        DecayLevel(unit[0], kAudioDecayCurve);
+        if (level > levels_[unit[0]]) levels_[unit[0]] = level;
+        PaintAudioCell(unit[0], false, wheel, kSoundGroupHueSpread);
+        const uint32_t colour = colours_[unit[0]];
+        for (int8_t light : unit) {
+            if (light >= 0) colours_[light] = colour;
+        }
     }
 }
 

@@ -288,7 +288,10 @@ class PreviewEngine {
     void StepAudioDots(const AudioBandValues& bands);          // type 4
     void StepAudioRows(const AudioBandValues& bands);          // type 5
     void StepAudioSerpentine(const AudioBandValues& bands);    // type 6
-    void AdvanceAudioStepCounter(bool movesBandOffset);        // types 0 and 4
+    // A small family's sound mode: unit i a level meter of band i (the direction reverses
+    // the order), in the audio setting's colours.
+    void StepSoundGroups(std::span<const LightUnit> units);
+    void AdvanceAudioStepCounter(bool movesBandOffset);  // types 0 and 4
     /// A bar light decays unless its trailing neighbour (kNoLight: none) is still at
     /// `bright` or above.
     void DecayAudioCell(int light, int trailing, int bright);

@@ -29,11 +29,16 @@ constexpr int kHueSpread = 13;
 constexpr LevelTable kUsualTicks{8, 6, 4, 2, 1};
 constexpr LevelTable kNoTicks{};
 
+// The sound follows the spectrum, not the speed: a step every second tick, as the
+// keyboard's sound modes.
+constexpr std::array<uint8_t, 5> kSoundTicks{2, 2, 2, 2, 2};
+
 constexpr FamilyMode Row(FamilyStep step) { return {step, kUsualTicks, kUsualTicks}; }
 
 // The mouse, by mode index. Its chase runs at half the pace, but at the usual pace (one
-// step sooner at every speed) when an effect step plays it.
-constexpr std::array<FamilyMode, 11> kMouseModes{{
+// step sooner at every speed) when an effect step plays it. Modes past the table play the
+// custom effect.
+constexpr std::array<FamilyMode, 12> kMouseModes{{
     Row(FamilyStep::GroupWave),
     Row(FamilyStep::Spectrum),
     Row(FamilyStep::Breathing),
@@ -45,7 +50,9 @@ constexpr std::array<FamilyMode, 11> kMouseModes{{
     Row(FamilyStep::ColourCycle),
     {FamilyStep::Playback, kNoTicks, kNoTicks},
     Row(FamilyStep::Off),
+    {FamilyStep::SoundGroups, kSoundTicks, kSoundTicks},
 }};
+static_assert(kMouseModes[kMouseSoundMode].step == FamilyStep::SoundGroups);
 
 // The mouse pad, by mode index: the usual pace for every mode.
 constexpr std::array<FamilyMode, 9> kMousePadModes{{
@@ -139,6 +146,9 @@ void PreviewEngine::RunFamilyStep(FamilyStep step, uint64_t nowMs) {
             break;
         case FamilyStep::ReactiveFade:
             StepReactiveFade();
+            break;
+        case FamilyStep::SoundGroups:
+            StepSoundGroups(kMouseGroups);
             break;
         case FamilyStep::LightWave:
         case FamilyStep::LightChase:

@@ -17,7 +17,7 @@ namespace rerov::preview {
 
 enum class PreviewFamily : uint8_t {
     Keyboard,  // modes 0..30 over the key matrix
-    Mouse,     // modes 0..10 over 15 lights in seven groups
+    Mouse,     // modes 0..11 over 15 lights in seven groups
     MousePad,  // modes 0..8 over 15 lights one by one and in seven pairs
 };
 
@@ -34,6 +34,7 @@ enum class FamilyStep : uint8_t {
     GroupWave,     // the mouse: colour wave over its light groups in order
     GroupChase,    // the mouse: a peak running over its groups, leaving a fading tail
     ReactiveFade,  // the device's flash, every light fading by 15 per step
+    SoundGroups,   // the mouse: each light group a level meter of one band of the sound
     LightWave,     // the pad: colour wave over its lights one by one
     LightChase,    // the pad: a peak running over its lights
     PairChase,     // the pad: a peak running over its seven pairs (light 0 left alone)
@@ -85,6 +86,8 @@ inline constexpr std::array<LightUnit, kMousePadLights> kMousePadSingleLights = 
 
 /// The mouse's mode indices that have a meaning of their own in the engine.
 inline constexpr int kMouseReactiveMode = 6;
+/// The mouse's sound mode: its groups follow the spectrum the window hands over.
+inline constexpr int kMouseSoundMode = 11;
 
 /// The row of `mode` in the table of a small family (not the keyboard). A mode past the
 /// table, or one the table gives to the custom effect, plays the effect.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/keyboard/light_tables.h"
-#include "devices/keyboard/preview_inputs.h"
+#include "devices/audio_light_input.h"
 #include "tests/devices/keyboard/keyboard_observed.h"
 
 namespace rerov::test {
@@ -54,7 +54,7 @@ TEST_F(KeyboardPreview, Mode29StreamsTheSpectrumToTheKeyboardAsFrames) {
     AudioLightSetting bars;  // type 0: one bar per column, blue on black
     bars.bytes[AudioLightSetting::kMode] = 0;
     bars.bytes[AudioLightSetting::kForeground + 2] = 255;
-    const AudioLightWords words = keyboard::PackAudioLight(bars);
+    const AudioLightWords words = PackAudioLight(bars);
     device_->SetAudioLightSetting(words);
     SetMode(29);
 
@@ -181,11 +181,11 @@ TEST_F(KeyboardPreview, AFrameThatFindsThePreviousStillGoingOutIsSkipped) {
 TEST(KeyboardPreviewInputs, TheAudioSettingTravelsAsItsNineBytesInThreeWords) {
     AudioLightSetting setting;
     setting.bytes = {3, 10, 20, 30, 40, 50, 60, 1, 1};
-    const AudioLightWords words = keyboard::PackAudioLight(setting);
+    const AudioLightWords words = PackAudioLight(setting);
     EXPECT_EQ(words, (AudioLightWords{0x1E140A03u, 0x013C3228u, 0x01u}));
-    EXPECT_EQ(keyboard::UnpackAudioLight(words), setting);
+    EXPECT_EQ(UnpackAudioLight(words), setting);
 
-    const preview::AudioInput input = keyboard::AudioInputOf(setting);
+    const preview::AudioInput input = AudioInputOf(setting);
     EXPECT_EQ(input.type, 3);
     EXPECT_EQ(input.background, (preview::Rgb{10, 20, 30}));
     EXPECT_EQ(input.foreground, (preview::Rgb{40, 50, 60}));

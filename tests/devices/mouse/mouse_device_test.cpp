@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
+#include "devices/audio_light_input.h"
 #include "devices/macro_blob.h"
 #include "devices/mouse/mouse_report_codes.h"
 #include "devices/mouse/shoot_data.h"
@@ -221,6 +224,38 @@ TEST_F(MouseSimTest, ThePreviewPaintsTheLightsAndFlashesOnTheMousesReport) {
     // The mouse gone: the thread ends at once.
     device_->StopAnimation();
     EXPECT_FALSE(device_->IsAnimationRunning());
+}
+
+TEST_F(MouseSimTest, TheSoundModeLightsTheMouseFromTheSpectrumTheWindowHandsIt) {
+    Arrive();
+    ASSERT_FALSE(device_->UsesAudioLighting());
+    AudioLightSetting audio;
+    audio.bytes[AudioLightSetting::kBackground + 2] = 40;   // a dim blue background
+    audio.bytes[AudioLightSetting::kForeground + 1] = 255;  // a green foreground
+    device_->SetAudioLightSetting(PackAudioLight(audio));
+    LightSetting setting = device_->Lighting().Setting();
+    setting.bytes[LightSetting::kMode] = 11;
+    setting.bytes[LightSetting::kBrightness] = 4;
+    setting.bytes[LightSetting::kDirection] = 1;  // the first band on the first group
+    device_->SetLightSetting(setting);
+    EXPECT_TRUE(device_->UsesAudioLighting()) << "the window would not capture the sound";
+
+    const auto green = [&](int light) {
+        const uint32_t colour = device_->GetLightColor(light);
+        return (colour & 0xFFFFFFu) == 0x00FF00u && BrightnessOf(colour) > 200;
+    };
+    // Silence: the background. Then the first band loud, as the window hands it: the first
+    // group (lights 0 and 13) lights up, the last group (6, 14, 7) stays in the background.
+    EXPECT_TRUE(Eventually([&] { return device_->GetLightColor(0) == 0xFF280000u; }));
+    std::array<int32_t, 125> spectrum{};
+    spectrum[0] = 2000;
+    // Spectra come about ten times a second; the preview takes each as the latest sound.
+    EXPECT_TRUE(Eventually([&] {
+        device_->OnAudioSpectrum(reinterpret_cast<const uint8_t*>(spectrum.data()), 500);
+        return green(0) && green(13);
+    }));
+    EXPECT_FALSE(green(7));
+    EXPECT_FALSE(green(14));
 }
 
 struct SyncCounter : DeviceListEntry {

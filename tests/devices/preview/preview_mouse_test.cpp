@@ -1,6 +1,7 @@
 // The mouse's modes of the preview engine: their pacing, the colour wave and the chase over
-// its light groups, the reactive fade after the mouse's flash, the custom effect playback,
-// and the runner holding the picture while the link is down or synchronised.
+// its light groups, the reactive fade after the mouse's flash, the sound mode, the custom
+// effect playback, and the runner holding the picture while the link is down or
+// synchronised.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -68,9 +69,9 @@ TEST(MousePreview, EachModeStepsAfterItsTicks) {
         int ticks;  // ticks until the step runs; 1 also for the playback's every tick
     };
     const Case cases[] = {
-        {0, 0, 8},  {0, 4, 1}, {1, 1, 6},  {4, 2, 4},   {5, 0, 16}, {5, 1, 12},
-        {5, 2, 8},  {5, 3, 4}, {5, 4, 2},  {6, 3, 2},   {7, 0, 8},  {8, 2, 4},
-        {10, 1, 6}, {9, 0, 1}, {11, 0, 1}, {200, 3, 1}, {5, 9, 2},  // a speed past 4 counts as 4
+        {0, 0, 8},  {0, 4, 1},  {1, 1, 6},  {4, 2, 4},   {5, 0, 16}, {5, 1, 12}, {5, 2, 8},
+        {5, 3, 4},  {5, 4, 2},  {6, 3, 2},  {7, 0, 8},   {8, 2, 4},  {10, 1, 6}, {9, 0, 1},
+        {11, 0, 2}, {11, 4, 2}, {12, 0, 1}, {200, 3, 1}, {5, 9, 2},  // a speed past 4 counts as 4
     };
     for (const Case& c : cases) {
         PreviewEngine engine = MouseIn(Lighting(c.mode, c.speed));
@@ -220,7 +221,7 @@ TEST(MousePreview, FlashOutsideTheReactiveModeChangesNothing) {
 }
 
 TEST(MousePreview, PlaybackWithoutStepsSwitchesEveryLightOff) {
-    for (int mode : {9, 11, 30, 255}) {
+    for (int mode : {9, 12, 30, 255}) {
         PreviewEngine engine(PreviewFamily::Mouse, SeededRandom(3));
         engine.SetEffectSteps({EffectStep(3, 0, 1000)});
         engine.ModeChanged(Lighting(mode));
@@ -361,6 +362,114 @@ TEST(MousePreview, RunnerHandsTheFlashToTheEngine) {
     }
     runner.RunPass(now += kTickPeriodMicroseconds);
     EXPECT_EQ(shown[3], PackColour(kBlue, (255 * 240) >> 8));
+}
+
+// --- The sound mode ------------------------------------------------------------------------
+
+constexpr Rgb kSoundBackground{0, 0, 40};
+constexpr Rgb kSoundForeground{0, 255, 0};
+constexpr int32_t kLoud = 2000;  // a band at this value or louder shows the full level
+
+// The mouse in its sound mode at full brightness, fed as the window feeds it.
+struct SoundMouse {
+    PreviewEngine engine{PreviewFamily::Mouse, SeededRandom(7)};
+
+    explicit SoundMouse(bool direction = true, bool sevenColour = false) {
+        engine.SetAudio({0, kSoundBackground, kSoundForeground, sevenColour});
+        engine.ModeChanged(Lighting(kMouseSoundMode, 0, 4, false, direction));
+    }
+    // One step with band `band` at `value` and the others silent.
+    void Step(int band, int32_t value) {
+        std::vector<int32_t> bands(static_cast<size_t>(band) + 1, 0);
+        bands.back() = value;
+        StepBands(bands);
+    }
+    void StepBands(const std::vector<int32_t>& bands) {
+        std::vector<uint8_t> record(25 * sizeof(int32_t), 0);
+        for (size_t band = 0; band < bands.size() && band < 25; ++band) {
+            for (size_t byte = 0; byte < sizeof(int32_t); ++byte) {
+                record[band * sizeof(int32_t) + byte] =
+                    static_cast<uint8_t>(static_cast<uint32_t>(bands[band]) >> (8 * byte));
+            }
+        }
+        engine.OnAudioSpectrum(record.data(), record.size());
+        engine.StepMode(0);
+    }
+    // The colour every light of group `g` shows (and that they all show the same).
+    uint32_t GroupColour(size_t g) const {
+        const uint32_t lead = engine.Colour(kMouseGroups[g][0]);
+        for (int8_t light : kMouseGroups[g]) {
+            if (light < 0) continue;
+            EXPECT_EQ(engine.Colour(light), lead) << "group " << g;
+        }
+        return lead;
+    }
+};
+
+TEST(MousePreview, TheSoundModeLightsTheGroupOfALoudBandAndLeavesTheRestInTheBackground) {
+    struct Case {
+        bool direction;
+        int band;
+        int32_t value;
+        size_t group;  // the group that shows the band
+        int level;     // its level: 255 × (band's loudness ÷ 2000)
+    };
+    const Case cases[] = {
+        {true, 0, kLoud, 0, 255},  {true, 6, kLoud, 6, 255},
+        {true, 3, 1000, 3, 127},   {true, 2, 100000, 2, 255},  // louder than loud is full
+        {false, 0, kLoud, 6, 255}, {false, 6, kLoud, 0, 255},  // the direction turns it round
+        {true, 7, kLoud, 7, 0},  // the mouse has seven groups: band 7 lights none
+    };
+    for (const Case& c : cases) {
+        SoundMouse mouse(c.direction);
+        mouse.Step(c.band, c.value);
+        for (size_t g = 0; g < kMouseGroups.size(); ++g) {
+            const uint32_t expected = g == c.group && c.level > 0
+                                          ? PackColour(kSoundForeground, (255 * c.level) >> 8)
+                                          : PackColour(kSoundBackground, 255);
+            EXPECT_EQ(mouse.GroupColour(g), expected)
+                << "band " << c.band << " direction " << c.direction << " group " << g;
+        }
+    }
+}
+
+TEST(MousePreview, TheSoundModesMeterFallsBackAfterTheSoundAndSilenceIsTheBackground) {
+    SoundMouse mouse;
+    mouse.Step(1, kLoud);
+    ASSERT_EQ(BrightnessOf(mouse.GroupColour(1)), 254);
+    // A quieter spectrum does not pull the meter down at once: it falls along its curve.
+    mouse.Step(1, 0);
+    const uint32_t falling = mouse.GroupColour(1);
+    EXPECT_EQ(RgbOf(falling), kSoundForeground);
+    EXPECT_LT(BrightnessOf(falling), 254);
+    EXPECT_GT(BrightnessOf(falling), 0);
+    for (int step = 0; step < 200 && RgbOf(mouse.GroupColour(1)) == kSoundForeground; ++step) {
+        mouse.Step(1, 0);
+    }
+    EXPECT_EQ(mouse.GroupColour(1), PackColour(kSoundBackground, 255));
+}
+
+TEST(MousePreview, TheSoundModeGoesQuietWhenNoSpectrumComes) {
+    SoundMouse mouse;
+    mouse.Step(4, kLoud);
+    // The last spectrum is drawn step after step until it is too old to stand for the sound.
+    for (int step = 0; step < 200 && RgbOf(mouse.GroupColour(4)) != kSoundBackground; ++step) {
+        mouse.engine.StepMode(0);
+    }
+    EXPECT_EQ(mouse.GroupColour(4), PackColour(kSoundBackground, 255));
+}
+
+TEST(MousePreview, TheSoundModesSevenColoursGiveTheGroupsHuesOfTheirOwn) {
+    SoundMouse mouse(true, true);
+    mouse.StepBands(std::vector<int32_t>(kMouseGroups.size(), kLoud));  // every group lit
+    std::vector<Rgb> hues;
+    for (size_t g = 0; g < kMouseGroups.size(); ++g) {
+        const uint32_t colour = mouse.GroupColour(g);
+        EXPECT_EQ(BrightnessOf(colour), 254) << g;
+        EXPECT_NE(RgbOf(colour), kSoundForeground) << "seven colours paint wheel hues";
+        hues.push_back(RgbOf(colour));
+    }
+    for (size_t g = 1; g < hues.size(); ++g) EXPECT_NE(hues[g], hues[g - 1]) << g;
 }
 
 }  // namespace

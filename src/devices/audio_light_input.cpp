@@ -1,8 +1,8 @@
-#include "devices/keyboard/preview_inputs.h"
+#include "devices/audio_light_input.h"
 
 #include <cstddef>
 
-namespace rerov::keyboard {
+namespace rerov {
 
 namespace {
 
@@ -45,4 +45,4 @@ preview::AudioInput AudioInputOf(const AudioLightSetting& setting) {
     return input;
 }
 
-}  // namespace rerov::keyboard
+}  // namespace rerov
