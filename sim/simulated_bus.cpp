@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "device_link/device_event_codes.h"
 #include "sim/sim_connection.h"
 
 namespace rerov::sim {
@@ -109,12 +110,6 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 constexpr size_t kEventReportLength = 3;
-constexpr uint16_t kKeyPressedEvent = 0x500;
-constexpr uint16_t kKeyReleasedEvent = 0x600;
-constexpr uint16_t kProfileEvent = 0x1000;
-constexpr uint16_t kProfileFieldEvent = 0x1100;  // + 16 m + n
-constexpr uint16_t kConfigurationChangedEvent = 0x401;
-constexpr uint16_t kProfileDataChangedEvent = 0x402;
 constexpr uint8_t kEventFieldLimit = 16;  // m and n are one nibble each
 // Where a device keeps the field of a profile change in the profile's parameter block, and
 // how many values it takes: the keyboard's device field, the mouse's active stage.
@@ -290,8 +285,7 @@ bool SimulatedBus::SendDeviceEvent(SimDevice device, uint16_t code) {
 }
 
 bool SimulatedBus::PressKey(uint8_t position, bool pressed) {
-    return SendKeyboardEvent(
-        static_cast<uint16_t>((pressed ? kKeyPressedEvent : kKeyReleasedEvent) + position));
+    return SendKeyboardEvent(event_code::KeyCode(pressed, position));
 }
 
 FirmwareModel& SimulatedBus::ModelOfDevice(SimDevice device) {
@@ -300,7 +294,7 @@ FirmwareModel& SimulatedBus::ModelOfDevice(SimDevice device) {
 
 bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile) {
     if (!ModelOfDevice(device).SetCurrentProfile(profile)) return false;
-    return SendDeviceEvent(device, static_cast<uint16_t>(kProfileEvent + profile));
+    return SendDeviceEvent(device, event_code::ProfileCode(profile));
 }
 
 namespace {
@@ -322,14 +316,13 @@ bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile, uint
     if (field >= row->limit || profile >= model.ProfileCount()) return false;
     if (!model.SetParameterByte(model.BlockOffset(profile) + row->byte, field)) return false;
     if (!model.SetCurrentProfile(profile)) return false;
-    return SendDeviceEvent(
-        device, static_cast<uint16_t>(kProfileFieldEvent + kEventFieldLimit * field + profile));
+    return SendDeviceEvent(device, event_code::ProfileFieldCode(profile, field));
 }
 
 bool SimulatedBus::ReportChangedOnDevice(SimDevice device) {
     // The profile data first: the host reloads the profile before it re-reads the block.
-    if (!SendDeviceEvent(device, kProfileDataChangedEvent)) return false;
-    return SendDeviceEvent(device, kConfigurationChangedEvent);
+    if (!SendDeviceEvent(device, event_code::kProfileDataChanged)) return false;
+    return SendDeviceEvent(device, event_code::kConfigChanged);
 }
 
 void SimulatedBus::InjectFault(SimPath path, const SimFault& fault) {

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "device_link/device_event_codes.h"
 #include "device_link/protocol.h"
 #include "devices/commit_outcome.h"
 #include "devices/keyboard/key_marks.h"
@@ -46,7 +47,7 @@ using keyboard::kParameterBlockSize;
 /// mouse::kNoButtonPosition, another value).
 inline constexpr uint8_t kNoKeyboardPosition = 255;
 /// The profile-reload marker's value after event 0x402 (shared by every keyboard page).
-inline constexpr uint16_t kProfileReloadMarker = 0x402;
+inline constexpr uint16_t kProfileReloadMarker = event_code::kProfileDataChanged;
 
 class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
   public:

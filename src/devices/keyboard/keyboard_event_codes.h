@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "device_link/device_event_codes.h"
 #include "device_link/hid_device.h"
 
 namespace rerov::keyboard {
@@ -19,10 +20,6 @@ enum class EventKind {
     KeyReleased,         // 0x600 + device key position
     ProfileReport,       // 0x1000 + n, 0x1100 + 16m + n: onboard profile n (device field m)
 };
-
-inline constexpr uint16_t kConfigChangedCode = 0x401;
-inline constexpr uint16_t kProfileDataChangedCode = 0x402;
-inline constexpr uint16_t kKeepAliveCode = 0x404;
 
 // Key actions of OnKeyEvent.
 inline constexpr int kKeyPress = 1;

@@ -1,20 +1,23 @@
 #include "devices/mouse/mouse_report_codes.h"
 
+#include "device_link/device_event_codes.h"
+
 namespace rerov::mouse {
 
 DeviceReport ParseDeviceReport(uint16_t value) {
     DeviceReport report;
-    if (value == 0x0401 || value == 0x0402) {
+    const uint16_t kind = event_code::KindOf(value);
+    if (value == event_code::kConfigChanged || value == event_code::kProfileDataChanged) {
         report.kind = ReportKind::SyncRequest;
-    } else if (value == 0x0403) {
+    } else if (value == event_code::kReactiveFlash) {
         report.kind = ReportKind::ReactiveFlash;
-    } else if ((value >> 8) == 0x10) {
+    } else if (kind == event_code::kProfileBase) {
         report.kind = ReportKind::ProfileChanged;
-        report.profile = static_cast<uint8_t>(value & 0x0F);
-    } else if ((value >> 8) == 0x11) {
+        report.profile = static_cast<uint8_t>(event_code::ProfileOf(value));
+    } else if (kind == event_code::kProfileFieldBase) {
         report.kind = ReportKind::ProfileAndStageChanged;
-        report.profile = static_cast<uint8_t>(value & 0x0F);
-        report.stage = static_cast<uint8_t>((value >> 4) & 0x0F);
+        report.profile = static_cast<uint8_t>(event_code::ProfileOf(value));
+        report.stage = static_cast<uint8_t>(event_code::FieldOf(value));
     }
     return report;
 }

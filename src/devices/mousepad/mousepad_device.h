@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "device_link/device_event_codes.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/input_report_reader.h"
 #include "devices/light_name_lists.h"
@@ -28,7 +29,7 @@ namespace rerov {
 class CZidiraMousePadDevice : public CZidiraUSBDevice {
   public:
     /// The value the pad reports when its settings were changed on the pad.
-    static constexpr uint16_t kSyncRequestCode = 0x0401;
+    static constexpr uint16_t kSyncRequestCode = event_code::kConfigChanged;
     /// How long after that report the list entry runs OnSyncRequest (its timer 1002).
     static constexpr int kSyncDelayMs = 500;
 

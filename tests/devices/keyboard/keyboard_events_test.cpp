@@ -77,7 +77,7 @@ class KeyboardEvents : public ObservedKeyboardTest {
             before = entry_.requests.size();
         }
         ASSERT_TRUE(bus_->SendEventCode(path, code));
-        ASSERT_TRUE(bus_->SendEventCode(path, keyboard::kConfigChangedCode));
+        ASSERT_TRUE(bus_->SendEventCode(path, event_code::kConfigChanged));
         ASSERT_TRUE(entry_.signal.WaitFor([&] { return entry_.requests.size() > before + syncs; }));
         std::lock_guard<std::mutex> lock(entry_.signal.Mutex());
         entry_.requests.pop_back();
@@ -241,7 +241,7 @@ TEST_F(KeyboardEvents, DestroyingTheKeyboardStopsItsRunningThreads) {
     }
     ASSERT_TRUE(plain->IsInputThreadRunning(kKindKeyboard));
     ASSERT_TRUE(plain->IsInputThreadRunning(kKindKeyboardReceiver));
-    ASSERT_TRUE(bus_->SendEventCode(sim::SimPath::KeyboardReceiver, keyboard::kConfigChangedCode));
+    ASSERT_TRUE(bus_->SendEventCode(sim::SimPath::KeyboardReceiver, event_code::kConfigChanged));
     ASSERT_TRUE(entry_.signal.WaitFor([&] { return !entry_.requests.empty(); }));
     plain.reset();
 }
