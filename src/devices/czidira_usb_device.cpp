@@ -25,6 +25,10 @@ CZidiraUSBDevice::~CZidiraUSBDevice() {
     CloseSecondary(kKindKeyboardReceiver);
 }
 
+void CZidiraUSBDevice::RequestResync() const {
+    if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(config_.resyncDelayMs);
+}
+
 void CZidiraUSBDevice::SetView(DevicePageView* view) {
     view_.store(view);
     RepaintLights();

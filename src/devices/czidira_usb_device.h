@@ -106,6 +106,14 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// The shell's entry of the device, which the input threads ask for a re-read.
     void SetListEntry(DeviceListEntry* entry) { listEntry_.store(entry); }
     DeviceListEntry* ListEntry() const { return listEntry_.load(); }
+    /// The input threads: one event code the device reported by itself (device_event_codes.h;
+    /// any thread, UI effects are queued). A family reads the codes it knows and ignores the
+    /// rest; the base has none.
+    virtual void HandleEventCode(uint16_t /*code*/) {}
+    /// HandleEventCode (input threads, any thread): the device reported a change of its own
+    /// settings; its list entry reads it again (OnSyncRequest, UI thread) after the family's
+    /// delay (Config().resyncDelayMs). Nothing without an entry.
+    void RequestResync() const;
 
     // --- Links ---
 

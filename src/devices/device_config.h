@@ -17,6 +17,7 @@ struct DeviceConfig {
     int lightCount = 0;            // lights of the colour list and the page
     bool hasPowerDisplay = false;  // the device reports a battery status
     int defaultDataIndex = 0;      // the family's entry in the shared default files
+    int resyncDelayMs = 50;        // a change the device reported to its re-read
 };
 
 }  // namespace rerov

@@ -1,6 +1,16 @@
 #include "devices/family_devices.h"
 
+#include <array>
+
 namespace rerov {
+
+namespace {
+
+// How long after a device reported a change of its own it is read again, by family row: the
+// pad (and the headset, built like it) wait longest.
+constexpr std::array<int, kDeviceFamilyCount> kResyncDelayMs{50, 50, 500, 500};
+
+}  // namespace
 
 DeviceConfig FamilyDeviceConfig(int familyIndex) {
     if (familyIndex < kFamilyMouse || familyIndex > kFamilyHeadset) return {};
@@ -15,6 +25,7 @@ DeviceConfig FamilyDeviceConfig(int familyIndex) {
     config.lightCount = layout.lightCount;
     config.hasPowerDisplay = layout.hasPowerDisplay != 0;
     config.defaultDataIndex = family.defaultDataIndex;
+    config.resyncDelayMs = kResyncDelayMs[static_cast<size_t>(familyIndex)];
     return config;
 }
 

@@ -199,8 +199,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void CloseSecondary(int kind) override;
     /// True while the input thread of the slot of `kind` runs. Any thread.
     bool IsInputThreadRunning(int kind) const;
-    /// The input thread's handling of one event code (any thread; UI effects are queued).
-    virtual void HandleEventCode(uint16_t code) = 0;
     /// The entry's power timer: reads the battery status (through the receiver link check)
     /// and shows it on the page.
     void ReadPowerStatus() override;

@@ -1,9 +1,15 @@
 // The event codes as the simulator composes them and as each family reads them: one table of
-// codes, read back the same by the keyboard and the mouse.
+// codes, read back the same by the keyboard and the mouse; and the re-read each family asks
+// for when its device reports a change of its own.
 #include "device_link/device_event_codes.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "device_link/supported_devices.h"
+#include "devices/device_list_entry.h"
+#include "devices/family_devices.h"
 #include "devices/keyboard/keyboard_event_codes.h"
 #include "devices/mouse/mouse_report_codes.h"
 
@@ -55,6 +61,30 @@ TEST(DeviceEventCodes, ComposedCodesReadBackAsTheFamiliesReadThem) {
             c.keyboard == keyboard::EventKind::KeyReleased) {
             EXPECT_EQ(event.position, c.code & 0xFF) << std::hex << c.code;
         }
+    }
+}
+
+struct ResyncRecorder : DeviceListEntry {
+    std::vector<int> delays;
+    void RequestSync(int delayMs) override { delays.push_back(delayMs); }
+    void LightFramesWanted() override {}
+};
+
+TEST(DeviceEventCodes, ASettingsChangeTheDeviceReportsIsReadAgainAfterItsFamilysDelay) {
+    struct Case {
+        int family;
+        int delayMs;
+    };
+    // The pad waits ten times as long as the keyboard and the mouse.
+    const Case cases[] = {{kFamilyMouse, 50}, {kFamilyKeyboard, 50}, {kFamilyMousePad, 500}};
+    for (const Case& c : cases) {
+        auto device = CreateFamilyDevice(c.family, SupportedDevice{});
+        ASSERT_NE(device, nullptr) << c.family;
+        ResyncRecorder entry;
+        device->SetListEntry(&entry);
+        device->HandleEventCode(event_code::kConfigChanged);
+        EXPECT_EQ(entry.delays, std::vector<int>{c.delayMs}) << "family " << c.family;
+        device->SetListEntry(nullptr);
     }
 }
 

@@ -9,9 +9,6 @@
 namespace rerov {
 namespace {
 
-// The sync timer's delay after the device reported a change of its own.
-constexpr int kSyncDelayMs = 50;
-
 // The lighting modes whose preview reacts to key presses.
 constexpr std::array<int, 4> kReactiveModes{25, 8, 7, 9};
 
@@ -34,7 +31,7 @@ void CZidiraKeyboardDevice::HandleEventCode(uint16_t code) {
             SetProfileReloadMarker(kProfileReloadMarker);
             [[fallthrough]];
         case keyboard::EventKind::ConfigChanged:
-            if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(kSyncDelayMs);
+            RequestResync();
             break;
         case keyboard::EventKind::KeyPressed:
             OnKeyEvent(event.position, keyboard::kKeyPress);

@@ -7,18 +7,11 @@
 
 namespace rerov {
 
-namespace {
-
-// The sync timer's delay after the mouse reported a change of its own.
-constexpr int kSyncDelayMs = 50;
-
-}  // namespace
-
 void CZidiraMouseDevice::HandleEventCode(uint16_t code) {
     const mouse::DeviceReport report = mouse::ParseDeviceReport(code);
     switch (report.kind) {
         case mouse::ReportKind::SyncRequest:
-            if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(kSyncDelayMs);
+            RequestResync();
             break;
         case mouse::ReportKind::ReactiveFlash:
             OnReactiveFlash();

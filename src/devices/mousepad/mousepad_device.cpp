@@ -172,7 +172,7 @@ bool CZidiraMousePadDevice::IsInputThreadRunning() const { return reader_ && rea
 
 void CZidiraMousePadDevice::HandleEventCode(uint16_t code) {
     if (code != kSyncRequestCode) return;
-    if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(kSyncDelayMs);
+    RequestResync();
 }
 
 void CZidiraMousePadDevice::OnSyncRequest() {

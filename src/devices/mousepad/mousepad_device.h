@@ -31,7 +31,6 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
     /// The value the pad reports when its settings were changed on the pad.
     static constexpr uint16_t kSyncRequestCode = event_code::kConfigChanged;
     /// How long after that report the list entry runs OnSyncRequest (its timer 1002).
-    static constexpr int kSyncDelayMs = 500;
 
     /// Both links on `backend` (null: the process-wide one).
     explicit CZidiraMousePadDevice(std::shared_ptr<HidBackend> backend = nullptr);
@@ -93,8 +92,8 @@ class CZidiraMousePadDevice : public CZidiraUSBDevice {
     /// True while the input thread runs. Any thread.
     bool IsInputThreadRunning() const;
     /// The input thread's handling of one value: kSyncRequestCode asks the list entry for
-    /// OnSyncRequest in kSyncDelayMs; anything else is ignored. Input thread (any thread).
-    void HandleEventCode(uint16_t code);
+    /// OnSyncRequest after its delay; anything else is ignored. Input thread (any thread).
+    void HandleEventCode(uint16_t code) override;
     /// The entry's sync timer: ReadParameterBlock; when it read, CommitDeviceLighting; then
     /// ShowSettings.
     void OnSyncRequest() override;
