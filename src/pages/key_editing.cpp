@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
@@ -274,8 +275,17 @@ bool KeyEditing::ShowEntryOf(int key) {
 
 void KeyEditing::FollowOutsideChange() {
     if (capturing_) return;
+    const int key = device_.SelectedKey();
+    const auto entryOf = [this](int k) -> std::optional<KeyEntry> {
+        const std::vector<KeyEntry> keys = device_.KeyList();
+        if (k < 0 || static_cast<std::size_t>(k) >= keys.size()) return std::nullopt;
+        return keys[static_cast<std::size_t>(k)];
+    };
+    const std::optional<KeyEntry> before = entryOf(key);
     device_.ApplyProfile();
-    ShowKeysAgain();
+    device_.ShowKeys();
+    ReloadMacroNames();
+    if (entryOf(key) != before) ShowEntryOf(key);
 }
 
 void KeyEditing::RefreshKeyLabels() {

@@ -84,8 +84,10 @@ class KeyEditing : public QObject {
     /// key capture.
     void ShowKeysAgain();
     /// Another program may have changed the profile file or the macro list: unless a key is
-    /// being captured, the object takes the file again and ShowKeysAgain follows, so that
-    /// the next edit saves on top of the other program's change, not over it.
+    /// being captured, the object takes the file again and the labels and macro names show
+    /// it, so that the next edit saves on top of the other program's change, not over it.
+    /// The selected key's entry is shown again only when the change touched it: a half-done
+    /// edit survives a change elsewhere (and the echo of the page's own save).
     void FollowOutsideChange();
     /// Re-reads the macro names and shows the labels and the selected key again (a macro was
     /// renamed).

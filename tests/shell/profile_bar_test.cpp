@@ -16,6 +16,8 @@
 #include "controls/language_texts.h"
 #include "controls/option_ui.h"
 #include "editors/widgets/key_set_control.h"
+#include "editors/widgets/macro_control.h"
+#include "model/macro/macro_library.h"
 #include "pages/key_editing.h"
 #include "pages/macro_editing.h"
 #include "pages/profile_bar_routes.h"
@@ -278,6 +280,28 @@ TEST_F(ProfileBar, AProfileRemovedBehindTheProgramsBackIsFollowed) {
     EXPECT_EQ(ComboItems(), QStringList{"profile2"});
     EXPECT_SOON(page->Editors()->ProfilePath() == bar->CurrentProfilePath());
     EXPECT_TRUE(fs::exists(bar->CurrentProfilePath()));
+}
+
+// Another program adds a macro while a key's edit is half done: the macro names follow, the
+// edit stays, since the key's own entry did not change.
+TEST_F(ProfileBar, AnotherProgramsChangeElsewhereKeepsAHalfDoneKeyEdit) {
+    KeyEditing* keys = KeyEditing::Of(*page);
+    MacroEditing* macros = MacroEditing::Of(*page);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(macros, nullptr);
+    keys->SelectKey(3);
+    auto* function = qobject_cast<QComboBox*>(Find("keyset_function_combo"));
+    ASSERT_NE(function, nullptr);
+    function->setCurrentIndex(4);  // a macro, not saved yet
+    ASSERT_TRUE(Find("key_butt_keysave")->isEnabled());
+    const qsizetype before = macros->Editor()->Names().size();
+
+    editors::MacroLibrary library(Folder());
+    library.Reload();
+    ASSERT_EQ(library.Add(), editors::MacroResult::Ok);
+    ASSERT_SOON(macros->Editor()->Names().size() == before + 1) << "the page did not follow";
+    EXPECT_EQ(function->currentIndex(), 4) << "the half-done edit was thrown away";
+    EXPECT_TRUE(Find("key_butt_keysave")->isEnabled());
 }
 
 // The key editor shows the entry of the profile the page has loaded as soon as a switch or

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "devices/audio_light_input.h"
 #include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/keyboard_position_maps.h"
-#include "devices/audio_light_input.h"
 
 namespace rerov {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "devices/keyboard/light_tables.h"
 #include "devices/audio_light_input.h"
+#include "devices/keyboard/light_tables.h"
 #include "tests/devices/keyboard/keyboard_observed.h"
 
 namespace rerov::test {
