@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTabWidget>
 #include <QUiLoader>
 
@@ -21,14 +24,51 @@ namespace {
 constexpr const char* kShadowedAttributes[] = {"font", "width",   "height",  "pos",
                                                "size", "visible", "enabled", "cursor"};
 
-QByteArray RenameShadowedAttributes(const QByteArray& ui) {
-    QString text = QString::fromUtf8(ui);
+// The markup is ASCII, so the bytes are renamed as they are (UTF-8 elsewhere stays intact).
+QByteArray RenameShadowedAttributes(QByteArray ui) {
     for (const char* name : kShadowedAttributes) {
-        text.replace(QStringLiteral("<property name=\"%1\" stdset=\"0\">").arg(QLatin1String(name)),
-                     QStringLiteral("<property name=\"%1%2\" stdset=\"0\">")
-                         .arg(QLatin1String(kShadowedAttributePrefix), QLatin1String(name)));
+        const QByteArray from = QByteArray("<property name=\"") + name + "\" stdset=\"0\">";
+        const QByteArray to =
+            QByteArray("<property name=\"") + kShadowedAttributePrefix + name + "\" stdset=\"0\">";
+        ui.replace(from, to);
     }
-    return text.toUtf8();
+    return ui;
+}
+
+// A layout file as the loader takes it, read and renamed once; read again only when the
+// file changed (size or time).
+struct PreparedLayout {
+    QDateTime modified;
+    qint64 size = -1;
+    QByteArray data;
+};
+
+// UI thread only, as the widgets built from it.
+QHash<QString, PreparedLayout>& PreparedLayouts() {
+    static QHash<QString, PreparedLayout> layouts;
+    return layouts;
+}
+
+// The prepared text of the layout file `path`; false with *error set when it cannot be read.
+bool PreparedLayoutData(const QString& path, QByteArray* data, QString* error) {
+    const QFileInfo info(path);
+    PreparedLayout& prepared = PreparedLayouts()[path];
+    if (prepared.size >= 0 && prepared.size == info.size() &&
+        prepared.modified == info.lastModified()) {
+        *data = prepared.data;
+        return true;
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        PreparedLayouts().remove(path);
+        *error = QStringLiteral("cannot open layout ") + path;
+        return false;
+    }
+    prepared.data = RenameShadowedAttributes(file.readAll());
+    prepared.size = info.size();
+    prepared.modified = info.lastModified();
+    *data = prepared.data;
+    return true;
 }
 
 // Resolves class names through the factory and the window's callback before Qt's own widgets.
@@ -59,18 +99,20 @@ constexpr const char* kTextProperties[] = {"text", "toolTip", "title", "placehol
 
 QWidget* LayoutBuilder::Create(const QString& resource, IDialogBuilderCallback* callback,
                                QWidget* parent) {
-    QFile file(ResourceIndex::Instance().LayoutPath(resource));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("cannot open layout ") + file.fileName();
+    QByteArray data;
+    if (!PreparedLayoutData(ResourceIndex::Instance().LayoutPath(resource), &data, &error_)) {
         return nullptr;
     }
-    return CreateFromData(file.readAll(), callback, parent);
+    return Build(data, callback, parent);
 }
 
 QWidget* LayoutBuilder::CreateFromData(const QByteArray& ui, IDialogBuilderCallback* callback,
                                        QWidget* parent) {
+    return Build(RenameShadowedAttributes(ui), callback, parent);
+}
+
+QWidget* LayoutBuilder::Build(QByteArray data, IDialogBuilderCallback* callback, QWidget* parent) {
     error_.clear();
-    QByteArray data = RenameShadowedAttributes(ui);
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) {
         error_ = QStringLiteral("cannot read layout data");

@@ -22,6 +22,8 @@ class LayoutBuilder {
   public:
     /// Builds the layout named `resource` (a resource index name or a skin-relative path) under
     /// `parent`. Returns the root control, or null when the file is missing or malformed.
+    /// A file is read and prepared once and kept (again only when it changed on disk), so a
+    /// layout built for every page or entry costs its widgets only. UI thread.
     QWidget* Create(const QString& resource, IDialogBuilderCallback* callback, QWidget* parent);
     /// Builds from layout data in memory; same rules as Create.
     QWidget* CreateFromData(const QByteArray& ui, IDialogBuilderCallback* callback,
@@ -33,6 +35,9 @@ class LayoutBuilder {
     static void BindLanguageTexts(QWidget* root);
 
   private:
+    // Builds from prepared layout text (shadowed attributes renamed).
+    QWidget* Build(QByteArray data, IDialogBuilderCallback* callback, QWidget* parent);
+
     QString error_;
 };
 

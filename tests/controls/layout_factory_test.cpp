@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUiLoader>
 
 #include "controls/audio_record.h"
@@ -166,6 +167,44 @@ TEST(LayoutBuilder, MalformedOrMissingLayoutsFailCleanly) {
     std::unique_ptr<QWidget> unknownRoot(builder.CreateFromData(
         "<ui version=\"4.0\"><widget class=\"CMysteryUI\" name=\"root\"/></ui>", nullptr, nullptr));
     EXPECT_EQ(unknownRoot, nullptr);
+}
+
+TEST(LayoutBuilder, AFileIsBuiltAgainAsItIsOnDisk) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("layout.ui");
+    const auto write = [&](const QString& body) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(UiWith(body)) > 0;
+    };
+    const auto keyHeight = [](const QString& height) {
+        return QStringLiteral(
+                   "<widget class=\"CDeviceKeyButtonUI\" name=\"key_0\">"
+                   "<property name=\"height\" stdset=\"0\"><string>%1</string>"
+                   "</property></widget>")
+            .arg(height);
+    };
+    LayoutBuilder builder;
+    ASSERT_TRUE(write(keyHeight("33")));
+    // Built twice from one reading: each build has the layout's attributes.
+    for (int build = 0; build < 2; ++build) {
+        std::unique_ptr<QWidget> root(builder.Create(path, nullptr, nullptr));
+        ASSERT_NE(root, nullptr) << builder.ErrorString().toStdString();
+        auto* key = FindSubControl<CDeviceKeyButtonUI>(root.get(), "key_0");
+        ASSERT_NE(key, nullptr) << "build " << build;
+        EXPECT_EQ(key->minimumHeight(), 33) << "build " << build;
+    }
+    // Changed on disk (other content, other size): the new content is built.
+    ASSERT_TRUE(write(keyHeight("7") + "<widget class=\"QLabel\" name=\"added\"/>"));
+    std::unique_ptr<QWidget> changed(builder.Create(path, nullptr, nullptr));
+    ASSERT_NE(changed, nullptr) << builder.ErrorString().toStdString();
+    EXPECT_EQ(FindSubControl<CDeviceKeyButtonUI>(changed.get(), "key_0")->minimumHeight(), 7);
+    EXPECT_NE(FindSubControl<QLabel>(changed.get(), "added"), nullptr);
+    // Gone: nothing is built from what was read before.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(builder.Create(path, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(builder.ErrorString().isEmpty());
 }
 
 TEST(LayoutBuilder, EverySkinLayoutBuilds) {
