@@ -1,6 +1,11 @@
 // rerov-ever as a user runs it, with the simulated keyboard:
 //   StartToWindowShown  time from starting the process to its window on screen (goal:
 //                       under 300 ms); main_to_shown_ms leaves out loading the program
+//                       (goal: under 100 ms, whatever families there are)
+//   ArrivalToPageShown/<device>
+//                       time from plugging a simulated device the program has not seen to
+//                       its page built and shown (goal: under 100 ms), and whether it was
+//                       shown before the device's read-out ended (shown_before_ready = 1)
 //   IdleCpu             CPU time over 10 s of the idle program with the keyboard connected
 //                       (goal: under 1 % of one core)
 //   PreviewCpuShown     CPU time over 10 s with the keyboard's lighting in mode 1 at speed 4
@@ -196,6 +201,75 @@ void StartToWindowShown(benchmark::State& state) {
         benchmark::Counter(mainToShownMs / static_cast<double>(state.iterations()));
 }
 BENCHMARK(StartToWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first arrival of `device` (a --simulate name; `family` its family in "app state"): the
+// program starts with `other` plugged, which is unplugged first, so the device's entry is
+// the one shown when it arrives; the time from the plug to its page shown.
+void ArrivalToPageShown(benchmark::State& state, const QString& device, const QString& family,
+                        const QString& other) {
+    int shownBeforeReady = 0;
+    for (auto _ : state) {
+        Program program({QStringLiteral("--simulate=") + other});
+        QJsonObject reported;
+        const auto windowShown = [](const QJsonObject& s) {
+            return s.value("windowShownUs").toInteger(-1) >= 0;
+        };
+        const auto noEntryShown = [](const QJsonObject& s) {
+            return s.value("noDeviceHintVisible").toBool();
+        };
+        if (!program.WaitForState(windowShown, &reported) ||
+            !program.Request({{"type", ipc::kSimUnplug}, {"device", other}}) ||
+            !program.WaitForState(noEntryShown, &reported)) {
+            state.SkipWithError("the other device did not leave the list");
+            return;
+        }
+        const qint64 pluggedUs = SteadyNowUs();
+        if (!program.Request({{"type", ipc::kSimPlug}, {"device", device}})) {
+            state.SkipWithError("the device could not be plugged");
+            return;
+        }
+        const auto pageShown = [&](const QJsonObject& s) {
+            for (const QJsonValue& entry : s.value("entries").toArray()) {
+                const QJsonObject e = entry.toObject();
+                if (e.value("family").toString() == family) return e.value("pageVisible").toBool();
+            }
+            return false;
+        };
+        if (!program.WaitForState(pageShown, &reported)) {
+            state.SkipWithError("the device's page was not shown");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(SteadyNowUs() - pluggedUs) / 1e6);
+        for (const QJsonValue& entry : reported.value("entries").toArray()) {
+            const QJsonObject e = entry.toObject();
+            if (e.value("family").toString() == family && !e.value("ready").toBool()) {
+                ++shownBeforeReady;
+            }
+        }
+    }
+    state.counters["shown_before_ready"] =
+        benchmark::Counter(shownBeforeReady / static_cast<double>(state.iterations()));
+}
+BENCHMARK_CAPTURE(ArrivalToPageShown, keyboard, QStringLiteral("keyboard"),
+                  QStringLiteral("keyboard"), QStringLiteral("mousepad"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ArrivalToPageShown, mouse, QStringLiteral("mouse"), QStringLiteral("mouse"),
+                  QStringLiteral("mousepad"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ArrivalToPageShown, mousepad, QStringLiteral("mousepad"),
+                  QStringLiteral("MousePad"), QStringLiteral("keyboard"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ArrivalToPageShown, headset, QStringLiteral("headset"), QStringLiteral("HD"),
+                  QStringLiteral("keyboard"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void IdleCpu(benchmark::State& state) {
     double percent = 0;

@@ -70,6 +70,9 @@ CDevicePageUI::~CDevicePageUI() {
 QString CDevicePageUI::GetClass() const { return QString::fromStdString(device_->GetClass()); }
 
 bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* error) {
+    // Routes, panels and editors hang off the page once.
+    if (buildRan_) return built_;
+    buildRan_ = true;
     const std::string& layoutPath = device_->Config().pageLayoutPath;
     if (!layoutPath.empty()) {
         ui::LayoutBuilder builder;
@@ -115,6 +118,7 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     if (powerControl_ != nullptr) ShowPowerLayout(device_->HasPowerDisplay());
     RegisterNotifier();
     UpdatePreviewVisibility();
+    built_ = true;
     return true;
 }
 

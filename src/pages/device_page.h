@@ -45,9 +45,14 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// The device's class name ("ZidiraUSBDevice", "ZidiraKeyboardDevice", ...).
     QString GetClass() const override;
 
-    /// Builds the device's page layout into the page (nothing for an empty layout path) and
-    /// runs the device's InitPage. False with *error set when the layout cannot be built.
+    /// Builds the device's page layout into the page (nothing for an empty layout path), runs
+    /// the device's InitPage and attaches the editors. Runs once: a later call returns the
+    /// first one's result and changes nothing. False with *error set (on the first call) when
+    /// the layout cannot be built.
     bool BuildContent(ui::IDialogBuilderCallback* callback, QString* error = nullptr);
+    /// True once BuildContent succeeded. Before that the page is an empty widget that takes
+    /// its device object's calls (and shows nothing of them) and selects no tab.
+    bool IsBuilt() const { return built_; }
 
     /// Registers the page with the notification bridge of its window (done on building and
     /// whenever the page moves); false when no window around it has a bridge.
@@ -101,8 +106,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     void Post(std::function<void()> work) override;
 
     /// Selects tab `index` of the tab switch named `switchName` (function_tabs.h); false
-    /// when the page has no such switch or no such tab. Called off the UI thread the
-    /// selection is queued and the result is true.
+    /// when the page has no such switch or no such tab, or its content was never built. Called off
+    /// the UI thread the selection is queued and the result is true.
     bool SelectTab(const std::string& switchName, int index);
     /// Profile bar and page editors, UI thread: selects the tabs of the function switches
     /// for function kind `kind` and tells the device the kind (its lighting frame paints the
@@ -164,6 +169,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     QHash<QString, QPointer<ui::CTabLayoutUI>> tabSwitches_;
     std::vector<DeviceSettingsPanel*> settingsPanels_;
     int selectedKey_ = -1;
+    bool buildRan_ = false;
+    bool built_ = false;
     QPointer<QWidget> powerControl_;
     bool windowActive_ = true;
     // Light frames from worker threads wait here; only the newest is painted.

@@ -96,6 +96,8 @@ bool CDevicePageUI::SelectTab(const std::string& switchName, int index) {
         OnUiThread([this, switchName, index] { SelectTab(switchName, index); });
         return true;
     }
+    // Before its content is built, a switch of that name in the window is another page's.
+    if (!buildRan_) return false;
     ui::CTabLayoutUI* tabs = TabSwitch(QString::fromStdString(switchName));
     return tabs != nullptr && tabs->SelectItem(index);
 }

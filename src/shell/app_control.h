@@ -14,9 +14,11 @@ struct DeviceEntryState {
     bool current = false;      // the entry is the selected one
     bool connected = false;    // the page's command link is connected
     bool receiver = false;     // connected through the 2.4 GHz receiver
-    bool pageVisible = false;  // its device page is what the page area shows (false while
-                               // the no-device hint covers the area)
+    bool pageVisible = false;  // its device page is built and what the page area shows
+                               // (false while the no-device hint covers the area)
     bool ready = false;        // connected, read and sent its profile since it connected
+    bool pageBuilt = false;    // its device page's content is built (its device arrived or
+                               // its entry was shown)
     unsigned long long lightFramesSent = 0;     // lighting frames the device object sent
     unsigned long long lightFramesSkipped = 0;  // frames skipped: the previous still going
 };

@@ -261,6 +261,11 @@ void CMainWnd::ScanNow() {
 void CMainWnd::OnArrival(size_t index) {
     if (shutDown_) return;
     manager_->OnDeviceArrival(index);
+    // Its page is built on the device's first arrival, even while the entry of a device
+    // behind a receiver waits to be shown.
+    if (ManagedDevice* device = FindDevice(manager_->DeviceRecordOf(index))) {
+        WantPage(EntryIndexOf(device));
+    }
 }
 
 void CMainWnd::OnRemoval(size_t index) {
@@ -273,6 +278,8 @@ void CMainWnd::OnFirstPass() {
     firstPassSeen_ = true;
     SelectStartEntry();
     BringToFront();
+    // The pages wanted so far are built after the next paint of the window (event()).
+    update();
 }
 
 void CMainWnd::Shutdown() {
@@ -357,6 +364,13 @@ bool CMainWnd::event(QEvent* event) {
     if (event->type() == ui::ControlTimerEvent::EventType()) {
         OnControlTimer(static_cast<ui::ControlTimerEvent*>(event)->TimerId());
         return true;
+    }
+    if (event->type() == QEvent::Paint && pageBuildsHeld_ && firstPassSeen_ && !shutDown_) {
+        // The window is on screen: the pages wanted so far are built once this paint is
+        // done, and every later one at once.
+        pageBuildsHeld_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { BuildHeldPages(); }, Qt::QueuedConnection);
     }
     return ui::CWindowBase::event(event);
 }
@@ -577,7 +591,10 @@ void CMainWnd::ReapplyKeyboardProfiles() {
     // profile again, and the lighting back into the program's hands.
     for (CDevicePageUI* page : pageLists_[kKeyboardPages]) {
         CZidiraKeyboardDevice* keyboard = KeyboardOf(*page);
-        if (keyboard == nullptr || !keyboard->MainLink().IsConnected()) continue;
+        // A page not built yet has opened no profile: its read-out applies it.
+        if (keyboard == nullptr || !page->IsBuilt() || !keyboard->MainLink().IsConnected()) {
+            continue;
+        }
         const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Reapply);
         if (outcome.Failed()) {
             qCWarning(lcMainWnd, "the profile did not reach the keyboard after resume (%d, %d)",
@@ -628,8 +645,9 @@ AppState CMainWnd::State() const {
             e.family = page->Device().Config().familyName;
             e.connected = page->Device().MainLink().IsConnected();
             e.receiver = e.connected && page->Device().MainLink().IsReceiver();
+            e.pageBuilt = page->IsBuilt();
             // Whether the window is shown or hidden, which page its page area shows.
-            e.pageVisible = page->isVisibleTo(this) && !state.noDeviceHintVisible;
+            e.pageVisible = e.pageBuilt && page->isVisibleTo(this) && !state.noDeviceHintVisible;
             e.lightFramesSent = page->Device().LightFramesSent();
             e.lightFramesSkipped = page->Device().LightFramesSkipped();
         }

@@ -165,9 +165,15 @@ class CMainWnd : public ui::CWindowBase,
     /// Mouse index of the current entry: its position less the number of keyboard pages.
     int CurrentMouseIndex() const { return currentMouseIndex_; }
 
-    /// Creates the pages of every family row but the last (mouse, keyboard, mouse pad), in
-    /// family order, so a family's entry sits at the position of its family index.
+    /// Creates the device objects of every family row but the last (mouse, keyboard, mouse
+    /// pad), in family order, each with its list entry, power display and page still empty,
+    /// so a family's entry sits at the position of its family index.
     void CreateDevicePages();
+    /// Builds the content of entry `index`'s page (layout, editors, images) unless it is
+    /// built; true when it is built. A page is built when its device first arrives or its
+    /// entry is first shown (before the window's first show after the scan's first pass:
+    /// once the window is on screen), or by this call; never at start-up.
+    bool EnsurePageBuilt(int index);
     /// Destroys every page with its entry and power display, in reverse order.
     void DestroyDevicePages();
 
@@ -228,7 +234,8 @@ class CMainWnd : public ui::CWindowBase,
     PageHost& PageServices() const { return *pageHost_; }
 
     /// A page list by group (positions are what CurrentKeyboardIndex and
-    /// CurrentMouseIndex count in).
+    /// CurrentMouseIndex count in). Its pages may not be built yet (CDevicePageUI::IsBuilt):
+    /// their device objects take flags, their content is not there to touch.
     const std::vector<CDevicePageUI*>& PageList(PageGroup group) const {
         return pageLists_[size_t(group)];
     }
@@ -330,6 +337,12 @@ class CMainWnd : public ui::CWindowBase,
     int EntryIndexOfFamily(int familyIndex) const;
     void UpdateAfterListChange();
     void SelectStartEntry();
+    // The page of entry `index` is wanted (its device arrived, its entry shows): built now,
+    // or held until the window is first painted after the scan's first pass, so the window
+    // does not wait for the pages of the devices plugged in at start.
+    void WantPage(int index);
+    void BuildHeldPages();
+    bool BuildPage(PageSlot& slot);
     ui::CTabLayoutUI* Tab(const QString& name) const;
     // Shows the entry's power display (or hides it when the entry has none); false when
     // the entry names no power container that exists.
@@ -353,6 +366,8 @@ class CMainWnd : public ui::CWindowBase,
     std::array<std::unique_ptr<WorkerSlot>, kWorkerSlotCount> workers_;
     std::vector<std::unique_ptr<PageSlot>> pages_;                        // in creation order
     std::array<std::vector<CDevicePageUI*>, kPageGroupCount> pageLists_;  // by PageGroup
+    bool pageBuildsHeld_ = true;                      // until the first paint after the first pass
+    std::vector<QPointer<CDevicePageUI>> heldPages_;  // wanted while held
     QHash<QString, ui::NotifyPump*> routes_;
     std::vector<std::unique_ptr<ui::NotifyPump>> routeTables_;
     QHash<QString, QPointer<QWidget>> captionButtons_;

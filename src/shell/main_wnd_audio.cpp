@@ -36,9 +36,11 @@ class AudioDaemonWorker : public WorkerSlot {
 };
 
 // The device of the page at `index` of `pages`; null when the index is no position of the
-// list (with the mouse pad's entry current both indices are out of range).
+// list (with the mouse pad's entry current both indices are out of range) or the page is
+// not built (its device never arrived: nothing to light).
 CZidiraUSBDevice* DeviceAt(const std::vector<CDevicePageUI*>& pages, int index) {
-    if (index < 0 || size_t(index) >= pages.size() || pages[size_t(index)] == nullptr) {
+    if (index < 0 || size_t(index) >= pages.size() || pages[size_t(index)] == nullptr ||
+        !pages[size_t(index)]->IsBuilt()) {
         return nullptr;
     }
     return &pages[size_t(index)]->Device();

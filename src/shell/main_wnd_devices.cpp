@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "controls/content_scale.h"
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
 #include "controls/layout_builder.h"
@@ -71,22 +72,14 @@ bool CMainWnd::CreateDevice(int supportedRow, int role) {
 
     WatchAudioUse(device.get());
     device->SetListEntry(entry);
+    // The page holds the device object from now on; its content is built when the device
+    // first arrives or its entry is first shown (WantPage).
     auto* page = new CDevicePageUI(std::move(device));
     page->SetPowerControl(power);
     page->setObjectName(QString::fromLatin1(family.familyName) + QStringLiteral("_page"));
-    QString error;
-    if (!page->BuildContent(this, &error)) {
-        qCWarning(lcMainWnd, "page of %s: %s", family.familyName, qPrintable(error));
-        delete page;
-        delete power;
-        delete entry;
-        return false;
-    }
     pageSwitch->Add(page);
-    // The page's editors ask and report through the window's message box; the key and
-    // macro editors capture through the window's input hook.
+    // The page's editors ask and report through the window's message box.
     page->SetHost(pageHost_.get());
-    ConnectCapture(*page);
     connect(page, &CDevicePageUI::profileReset, this, &CMainWnd::ResetAudioStyles);
     // What the device reads of its battery shows in its power display.
     connect(page, &CDevicePageUI::powerStatusRead, power,
@@ -108,7 +101,8 @@ bool CMainWnd::CreateDevice(int supportedRow, int role) {
     slot->power = power;
     slot->entry = entry;
     slot->adapter = std::make_unique<PageEntryAdapter>(
-        *page, [this](const CommitOutcome& outcome) { ReportCommitLater(outcome); });
+        *page, [this](const CommitOutcome& outcome) { ReportCommitLater(outcome); },
+        [this, device = &page->Device()] { EnsurePageBuilt(EntryIndexOf(device)); });
     slot->group = group;
     entry->SetGroup(QString::fromLatin1(family.tabHeader));
     entry->BindPageTab(kDeviceSwitch, int(pageSwitch->Items().indexOf(page)));
@@ -118,13 +112,60 @@ bool CMainWnd::CreateDevice(int supportedRow, int role) {
     entry->SetEntryNameKey(QStringLiteral("device_family_") +
                            QString::fromLatin1(family.familyName));
     entry->SetPage(slot->adapter.get());
-    entry->SetKeyLightContainer(slot->adapter->KeyLightContainer());
     connect(entry, &CDeviceOptionUI::showEntryRequested, this,
             [this](int familyIndex, bool show) { OnShowEntryMessage(familyIndex, show ? 1 : 0); });
     pages_.push_back(std::move(slot));
-    // The new page, entry and power display take the window's content scale.
+    // The new entry, power display and (empty) page take the window's content scale.
     SetContentScale(ContentScale());
     return true;
+}
+
+bool CMainWnd::EnsurePageBuilt(int index) {
+    if (index < 0 || size_t(index) >= pages_.size()) return false;
+    return BuildPage(*pages_[size_t(index)]);
+}
+
+bool CMainWnd::BuildPage(PageSlot& slot) {
+    CDevicePageUI* page = slot.page.data();
+    if (page == nullptr) return false;
+    if (page->IsBuilt()) return true;
+    QString error;
+    if (!page->BuildContent(this, &error)) {
+        // Tried once: the page stays empty.
+        if (!error.isEmpty()) {
+            qCWarning(lcMainWnd, "page of %s: %s", page->Device().Config().familyName.c_str(),
+                      qPrintable(error));
+        }
+        return false;
+    }
+    // The key and macro editors capture through the window's input hook.
+    ConnectCapture(*page);
+    if (slot.entry) slot.entry->SetKeyLightContainer(slot.adapter->KeyLightContainer());
+    // The content comes in at its design size: it takes the window's scale (the texts are
+    // in the language shown, as the layout was built with it).
+    ui::ScaleWidgetTree(page, ContentScale());
+    return true;
+}
+
+void CMainWnd::WantPage(int index) {
+    CDevicePageUI* page = PageOfEntry(index);
+    if (page == nullptr || page->IsBuilt()) return;
+    if (pageBuildsHeld_) {
+        if (std::find(heldPages_.begin(), heldPages_.end(), page) == heldPages_.end()) {
+            heldPages_.emplace_back(page);
+        }
+        return;
+    }
+    EnsurePageBuilt(index);
+}
+
+void CMainWnd::BuildHeldPages() {
+    pageBuildsHeld_ = false;
+    const std::vector<QPointer<CDevicePageUI>> held = std::move(heldPages_);
+    heldPages_.clear();
+    for (const QPointer<CDevicePageUI>& page : held) {
+        if (page && !shutDown_) EnsurePageBuilt(EntryIndexOf(&page->Device()));
+    }
 }
 
 void CMainWnd::DestroyDevicePages() { manager_->DestroyDevices(); }
@@ -205,6 +246,7 @@ int CMainWnd::EntryIndexOfFamily(int familyIndex) const {
 
 void CMainWnd::SelectDeviceEntry(int index, bool show, bool current) {
     if (CDeviceOptionUI* entry = Entry(index)) {
+        if (show) WantPage(index);
         entry->SetVisible(show);
         if (current) {
             const QString tabName = entry->PageTabName();

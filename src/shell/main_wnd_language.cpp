@@ -34,8 +34,10 @@ void CMainWnd::ApplyLanguage(int index) {
 void CMainWnd::OnLanguageChosen(int index) {
     ApplyLanguage(index);
     // The texts the pages compose from their device's state. The mouse pages have no
-    // button list of their own yet; the keyboards label their keys again.
+    // button list of their own yet; the keyboards label their keys again. A page built
+    // later composes them in the language shown then.
     for (CDevicePageUI* page : PageList(kKeyboardPages)) {
+        if (!page->IsBuilt()) continue;
         if (auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(&page->Device())) {
             keyboard->RefreshKeyLabels();
         }

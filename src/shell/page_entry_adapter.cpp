@@ -10,13 +10,17 @@ ManagedDevice& PageEntryAdapter::Device() { return page_.Device(); }
 // A keyboard gets the program's profile after its read-out: the profile is what the user
 // made, and the keyboard may have lost it while it was unplugged or asleep.
 void PageEntryAdapter::ReadAll() {
+    if (build_) build_();
     const CommitOutcome outcome = ReadAndApplyOnArrival(page_);
     if (outcome.Failed() && report_) report_(outcome);
 }
 void PageEntryAdapter::StreamLightFrame() { page_.Device().StreamLightFrame(); }
 bool PageEntryAdapter::WantsLightFrames() { return page_.Device().WantsLightFrames(); }
 bool PageEntryAdapter::RestLightFrames() { return page_.Device().RestLightFrames(); }
-void PageEntryAdapter::OnSyncRequest() { page_.Device().OnSyncRequest(); }
+void PageEntryAdapter::OnSyncRequest() {
+    if (build_) build_();
+    page_.Device().OnSyncRequest();
+}
 bool PageEntryAdapter::IsReceiverLinkAlive() {
     // Only a connected receiver link can have a device in reach behind it: a cable link or
     // a receiver that was unplugged answers false, so its entry is never shown again.

@@ -108,7 +108,7 @@ class KeyEditorX11Test : public ::testing::Test {
     }
     // Polls "app ui list" until the line of control `name` matches `pattern`.
     bool WaitForControl(const QString& name, const QString& pattern) {
-        // A control the mouse page repeats is listed with its number ("name#1").
+        // A control another built page repeats is listed with its number ("name#1").
         const QRegularExpression line(QStringLiteral("(^|\\n)MainWnd +") + name +
                                       QStringLiteral("(#\\d+)? .*") + pattern);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

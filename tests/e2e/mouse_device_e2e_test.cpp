@@ -116,7 +116,8 @@ TEST_P(MouseDeviceE2e, WhatTheUserChangesReachesTheMouseAndTheMouseShowsInTheWin
 
     // The forward button plays an imported macro.
     ImportJumpMacro(sandbox_, "mouse");
-    const QRegularExpression listed(QStringLiteral("MainWnd +macro_name_list#0 +.* of 1\\b"));
+    // The mouse page's list: the only one, or the first when another page was built.
+    const QRegularExpression listed(QStringLiteral("MainWnd +macro_name_list(#0)? +.* of 1\\b"));
     ASSERT_TRUE(Soon([&] {
         return Rerovctl(sandbox_, {"app", "ui", "list"}).out.contains(listed);
     }));

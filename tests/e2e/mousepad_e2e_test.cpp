@@ -38,8 +38,8 @@ class MousePadE2e : public ::testing::Test {
         return block.size() > index ? uint8_t(block.at(index)) : -1;
     }
 
-    // The shown row of control `name`: every device page has the editors, listed once per
-    // page as "name#K"; the pad's page is the one shown.
+    // The shown row of control `name`: every built device page has the editors, listed once
+    // per page as "name#K" when there are more; the pad's page is the one shown.
     QJsonObject Row(const QString& name) { return ShownRow(sandbox_, "MainWnd", name); }
     int ModeShown() { return Row("light_combo_modeSelect").value("index").toInt(-1); }
     void SelectMode(int mode) {
@@ -83,7 +83,12 @@ TEST_F(MousePadE2e, AProfileSwitchTakesThatProfilesLightingToThePad) {
     const QString combo = Row("device_profile_combo").value("name").toString();
     ASSERT_TRUE(Soon([&] { return Row("device_profile_combo").value("count").toInt() == 2; }));
     UiStep(sandbox_, {"select", combo, "1"});
-    ASSERT_TRUE(Soon([&] { return Row("device_profile_combo").value("index").toInt() == 1; }));
+    // The bar switches 400 ms after the last pick; the name edit then shows the profile.
+    ASSERT_TRUE(Soon([&] {
+        const QJsonObject picked = Row("device_profile_combo");
+        return picked.value("index").toInt() == 1 &&
+               Row("device_profile_name_edit").value("text") == picked.value("text");
+    }));
     const int other = first == 3 ? 8 : 3;
     SelectMode(other);
     ASSERT_TRUE(Soon([&] { return PadByte(kModeByte) == other; })) << PadByte(kModeByte);

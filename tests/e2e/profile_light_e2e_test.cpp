@@ -35,9 +35,9 @@ class ProfileLightE2e : public ::testing::Test {
     // The rows of "app ui list --json".
     QJsonArray Controls() { return UiControls(sandbox_); }
 
-    // The row of control `name` in window `window`. Every device page has the editors, so
-    // the main window lists their controls once per page ("name#K", in family order mouse,
-    // keyboard, mouse pad): the keyboard's is "name#1".
+    // The row of control `name` in window `window`, the shown one where the main window
+    // lists the editors of more than one built page ("name#K", in family order mouse,
+    // keyboard, mouse pad).
     QJsonObject Row(const QString& window, const QString& name) {
         return ShownRow(sandbox_, window, name);
     }

@@ -69,7 +69,8 @@ class EvdevClicks : public MainWindow, public ::testing::WithParamInterface<Evde
 
 TEST_P(EvdevClicks, TheStopClickIsToldByThePointerTheWindowKnows) {
     sim.Plug(sim::SimPath::KeyboardCable);
-    ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current);
+    ASSERT_SOON(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).current &&
+                Keyboard()->IsBuilt());
     MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     auto records = std::make_unique<FedRecords>();

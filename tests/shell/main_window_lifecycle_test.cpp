@@ -398,7 +398,7 @@ TEST_F(MainWindow, ALargeMonitorScalesTheWholeContent) {
     // The start-up fit to the (small) test screen must not land between the fits below.
     ui::KillControlTimer(wnd, kTimerMonitorFit);
     sim.Plug(SimPath::KeyboardCable);
-    ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard());
+    ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard() && Keyboard()->IsBuilt());
     auto measure = [&] {
         // What the fit posted (layouts, the pages' queued calls) is done before anything is
         // measured; events posted meanwhile are handled in the same call.
@@ -446,7 +446,7 @@ TEST_F(MainWindow, ALargeMonitorScalesTheWholeContent) {
 TEST_F(MainWindow, ThePictureFollowsTheRoomWhenMaximised) {
     ui::KillControlTimer(wnd, kTimerMonitorFit);  // a late start-up fit would restore it
     sim.Plug(SimPath::KeyboardCable);
-    ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard());
+    ASSERT_SOON(wnd->CurrentDevicePage() == Keyboard() && Keyboard()->IsBuilt());
     auto* picture = Keyboard()->findChild<ui::CDevicePictureUI*>();
     ASSERT_NE(picture, nullptr);
     auto* maximise = qobject_cast<ui::CButtonUI*>(wnd->FindControl("maxbtn"));

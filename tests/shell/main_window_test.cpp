@@ -202,7 +202,7 @@ TEST_F(MainWindow, AHotPluggedPageStaysBehindTheCurrentOne) {
     sim.Plug(SimPath::KeyboardCable);
     WaitKeyboardOn(false);
     ASSERT_SOON(EntryState(kKeyboardEntry).current);
-    EXPECT_TRUE(EntryState(kKeyboardEntry).pageVisible);
+    ASSERT_SOON(EntryState(kKeyboardEntry).pageVisible);  // once built
     sim.Plug(SimPath::Headset);  // its page is created now, while the keyboard's shows
     ASSERT_SOON(wnd->EntryCount() == 4 && EntryState(3).shown);
     const AppState state = wnd->State();

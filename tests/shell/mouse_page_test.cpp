@@ -175,6 +175,8 @@ TEST_F(MousePage, TheBarsRecoilTabOpensTheShootingPatternEditor) {
     ASSERT_TRUE(tab->isVisible());
     CDevicePageUI* keyboardPage = wnd->PageOfFamily(kFamilyKeyboard);
     ASSERT_NE(keyboardPage, nullptr);
+    // No keyboard came: its page is built on request.
+    ASSERT_TRUE(wnd->EnsurePageBuilt(test::kKeyboardEntry));
     QWidget* other = ui::FindSubControlByName(keyboardPage, QStringLiteral("shoot_Op_tab"));
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->isVisibleTo(keyboardPage)) << "the keyboard has no shooting patterns";

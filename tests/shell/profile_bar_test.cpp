@@ -254,6 +254,9 @@ TEST_F(ProfileBar, FeatureTabsSwitchThePageAndShowByKind) {
     EXPECT_TRUE(tabShown(bar, "cursor_Op_tab", false));
     EXPECT_TRUE(tabShown(bar, "macro_Op_tab", true));
     EXPECT_TRUE(tabShown(bar, "shoot_Op_tab", false));
+    // No mouse or pad came: their pages are built on request.
+    ASSERT_TRUE(wnd->EnsurePageBuilt(test::kMouseEntry));
+    ASSERT_TRUE(wnd->EnsurePageBuilt(test::kPadEntry));
     profile_bar::CDeviceProfileUI* mouseBar =
         wnd->PageOfFamily(kFamilyMouse)->Editors()->ProfileBar();
     ASSERT_NE(mouseBar, nullptr);

@@ -389,6 +389,7 @@ QJsonObject StateToJson(const AppState& state) {
             {QStringLiteral("current"), entry.current},
             {QStringLiteral("connected"), entry.connected},
             {QStringLiteral("receiver"), entry.receiver},
+            {QStringLiteral("pageBuilt"), entry.pageBuilt},
             {QStringLiteral("pageVisible"), entry.pageVisible},
             {QStringLiteral("ready"), entry.ready},
             {QStringLiteral("lightFramesSent"), static_cast<qint64>(entry.lightFramesSent)},

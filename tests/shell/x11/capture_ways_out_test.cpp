@@ -87,7 +87,7 @@ TEST_P(CaptureWaysOut, EndsTheRecordingGivesTheKeyboardBackAndKeepsTheSteps) {
     // Read out and given its profile on arrival: a keyboard still arriving when it goes would
     // end in a message box that no one answers.
     ASSERT_ARRIVES(KeyboardLink().IsConnected() && EntryState(kKeyboardEntry).ready &&
-                   EntryState(kKeyboardEntry).current);
+                   EntryState(kKeyboardEntry).current && Keyboard()->IsBuilt());
     MacroEditing* editing = MacroEditing::Of(*Keyboard());
     ASSERT_NE(editing, nullptr);
     editors::CMacroControlUI* editor = editing->Editor();
