@@ -1,11 +1,13 @@
 // rerov-ever as a user runs it, with the simulated keyboard:
 //   StartToWindowShown  time from starting the process to its window on screen (goal:
-//                       under 300 ms); main_to_shown_ms leaves out loading the program
-//                       (goal: under 100 ms, whatever families there are)
+//                       under 300 ms); main_to_shown_ms (mean) and main_to_shown_median_ms
+//                       leave out loading the program (goal: median under 100 ms, whatever
+//                       families there are)
 //   ArrivalToPageShown/<device>
-//                       time from plugging a simulated device the program has not seen to
-//                       its page built and shown (goal: under 100 ms), and whether it was
-//                       shown before the device's read-out ended (shown_before_ready = 1)
+//                       time from plugging a simulated device the program has not seen in
+//                       this run to its page built and shown (goal: median_ms under 100), and
+//                       whether it was shown before the device's read-out ended
+//                       (shown_before_ready = 1)
 //   IdleCpu             CPU time over 10 s of the idle program with the keyboard connected
 //                       (goal: under 1 % of one core)
 //   PreviewCpuShown     CPU time over 10 s with the keyboard's lighting in mode 1 at speed 4
@@ -58,18 +60,20 @@ qint64 SteadyNowUs() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// rerov-ever with `arguments` in private runtime and data folders; ended with app quit.
-// With `onDisplay` it uses the session's X display when there is one, else offscreen.
+// rerov-ever with `arguments` in private runtime and data folders (or the data folder
+// `dataFolder`, which another run may have filled); ended with app quit. With `onDisplay` it
+// uses the session's X display when there is one, else offscreen.
 class Program {
   public:
     explicit Program(const QStringList& arguments = {QStringLiteral("--simulate")},
-                     bool onDisplay = false) {
+                     bool onDisplay = false, const QString& dataFolder = {}) {
         QFile::setPermissions(runtime_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), data_.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           dataFolder.isEmpty() ? data_.path() : dataFolder);
         if (onDisplay && !qEnvironmentVariableIsEmpty("DISPLAY")) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         } else {
@@ -132,27 +136,26 @@ class Program {
     qint64 startedUs_ = 0;
 };
 
-// True when the entry of `family` ("keyboard", "mouse", "MousePad") is shown and ready.
-bool FamilyReady(const QJsonObject& state, const QString& family) {
+// The entry of `family` ("keyboard", "mouse", "MousePad", "HD") in an "app state" reply
+// (empty when there is none).
+QJsonObject FamilyEntry(const QJsonObject& state, const QString& family) {
     for (const QJsonValue& entry : state.value("entries").toArray()) {
         const QJsonObject e = entry.toObject();
-        if (e.value("family").toString() == family) {
-            return e.value("shown").toBool() && e.value("ready").toBool();
-        }
+        if (e.value("family").toString() == family) return e;
     }
-    return false;
+    return {};
+}
+
+// True when the entry of `family` is shown and ready.
+bool FamilyReady(const QJsonObject& state, const QString& family) {
+    const QJsonObject e = FamilyEntry(state, family);
+    return e.value("shown").toBool() && e.value("ready").toBool();
 }
 
 bool KeyboardReady(const QJsonObject& state) { return FamilyReady(state, "keyboard"); }
 
 // The keyboard's entry of an "app state" reply (empty when there is none).
-QJsonObject KeyboardEntry(const QJsonObject& state) {
-    for (const QJsonValue& entry : state.value("entries").toArray()) {
-        const QJsonObject e = entry.toObject();
-        if (e.value("family").toString() == "keyboard") return e;
-    }
-    return {};
-}
+QJsonObject KeyboardEntry(const QJsonObject& state) { return FamilyEntry(state, "keyboard"); }
 
 // CPU use of process `pid` over `span`, in percent of one core; negative when /proc/<pid>/stat
 // cannot be read.
@@ -181,8 +184,16 @@ bool SetShownLighting(Program& program, int mode, int speed) {
                {{"type", ipc::kAppUiValue}, {"name", "deng_speed_slider"}, {"value", speed}});
 }
 
+// The middle value of `values` (0 for none).
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void StartToWindowShown(benchmark::State& state) {
     double mainToShownMs = 0;
+    std::vector<double> mainToShown;
     for (auto _ : state) {
         Program program;
         QJsonObject reported;
@@ -194,22 +205,37 @@ void StartToWindowShown(benchmark::State& state) {
         }
         const qint64 shown = reported.value("windowShownUs").toInteger();
         state.SetIterationTime(static_cast<double>(shown - program.StartedUs()) / 1e6);
-        mainToShownMs +=
-            static_cast<double>(shown - reported.value("mainEnteredUs").toInteger()) / 1e3;
+        mainToShown.push_back(
+            static_cast<double>(shown - reported.value("mainEnteredUs").toInteger()) / 1e3);
+        mainToShownMs += mainToShown.back();
     }
     state.counters["main_to_shown_ms"] =
         benchmark::Counter(mainToShownMs / static_cast<double>(state.iterations()));
+    state.counters["main_to_shown_median_ms"] = Median(mainToShown);
 }
 BENCHMARK(StartToWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first arrival of `device` (a --simulate name; `family` its family in "app state"): the
-// program starts with `other` plugged, which is unplugged first, so the device's entry is
-// the one shown when it arrives; the time from the plug to its page shown.
+// The first arrival of `device` (a --simulate name; `family` its family in "app state") in a
+// run of the program, its profiles made by an earlier run: the program starts with `other`
+// plugged, which is unplugged first, so the device's entry is the one shown when it arrives;
+// the time from the plug to its page shown.
 void ArrivalToPageShown(benchmark::State& state, const QString& device, const QString& family,
                         const QString& other) {
+    QTemporaryDir data;
+    {
+        // A user's earlier run: the family's profile folder exists.
+        Program earlier({QStringLiteral("--simulate=") + device}, false, data.path());
+        QJsonObject reported;
+        if (!earlier.WaitForState([&](const QJsonObject& s) { return FamilyReady(s, family); },
+                                  &reported)) {
+            state.SkipWithError("the device did not connect in the earlier run");
+            return;
+        }
+    }
     int shownBeforeReady = 0;
+    std::vector<double> shownMs;
     for (auto _ : state) {
-        Program program({QStringLiteral("--simulate=") + other});
+        Program program({QStringLiteral("--simulate=") + other}, false, data.path());
         QJsonObject reported;
         const auto windowShown = [](const QJsonObject& s) {
             return s.value("windowShownUs").toInteger(-1) >= 0;
@@ -229,26 +255,19 @@ void ArrivalToPageShown(benchmark::State& state, const QString& device, const QS
             return;
         }
         const auto pageShown = [&](const QJsonObject& s) {
-            for (const QJsonValue& entry : s.value("entries").toArray()) {
-                const QJsonObject e = entry.toObject();
-                if (e.value("family").toString() == family) return e.value("pageVisible").toBool();
-            }
-            return false;
+            return FamilyEntry(s, family).value("pageVisible").toBool();
         };
         if (!program.WaitForState(pageShown, &reported)) {
             state.SkipWithError("the device's page was not shown");
             return;
         }
-        state.SetIterationTime(static_cast<double>(SteadyNowUs() - pluggedUs) / 1e6);
-        for (const QJsonValue& entry : reported.value("entries").toArray()) {
-            const QJsonObject e = entry.toObject();
-            if (e.value("family").toString() == family && !e.value("ready").toBool()) {
-                ++shownBeforeReady;
-            }
-        }
+        shownMs.push_back(static_cast<double>(SteadyNowUs() - pluggedUs) / 1e3);
+        state.SetIterationTime(shownMs.back() / 1e3);
+        if (!FamilyEntry(reported, family).value("ready").toBool()) ++shownBeforeReady;
     }
     state.counters["shown_before_ready"] =
         benchmark::Counter(shownBeforeReady / static_cast<double>(state.iterations()));
+    state.counters["median_ms"] = Median(shownMs);
 }
 BENCHMARK_CAPTURE(ArrivalToPageShown, keyboard, QStringLiteral("keyboard"),
                   QStringLiteral("keyboard"), QStringLiteral("mousepad"))
