@@ -22,6 +22,17 @@ constexpr const char* kDesignMargins = "_design_margins";
 constexpr const char* kDesignSpacing = "_design_spacing";
 constexpr const char* kDesignSpacerPrefix = "_design_spacer_";
 
+// The marks Qt's style sheet style puts on a widget whose limit a rule set (min-height ...).
+// Such a limit is the sheet's: the sheet is scaled with the content (ApplySkinScale) and sets
+// it again whenever it changes, so the content scale leaves it alone. Scaling it too would
+// scale it twice on a widget first polished with a scaled sheet (a page built late).
+struct SheetLimitMarks {
+    const char* width;
+    const char* height;
+};
+constexpr SheetLimitMarks kSheetMinimum{"_q_stylesheet_minw", "_q_stylesheet_minh"};
+constexpr SheetLimitMarks kSheetMaximum{"_q_stylesheet_maxw", "_q_stylesheet_maxh"};
+
 template <typename T, typename Read>
 T Design(QObject* object, const char* name, Read read) {
     const QVariant stored = object->property(name);
@@ -85,13 +96,23 @@ void ScaleLayout(QLayout* layout, qreal scale) {
     layout->invalidate();
 }
 
+// `design` at `scale`, but the widget's own `current` value where its style sheet set it.
+QSize ScaledLimit(const QWidget* widget, const QSize& design, const QSize& current, qreal scale,
+                  const SheetLimitMarks& marks) {
+    const QSize scaled = ScaleSizeLimit(design, scale);
+    return QSize(widget->property(marks.width).toBool() ? current.width() : scaled.width(),
+                 widget->property(marks.height).toBool() ? current.height() : scaled.height());
+}
+
 void ScaleOne(QWidget* widget, qreal scale, bool place) {
     const QSize minimum =
         Design<QSize>(widget, kDesignMinimum, [widget] { return widget->minimumSize(); });
     const QSize maximum =
         Design<QSize>(widget, kDesignMaximum, [widget] { return widget->maximumSize(); });
-    widget->setMinimumSize(ScaleSizeLimit(minimum, scale));
-    widget->setMaximumSize(ScaleSizeLimit(maximum, scale));
+    widget->setMinimumSize(
+        ScaledLimit(widget, minimum, widget->minimumSize(), scale, kSheetMinimum));
+    widget->setMaximumSize(
+        ScaledLimit(widget, maximum, widget->maximumSize(), scale, kSheetMaximum));
     if (place && !PlacedByOthers(widget)) {
         widget->setGeometry(ScaleRect(DesignGeometry(widget), scale));
     }

@@ -24,7 +24,7 @@ QSize ScaleSizeLimit(const QSize& design, qreal scale);
 /// Scales `root` and its subtree by `scale`. Controls that lay out their own children from
 /// design coordinates (device pictures) get their own size limits scaled, and place and
 /// scale their children themselves. The root's own position is left to its parent when
-/// `placeRoot` is false.
+/// `placeRoot` is false. A size limit the style sheet set stays as the sheet set it.
 void ScaleWidgetTree(QWidget* root, qreal scale, bool placeRoot = true);
 
 /// The design rectangle of a control placed by coordinates (its geometry at first sight).

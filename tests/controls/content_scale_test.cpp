@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -116,6 +117,29 @@ TEST(ContentScale, ScalingAgainStartsFromTheDesign) {
     EXPECT_EQ(t.tileName->geometry(), QRect(60, 0, 110, 56));
     EXPECT_EQ(t.root->layout()->contentsMargins(), QMargins(10, 6, 8, 4));
     EXPECT_EQ(t.root->layout()->spacing(), 5);
+}
+
+TEST(ContentScale, ALimitTheStyleSheetSetsIsTheSheetsWhenTheSheetCameScaledFirst) {
+    // A control made while the window is at 1.5: its sheet (scaled with the window) has set
+    // its minimum height before the content scale first sees it.
+    QWidget holder;
+    holder.setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 30px; padding: 0; border: 0; }"));
+    auto* button = new QPushButton(&holder);
+    button->setMaximumWidth(100);
+    button->ensurePolished();
+    ASSERT_EQ(button->minimumHeight(), 30);
+    for (qreal scale : {1.5, 1.0, 1.5}) {
+        ScaleWidgetTree(&holder, scale);
+        EXPECT_EQ(button->minimumHeight(), 30) << "the sheet's own, at " << scale;
+        EXPECT_EQ(button->maximumWidth(), ScaleLength(100, scale)) << "the layout's, at " << scale;
+    }
+    // The sheet changes (the window's scale did): the sheet's value again.
+    holder.setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 20px; padding: 0; border: 0; }"));
+    button->ensurePolished();
+    ScaleWidgetTree(&holder, 1.0);
+    EXPECT_EQ(button->minimumHeight(), 20);
 }
 
 // A picture of 200 x 100 design pixels at (50, 20) holding one key with a label font.

@@ -9,8 +9,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
-#include "controls/content_scale.h"
 #include "controls/control_base.h"
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
@@ -33,10 +34,9 @@ constexpr int kEnglish = 1;
 // The pad's lighting mode in the first block of its parameter area.
 constexpr size_t kPadModeByte = 1;
 
-// The monitors of the fits below and the content scale the larger one gives.
+// A monitor the window fits at its design size, and one it fits at 1.5 times that.
 const QRect kDesignMonitor(0, 0, 1366, 768);
 const QRect kLargeMonitor(0, 0, 1600, 1000);
-constexpr qreal kLargeScale = 1.5;
 
 class LatePage : public OwnDataFolder, public MainWindow {
   protected:
@@ -61,37 +61,42 @@ class LatePage : public OwnDataFolder, public MainWindow {
         ASSERT_SOON(EntryState(kPadEntry).ready);
     }
 
-    // A control in a device picture, which scales it to the picture's room.
-    bool InAPicture(const QWidget* widget) const {
-        for (QWidget* up = widget->parentWidget(); up != nullptr && up != Pad();
+    // The size limits of every control of `page` in its window but those in its device
+    // picture (which the picture scales to its room), in the order the page made them.
+    static std::vector<std::pair<QString, QSize>> Limits(CDevicePageUI* page) {
+        std::vector<std::pair<QString, QSize>> limits;
+        for (QWidget* widget : page->findChildren<QWidget*>()) {
+            if (widget->window() != page->window() || InAPicture(page, widget)) continue;
+            const QString name = QString::fromLatin1(widget->metaObject()->className()) + ' ' +
+                                 widget->objectName() + " in " +
+                                 widget->parentWidget()->objectName();
+            limits.emplace_back(name + " min", widget->minimumSize());
+            limits.emplace_back(name + " max", widget->maximumSize());
+        }
+        return limits;
+    }
+    static bool InAPicture(const CDevicePageUI* page, const QWidget* widget) {
+        for (QWidget* up = widget->parentWidget(); up != nullptr && up != page;
              up = up->parentWidget()) {
             const auto* control = qobject_cast<const ui::CControlUI*>(up);
             if (control != nullptr && control->ScalesChildren()) return true;
         }
         return false;
     }
-
-    // Every control of the pad's page that the window's content scale has reached, with its
-    // design minimum size: true when each has the design at `scale` and some are not at 1.
-    ::testing::AssertionResult PadScaledBy(qreal scale) const {
-        int scaled = 0;
-        int changed = 0;
-        for (QWidget* widget : Pad()->findChildren<QWidget*>()) {
-            const QVariant design = widget->property("_design_minimum");
-            if (!design.isValid() || InAPicture(widget)) continue;
-            ++scaled;
-            const QSize wanted = ui::ScaleSizeLimit(design.toSize(), scale);
-            if (widget->minimumSize() != wanted) {
-                return ::testing::AssertionFailure()
-                       << widget->objectName().toStdString() << " has minimum "
-                       << widget->minimumWidth() << "x" << widget->minimumHeight() << ", not "
-                       << wanted.width() << "x" << wanted.height();
-            }
-            if (wanted != design.toSize()) ++changed;
+    // True when `late` has the limits `early` has, control by control.
+    static ::testing::AssertionResult SameLimits(
+        const std::vector<std::pair<QString, QSize>>& early,
+        const std::vector<std::pair<QString, QSize>>& late) {
+        if (early.size() != late.size()) {
+            return ::testing::AssertionFailure()
+                   << early.size() / 2 << " controls early, " << late.size() / 2 << " late";
         }
-        if (scaled == 0) return ::testing::AssertionFailure() << "no control was scaled";
-        if (scale != 1 && changed == 0) {
-            return ::testing::AssertionFailure() << "no control has a size to scale";
+        for (size_t i = 0; i < early.size(); ++i) {
+            if (early[i] == late[i]) continue;
+            return ::testing::AssertionFailure()
+                   << late[i].first.toStdString() << " is " << late[i].second.width() << "x"
+                   << late[i].second.height() << ", built early " << early[i].second.width() << "x"
+                   << early[i].second.height();
         }
         return ::testing::AssertionSuccess();
     }
@@ -130,15 +135,23 @@ TEST_F(LatePage, APageIsBuiltOnItsDevicesFirstArrivalOnceAndDrivesTheDevice) {
 
 TEST_F(LatePage, ThePagesWorkBeforeItsBuiltTouchesNoContentAndItComesInTheLanguageAndScaleShown) {
     ASSERT_TRUE(DataFolderValid());
-    ui::KillControlTimer(wnd, kTimerMonitorFit);  // a late start-up fit would undo the one below
+    ui::KillControlTimer(wnd, kTimerMonitorFit);  // a late start-up fit would undo the ones below
     const QHash<QString, QString> cn = rerov::test::SkinTexts("lan_cn.xml");
     ASSERT_EQ(wnd->LanguageIndex(), kEnglish);
+    // The pad's page as every page was before: built at the design scale, in a window of its
+    // own (no start-up, no scan: it never shows).
+    CMainWnd early(sim.backend);
+    ASSERT_TRUE(early.Create(QStringLiteral("early"), QSize(800, 572)));
+    early.CreateDevicePages();
+    ASSERT_TRUE(early.EnsurePageBuilt(kPadEntry));
+    const auto designLimits = Limits(early.PageOfEntry(kPadEntry));
 
     // What the window does to every page, while none is built.
     wnd->OnLanguageChosen(kChinese);
     wnd->OnTrayLeftClick();  // into the tray: the power reads hold
     wnd->OnTrayLeftClick();  // and back, fitted to the test's screen
     wnd->FitToMonitor(kLargeMonitor);
+    early.FitToMonitor(kLargeMonitor);
     for (int i = 0; i < wnd->EntryCount(); ++i) {
         // The entries' own timers of a device that never came.
         for (int timer : {kTimerLightFrame, kTimerPowerStatus, kTimerReceiverWatch}) {
@@ -158,10 +171,15 @@ TEST_F(LatePage, ThePagesWorkBeforeItsBuiltTouchesNoContentAndItComesInTheLangua
     ASSERT_FALSE(modeKey.isEmpty());
     ASSERT_NE(cn.value(modeKey), rerov::test::SkinTexts("lan_en.xml").value(modeKey));
     EXPECT_EQ(modes->itemText(0), cn.value(modeKey));
-    // ...and its controls at the window's scale, from their design sizes.
-    EXPECT_TRUE(PadScaledBy(kLargeScale));
+    // ...and its controls have the sizes of the page built early and scaled since, at this
+    // scale and back at the design's.
+    const auto largeLimits = Limits(early.PageOfEntry(kPadEntry));
+    ASSERT_NE(largeLimits, designLimits) << "nothing to scale";
+    EXPECT_TRUE(SameLimits(largeLimits, Limits(Pad())));
     wnd->FitToMonitor(kDesignMonitor);
-    EXPECT_TRUE(PadScaledBy(1));
+    early.FitToMonitor(kDesignMonitor);
+    EXPECT_TRUE(SameLimits(designLimits, Limits(early.PageOfEntry(kPadEntry))));
+    EXPECT_TRUE(SameLimits(designLimits, Limits(Pad())));
 }
 
 }  // namespace
