@@ -117,6 +117,31 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
 }
 
 // The macro editor widget on its own, with a clock the test moves.
+// The focus the window's activation hands back to the key field (a grab ended, the window
+// was raised) starts no capture; the user's own click does.
+TEST_F(DevicePageKeyEditing, OnlyTheUsersFocusOnTheKeyFieldStartsTheCapture) {
+    KeyEditing* keys = KeyEditing::Of(*page_);
+    ASSERT_NE(keys, nullptr);
+    constexpr int kKey = 30;
+    keys->SelectKey(kKey);
+    auto* functions =
+        ui::FindSubControl<QComboBox>(page_.get(), QStringLiteral("keyset_function_combo"));
+    functions->setCurrentIndex(functions->findData(QStringLiteral("6")));
+    const uint32_t before = StoredKeys().at(kKey).current.Packed();
+    QLineEdit* field = keys->Editor()->KeyTextEdit();
+    const auto focusAndType = [&](Qt::FocusReason reason, Qt::Key key, const char* text) {
+        QFocusEvent focusIn(QEvent::FocusIn, reason);
+        QApplication::sendEvent(field, &focusIn);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QLatin1String(text));
+        QApplication::sendEvent(field, &press);
+    };
+
+    focusAndType(Qt::ActiveWindowFocusReason, Qt::Key_B, "b");
+    EXPECT_EQ(StoredKeys().at(kKey).current.Packed(), before) << "a key taken without a capture";
+    focusAndType(Qt::MouseFocusReason, Qt::Key_A, "a");
+    EXPECT_NE(StoredKeys().at(kKey).current.Packed(), before) << "the click began no capture";
+}
+
 TEST(DevicePageMacroEditor, RecordingOnAnInjectedClockSavesTheGapsAndTheStepLimitHolds) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -337,7 +337,13 @@ void CKeySetControlUI::Harvest() {
 }
 
 bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == keyText_ && event->type() == QEvent::FocusIn) emit keyTextFocusChanged(true);
+    // The capture begins when the user puts the focus on the field, not when the toolkit
+    // hands it back with the window's activation (a grab ending, the window raised): a key
+    // pressed then belongs to whatever the user does next.
+    if (watched == keyText_ && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        emit keyTextFocusChanged(true);
+    }
     if (watched == keyText_ && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
         emit keyTextFocusChanged(false);
