@@ -47,6 +47,19 @@ class DevicePageKeyEditing : public ::testing::Test {
         page_.reset();
         dataHome_.reset();
     }
+    // The key editor open on `key` with the keyboard-key function chosen, as the user
+    // chooses it; its key field.
+    QLineEdit* EditAsKeyboardKey(int key) {
+        KeyEditing* keys = KeyEditing::Of(*page_);
+        if (keys == nullptr) return nullptr;
+        keys->SelectKey(key);
+        auto* functions =
+            ui::FindSubControl<QComboBox>(page_.get(), QStringLiteral("keyset_function_combo"));
+        const int keyboardItem = functions->findData(QStringLiteral("6"));
+        if (keyboardItem < 0) return nullptr;
+        functions->setCurrentIndex(keyboardItem);
+        return keys->Editor()->KeyTextEdit();
+    }
     std::vector<KeyEntry> StoredKeys() {
         ProfileStore store(1, ProfileFolder(kFamilyNameKeyboard),
                            DefaultProfilePath(kFamilyNameKeyboard));
@@ -82,18 +95,11 @@ TEST_F(DevicePageKeyEditing, BothEditorsSitInTheirPlaces) {
 }
 
 TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
-    KeyEditing* keys = KeyEditing::Of(*page_);
-    ASSERT_NE(keys, nullptr);
     constexpr int kKey = 30;
-    keys->SelectKey(kKey);
-    auto* functions =
-        ui::FindSubControl<QComboBox>(page_.get(), QStringLiteral("keyset_function_combo"));
-    const int keyboardItem = functions->findData(QStringLiteral("6"));
-    ASSERT_GE(keyboardItem, 0);
-    functions->setCurrentIndex(keyboardItem);  // as the user chooses it
+    QLineEdit* field = EditAsKeyboardKey(kKey);
+    ASSERT_NE(field, nullptr);
     ui::FindSubControl<QRadioButton>(page_.get(), QStringLiteral("key_ComBox_check_2"))->click();
 
-    QLineEdit* field = keys->Editor()->KeyTextEdit();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(field, &focusIn);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -120,15 +126,10 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
 // The focus the window's activation hands back to the key field (a grab ended, the window
 // was raised) starts no capture; the user's own click does.
 TEST_F(DevicePageKeyEditing, OnlyTheUsersFocusOnTheKeyFieldStartsTheCapture) {
-    KeyEditing* keys = KeyEditing::Of(*page_);
-    ASSERT_NE(keys, nullptr);
     constexpr int kKey = 30;
-    keys->SelectKey(kKey);
-    auto* functions =
-        ui::FindSubControl<QComboBox>(page_.get(), QStringLiteral("keyset_function_combo"));
-    functions->setCurrentIndex(functions->findData(QStringLiteral("6")));
+    QLineEdit* field = EditAsKeyboardKey(kKey);
+    ASSERT_NE(field, nullptr);
     const uint32_t before = StoredKeys().at(kKey).current.Packed();
-    QLineEdit* field = keys->Editor()->KeyTextEdit();
     const auto focusAndType = [&](Qt::FocusReason reason, Qt::Key key, const char* text) {
         QFocusEvent focusIn(QEvent::FocusIn, reason);
         QApplication::sendEvent(field, &focusIn);
