@@ -12,11 +12,13 @@
 
 #include "devices/preview/preview_engine.h"
 #include "devices/preview/preview_math.h"
+#include "tests/devices/preview/preview_test_support.h"
 
 namespace rerov::preview {
 namespace {
 
-using Bands = std::array<int32_t, kAudioBands>;
+using testing::Bands;
+using testing::Record;
 
 constexpr Rgb kForeground{0, 0, 255};
 constexpr Rgb kBackground{0, 40, 0};
@@ -27,15 +29,6 @@ constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr std::array<int, kRows> kColumnFive{3, 25, 46, 67, 87, 126};
 
 // A spectrum record as the bridge sends it: 25 little-endian 32-bit values.
-std::vector<uint8_t> Record(const Bands& bands) {
-    std::vector<uint8_t> bytes;
-    for (int32_t band : bands) {
-        const auto value = static_cast<uint32_t>(band);
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back((value >> shift) & 0xFF);
-    }
-    return bytes;
-}
-
 Bands AllBands(int32_t value) {
     Bands bands;
     bands.fill(value);

@@ -4,6 +4,7 @@
 // synchronised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -380,18 +381,12 @@ struct SoundMouse {
     }
     // One step with band `band` at `value` and the others silent.
     void Step(int band, int32_t value) {
-        std::vector<int32_t> bands(static_cast<size_t>(band) + 1, 0);
-        bands.back() = value;
+        testing::Bands bands{};
+        bands[static_cast<size_t>(band)] = value;
         StepBands(bands);
     }
-    void StepBands(const std::vector<int32_t>& bands) {
-        std::vector<uint8_t> record(25 * sizeof(int32_t), 0);
-        for (size_t band = 0; band < bands.size() && band < 25; ++band) {
-            for (size_t byte = 0; byte < sizeof(int32_t); ++byte) {
-                record[band * sizeof(int32_t) + byte] =
-                    static_cast<uint8_t>(static_cast<uint32_t>(bands[band]) >> (8 * byte));
-            }
-        }
+    void StepBands(const testing::Bands& bands) {
+        const std::vector<uint8_t> record = testing::Record(bands);
         engine.OnAudioSpectrum(record.data(), record.size());
         engine.StepMode(0);
     }
@@ -461,7 +456,9 @@ TEST(MousePreview, TheSoundModeGoesQuietWhenNoSpectrumComes) {
 
 TEST(MousePreview, TheSoundModesSevenColoursGiveTheGroupsHuesOfTheirOwn) {
     SoundMouse mouse(true, true);
-    mouse.StepBands(std::vector<int32_t>(kMouseGroups.size(), kLoud));  // every group lit
+    testing::Bands bands{};
+    std::fill_n(bands.begin(), kMouseGroups.size(), kLoud);  // every group lit
+    mouse.StepBands(bands);
     std::vector<Rgb> hues;
     for (size_t g = 0; g < kMouseGroups.size(); ++g) {
         const uint32_t colour = mouse.GroupColour(g);

@@ -2,6 +2,7 @@
 // Helpers of the preview engine's tests: light settings in one line, colour unpacking and a
 // scripted random source.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -27,6 +28,18 @@ inline uint8_t BrightnessOf(uint32_t colour) { return static_cast<uint8_t>(colou
 inline Rgb RgbOf(uint32_t colour) {
     return {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
             static_cast<uint8_t>(colour >> 16)};
+}
+
+/// The bridge's spectrum: one value per band.
+using Bands = std::array<int32_t, kAudioBands>;
+/// A spectrum record as the bridge hands it over: each band little-endian.
+inline std::vector<uint8_t> Record(const Bands& bands) {
+    std::vector<uint8_t> bytes;
+    for (int32_t band : bands) {
+        const auto value = static_cast<uint32_t>(band);
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back((value >> shift) & 0xFF);
+    }
+    return bytes;
 }
 
 /// A random source that plays `values` in a loop.
