@@ -43,9 +43,9 @@
 #include <thread>
 #include <vector>
 
+#include "app_channel/ipc_client.h"
+#include "app_channel/ipc_protocol.h"
 #include "bench/support/process_cpu.h"
-#include "shell/ipc/ipc_client.h"
-#include "shell/ipc/ipc_protocol.h"
 
 namespace {
 

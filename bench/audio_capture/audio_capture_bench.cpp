@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
 #include "bench/support/process_cpu.h"
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
 #include "tools/rerov-audio-capture/spectrum_analyzer.h"
 
 namespace {

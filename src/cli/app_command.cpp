@@ -8,10 +8,10 @@
 #include <charconv>
 #include <iostream>
 
+#include "app_channel/ipc_protocol.h"
 #include "cli/app_command_channel.h"
 #include "cli/app_ui_command.h"
 #include "cli/cli_session.h"
-#include "shell/ipc/ipc_protocol.h"
 
 namespace rerov::cli {
 

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "app_channel/ipc_client.h"
+#include "app_channel/ipc_protocol.h"
 #include "cli/cli_session.h"
-#include "shell/ipc/ipc_client.h"
-#include "shell/ipc/ipc_protocol.h"
 
 namespace rerov::cli {
 

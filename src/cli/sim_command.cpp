@@ -11,11 +11,11 @@
 #include <QJsonObject>
 #include <iostream>
 
+#include "app_channel/ipc_protocol.h"
 #include "cli/app_command_channel.h"
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
 #include "cli/sim_memory_command.h"
-#include "shell/ipc/ipc_protocol.h"
 #include "sim/fault_option.h"
 #include "sim/keyboard_model.h"
 #include "sim/mouse_model.h"

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app_channel/ipc_protocol.h"
 #include "cli/app_command_channel.h"
 #include "cli/cli_session.h"
-#include "shell/ipc/ipc_protocol.h"
 #include "sim/device_memory.h"
 #include "sim/virtual_nodes.h"
 

@@ -3,6 +3,8 @@
 
 #include <QLoggingCategory>
 
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
 #include "devices/czidira_usb_device.h"
 #include "pages/device_page.h"
 #include "profiles/install_layout.h"
@@ -10,8 +12,6 @@
 #include "shell/audio/audio_style_store.h"
 #include "shell/dialogs/msg_wnd.h"
 #include "shell/dialogs/music_wnd.h"
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
 #include "shell/main_wnd.h"
 
 Q_LOGGING_CATEGORY(lcMainWndAudio, "rerov.mainwnd.audio", QtWarningMsg)

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/ipc/retry_backoff.h"
+#include "app_channel/retry_backoff.h"
 #include "tools/rerov-audio-capture/capture_session.h"
 #include "tools/rerov-audio-capture/server_watch.h"
 

@@ -16,8 +16,8 @@
 #include <QtEndian>
 #include <memory>
 
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
 #include "tests/audio_capture/wav_fixture.h"
 #include "tests/support/scoped_environment.h"
 #include "tools/rerov-audio-capture/exit_codes.h"

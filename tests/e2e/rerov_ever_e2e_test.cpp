@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "shell/ipc/ipc_client.h"
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_client.h"
+#include "app_channel/ipc_protocol.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace rerov::e2e {

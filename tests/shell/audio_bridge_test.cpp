@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/ipc_server.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/ipc_server.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/scoped_environment.h"
 

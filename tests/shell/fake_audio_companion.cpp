@@ -12,8 +12,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
 
 namespace {
 

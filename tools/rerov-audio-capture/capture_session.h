@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/ipc/retry_backoff.h"
+#include "app_channel/retry_backoff.h"
 #include "tools/rerov-audio-capture/sound_source.h"
 #include "tools/rerov-audio-capture/spectrum_analyzer.h"
 

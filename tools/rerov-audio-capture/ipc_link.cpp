@@ -3,7 +3,7 @@
 #include <QJsonValue>
 #include <QThread>
 
-#include "shell/ipc/audio_records.h"
+#include "app_channel/audio_records.h"
 #include "tools/rerov-audio-capture/capture_control.h"
 #include "tools/rerov-audio-capture/exit_codes.h"
 

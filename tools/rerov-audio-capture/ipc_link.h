@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_protocol.h"
 #include "tools/rerov-audio-capture/record_sink.h"
 
 namespace rerov::capture {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/single_instance.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/single_instance.h"
 #include "tools/rerov-audio-capture/capture_control.h"
 #include "tools/rerov-audio-capture/capture_options.h"
 #include "tools/rerov-audio-capture/console.h"

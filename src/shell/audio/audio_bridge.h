@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "app_channel/audio_link.h"
+#include "app_channel/audio_records.h"
 #include "shell/audio/audio_bands.h"
 #include "shell/audio/audio_style_set.h"
 #include "shell/audio/companion_process.h"
-#include "shell/ipc/audio_link.h"
-#include "shell/ipc/audio_records.h"
 
 namespace rerov::audio {
 

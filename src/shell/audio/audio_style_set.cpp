@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/ipc/audio_records.h"
+#include "app_channel/audio_records.h"
 
 namespace rerov::audio {
 namespace {

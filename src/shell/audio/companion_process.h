@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/ipc/retry_backoff.h"
+#include "app_channel/retry_backoff.h"
 
 namespace rerov::audio {
 

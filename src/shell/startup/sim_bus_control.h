@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/ipc_requests.h"
 #include "sim/simulated_bus.h"
 #include "sim/trace_file.h"
 

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/ipc_server.h"
+#include "app_channel/single_instance.h"
 #include "controls/private_fonts.h"
 #include "controls/resource_index.h"
 #include "controls/skin_setup.h"
@@ -17,9 +20,6 @@
 #include "device_link/product_name.h"
 #include "profiles/install_layout.h"
 #include "shell/audio/audio_bridge.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/ipc_server.h"
-#include "shell/ipc/single_instance.h"
 #include "shell/main_wnd.h"
 #include "shell/remote_ui/remote_ui.h"
 #include "shell/shell_controls.h"

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/ipc_requests.h"
 
 namespace rerov::startup {
 

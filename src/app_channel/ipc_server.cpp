@@ -1,4 +1,4 @@
-#include "shell/ipc/ipc_server.h"
+#include "app_channel/ipc_server.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,9 +8,9 @@
 #include <chrono>
 #include <limits>
 
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/peer_user.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/peer_user.h"
 
 Q_LOGGING_CATEGORY(lcIpc, "rerov.ipc", QtInfoMsg)
 

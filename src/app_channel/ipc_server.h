@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/ipc/audio_link.h"
-#include "shell/ipc/audio_rate_limit.h"
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/audio_link.h"
+#include "app_channel/audio_rate_limit.h"
+#include "app_channel/ipc_requests.h"
 
 class QLocalServer;
 class QLocalSocket;

@@ -1,7 +1,7 @@
 // Framing of the IPC channel: whole messages out of a byte stream, and refusal of frames
 // that are empty, too large or not a typed JSON object.
 
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/ipc/ipc_ui_requests.h"
+#include "app_channel/ipc_ui_requests.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_protocol.h"
 
 namespace rerov::ipc {
 

@@ -1,9 +1,9 @@
-#include "shell/ipc/single_instance.h"
+#include "app_channel/single_instance.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "shell/ipc/ipc_client.h"
+#include "app_channel/ipc_client.h"
 
 namespace rerov::ipc {
 

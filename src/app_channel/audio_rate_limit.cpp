@@ -1,4 +1,4 @@
-#include "shell/ipc/audio_rate_limit.h"
+#include "app_channel/audio_rate_limit.h"
 
 namespace rerov::ipc {
 

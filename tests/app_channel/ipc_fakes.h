@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app_channel/ipc_requests.h"
 #include "shell/app_control.h"
-#include "shell/ipc/ipc_requests.h"
 #include "shell/ui_remote.h"
 
 namespace rerov::ipc::testing {

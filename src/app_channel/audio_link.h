@@ -6,7 +6,7 @@
 
 #include <QJsonObject>
 
-#include "shell/ipc/audio_records.h"
+#include "app_channel/audio_records.h"
 
 namespace rerov::ipc {
 

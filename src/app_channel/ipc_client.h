@@ -6,7 +6,7 @@
 #include <QLocalSocket>
 #include <QString>
 
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_protocol.h"
 
 namespace rerov::ipc {
 

@@ -8,9 +8,9 @@
 #include <QJsonDocument>
 #include <limits>
 
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/ipc_requests.h"
-#include "tests/shell/ipc/ipc_fakes.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/ipc_requests.h"
+#include "tests/app_channel/ipc_fakes.h"
 
 namespace rerov::ipc {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/ipc/ipc_client.h"
+#include "app_channel/ipc_client.h"
 
 #include <QDeadlineTimer>
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "shell/ipc/audio_link.h"
-#include "shell/ipc/audio_rate_limit.h"
-#include "shell/ipc/audio_records.h"
-#include "shell/ipc/ipc_client.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/ipc_server.h"
-#include "tests/shell/ipc/ipc_fakes.h"
+#include "app_channel/audio_link.h"
+#include "app_channel/audio_rate_limit.h"
+#include "app_channel/audio_records.h"
+#include "app_channel/ipc_client.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/ipc_server.h"
+#include "tests/app_channel/ipc_fakes.h"
 
 namespace rerov::ipc {
 namespace {

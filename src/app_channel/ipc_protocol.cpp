@@ -1,4 +1,4 @@
-#include "shell/ipc/ipc_protocol.h"
+#include "app_channel/ipc_protocol.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 
 #include <QJsonObject>
 
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/ipc_requests.h"
 
 namespace rerov::ipc {
 

@@ -1,4 +1,4 @@
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/ipc_requests.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/ipc_ui_requests.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/ipc_ui_requests.h"
 
 namespace rerov::ipc {
 

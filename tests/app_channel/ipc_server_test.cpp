@@ -2,7 +2,7 @@
 // frames refused without effect, quit after the reply, user-only access, the single-instance
 // lock and a second start's activation.
 
-#include "shell/ipc/ipc_server.h"
+#include "app_channel/ipc_server.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include <functional>
 #include <thread>
 
-#include "shell/ipc/ipc_client.h"
-#include "shell/ipc/ipc_protocol.h"
-#include "shell/ipc/single_instance.h"
-#include "tests/shell/ipc/ipc_fakes.h"
+#include "app_channel/ipc_client.h"
+#include "app_channel/ipc_protocol.h"
+#include "app_channel/single_instance.h"
+#include "tests/app_channel/ipc_fakes.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>

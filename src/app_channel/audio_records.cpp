@@ -1,4 +1,4 @@
-#include "shell/ipc/audio_records.h"
+#include "app_channel/audio_records.h"
 
 #include <QJsonValue>
 #include <QtEndian>

@@ -1,14 +1,14 @@
 // The requests of the IPC channel against a fake window and simulator: what each one does,
 // and that refused requests have no effect.
 
-#include "shell/ipc/ipc_requests.h"
+#include "app_channel/ipc_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 
-#include "shell/ipc/ipc_protocol.h"
-#include "tests/shell/ipc/ipc_fakes.h"
+#include "app_channel/ipc_protocol.h"
+#include "tests/app_channel/ipc_fakes.h"
 
 namespace rerov::ipc {
 namespace {

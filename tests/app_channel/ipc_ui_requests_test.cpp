@@ -1,15 +1,15 @@
 // The window-control requests (app.screenshot, app.ui.*) against a fake window: arguments,
 // refusals without effect, replies that come when the window is done, the list's pages.
 
-#include "shell/ipc/ipc_ui_requests.h"
+#include "app_channel/ipc_ui_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "shell/ipc/ipc_protocol.h"
-#include "tests/shell/ipc/ipc_fakes.h"
+#include "app_channel/ipc_protocol.h"
+#include "tests/app_channel/ipc_fakes.h"
 
 namespace rerov::ipc {
 namespace {

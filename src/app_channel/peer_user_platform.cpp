@@ -1,4 +1,4 @@
-#include "shell/ipc/peer_user.h"
+#include "app_channel/peer_user.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
