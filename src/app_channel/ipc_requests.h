@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app_control.h"
-#include "shell/ui_remote.h"
+#include "app_channel/app_control.h"
+#include "app_channel/ui_remote.h"
 
 namespace rerov::ipc {
 

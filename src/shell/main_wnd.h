@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app_channel/app_control.h"
 #include "controls/notify_pump.h"
 #include "controls/window_base.h"
 #include "device_link/device_manager.h"
@@ -24,7 +25,6 @@
 #include "device_link/found_device_list.h"
 #include "device_link/product_name.h"
 #include "devices/commit_outcome.h"
-#include "shell/app_control.h"
 #include "shell/page_groups.h"
 #include "shell/skin/skin_observer.h"
 #include "shell/window_page_host.h"

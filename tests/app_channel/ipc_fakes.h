@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app_channel/app_control.h"
 #include "app_channel/ipc_requests.h"
-#include "shell/app_control.h"
-#include "shell/ui_remote.h"
+#include "app_channel/ui_remote.h"
 
 namespace rerov::ipc::testing {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/ui_remote.h"
+#include "app_channel/ui_remote.h"
 
 class QWidget;
 

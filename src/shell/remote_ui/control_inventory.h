@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "shell/ui_remote.h"
+#include "app_channel/ui_remote.h"
 
 class QWidget;
 

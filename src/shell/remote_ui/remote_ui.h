@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/ui_remote.h"
+#include "app_channel/ui_remote.h"
 
 class QWidget;
 
