@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "audio_bridge/audio_bridge.h"
+#include "audio_bridge/audio_style_store.h"
 #include "controls/control_factory.h"
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
@@ -21,8 +23,6 @@
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/keyboard_page.h"
-#include "shell/audio/audio_bridge.h"
-#include "shell/audio/audio_style_store.h"
 #include "shell/close_policy.h"
 #include "shell/device_option_ui.h"
 #include "shell/hook_key_capture.h"

@@ -5,11 +5,11 @@
 
 #include "app_channel/audio_records.h"
 #include "app_channel/ipc_protocol.h"
+#include "audio_bridge/audio_bridge.h"
+#include "audio_bridge/audio_style_store.h"
 #include "devices/czidira_usb_device.h"
 #include "pages/device_page.h"
 #include "profiles/install_layout.h"
-#include "shell/audio/audio_bridge.h"
-#include "shell/audio/audio_style_store.h"
 #include "shell/dialogs/msg_wnd.h"
 #include "shell/dialogs/music_wnd.h"
 #include "shell/main_wnd.h"

@@ -12,8 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "audio_bridge/audio_bands.h"
 #include "devices/preview/preview_engine.h"
-#include "shell/audio/audio_bands.h"
 #include "tools/rerov-audio-capture/spectrum_analyzer.h"
 #include "tools/rerov-audio-capture/wav_reader.h"
 

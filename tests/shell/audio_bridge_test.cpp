@@ -3,7 +3,7 @@
 // kept on a hand-moved clock, the end at shutdown) with a stand-in companion process on a
 // real IPC channel.
 
-#include "shell/audio/audio_bridge.h"
+#include "audio_bridge/audio_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // members the program does not know passed through a save, the reset, and the values of a
 // hostile file clamped.
 
-#include "shell/audio/audio_style_store.h"
+#include "audio_bridge/audio_style_store.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/audio/audio_style_set.h"
+#include "audio_bridge/audio_style_set.h"
 
 namespace rerov::audio {
 namespace {

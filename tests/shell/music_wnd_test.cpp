@@ -14,9 +14,9 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "audio_bridge/audio_style_set.h"
 #include "controls/notification.h"
 #include "controls/skin_setup.h"
-#include "shell/audio/audio_style_set.h"
 
 namespace rerov::shell {
 namespace {

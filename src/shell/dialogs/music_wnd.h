@@ -7,8 +7,8 @@
 #include <array>
 #include <functional>
 
+#include "audio_bridge/audio_style_set.h"
 #include "controls/window_base.h"
-#include "shell/audio/audio_style_set.h"
 
 class QAbstractButton;
 class QAbstractSlider;

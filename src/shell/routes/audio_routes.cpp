@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
+#include "audio_bridge/audio_bridge.h"
 #include "controls/control_base.h"
-#include "shell/audio/audio_bridge.h"
 #include "shell/main_wnd.h"
 
 namespace rerov::shell {

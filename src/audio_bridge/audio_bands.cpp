@@ -1,7 +1,7 @@
 // The spectrum step of the audio bridge: running band levels from the change between two
 // successive spectra, and the hand-on of every third spectrum to the keyboard and the mouse.
 
-#include "shell/audio/audio_bands.h"
+#include "audio_bridge/audio_bands.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "shell/audio/companion_process.h"
+#include "audio_bridge/companion_process.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

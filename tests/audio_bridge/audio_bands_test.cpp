@@ -1,7 +1,7 @@
 // The audio bridge's spectrum step: running band levels from the change between spectra and
 // the hand-on of every third spectrum.
 
-#include "shell/audio/audio_bands.h"
+#include "audio_bridge/audio_bands.h"
 
 #include <gtest/gtest.h>
 

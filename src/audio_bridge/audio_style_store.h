@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "shell/audio/audio_style_set.h"
+#include "audio_bridge/audio_style_set.h"
 
 namespace rerov::audio {
 

@@ -23,9 +23,9 @@
 
 #include "app_channel/audio_link.h"
 #include "app_channel/audio_records.h"
-#include "shell/audio/audio_bands.h"
-#include "shell/audio/audio_style_set.h"
-#include "shell/audio/companion_process.h"
+#include "audio_bridge/audio_bands.h"
+#include "audio_bridge/audio_style_set.h"
+#include "audio_bridge/companion_process.h"
 
 namespace rerov::audio {
 

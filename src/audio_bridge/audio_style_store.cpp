@@ -1,4 +1,4 @@
-#include "shell/audio/audio_style_store.h"
+#include "audio_bridge/audio_style_store.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "shell/audio/audio_style_set.h"
+#include "audio_bridge/audio_style_set.h"
 
 #include <algorithm>
 

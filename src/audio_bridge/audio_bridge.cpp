@@ -1,4 +1,4 @@
-#include "shell/audio/audio_bridge.h"
+#include "audio_bridge/audio_bridge.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
