@@ -1,7 +1,7 @@
 #pragma once
 // What the IPC channel may ask of the window's controls (rerovctl app ui ..., app screenshot):
-// list the named controls, act on one as a person would, take a picture. The shell's
-// remote_ui implements it on the real widgets; tests use fakes. UI thread only.
+// list the named controls, act on one as a person would, take a picture. src/remote_ui
+// implements it on the real widgets; tests use fakes. UI thread only.
 
 #include <functional>
 #include <optional>

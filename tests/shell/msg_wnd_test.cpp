@@ -14,7 +14,7 @@
 
 #include "controls/language_texts.h"
 #include "controls/skin_setup.h"
-#include "shell/remote_ui/control_inventory.h"
+#include "remote_ui/control_inventory.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/skin_texts.h"
 

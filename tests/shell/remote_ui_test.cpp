@@ -2,7 +2,7 @@
 // real toolkit and Qt controls: notifications reach the routing table as from a person,
 // refusals change nothing, a modal window answers the click that opened it.
 
-#include "shell/remote_ui/remote_ui.h"
+#include "remote_ui/remote_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 #include "controls/notify_pump.h"
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
-#include "shell/remote_ui/control_inventory.h"
+#include "remote_ui/control_inventory.h"
 
 namespace rerov::remote_ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/remote_ui/window_screenshot.h"
+#include "remote_ui/window_screenshot.h"
 
 #include <QImageWriter>
 #include <QPixmap>

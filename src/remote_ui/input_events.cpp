@@ -1,4 +1,4 @@
-#include "shell/remote_ui/input_events.h"
+#include "remote_ui/input_events.h"
 
 #include <QApplication>
 #include <QKeyEvent>

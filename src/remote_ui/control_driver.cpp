@@ -1,4 +1,4 @@
-#include "shell/remote_ui/control_driver.h"
+#include "remote_ui/control_driver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,8 +16,8 @@
 #include "controls/control_base.h"
 #include "controls/list_base.h"
 #include "controls/option_ui.h"
-#include "shell/remote_ui/control_inventory.h"
-#include "shell/remote_ui/input_events.h"
+#include "remote_ui/control_inventory.h"
+#include "remote_ui/input_events.h"
 
 namespace rerov::remote_ui {
 

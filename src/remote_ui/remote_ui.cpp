@@ -1,13 +1,13 @@
-#include "shell/remote_ui/remote_ui.h"
+#include "remote_ui/remote_ui.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
 
-#include "shell/remote_ui/control_driver.h"
-#include "shell/remote_ui/control_inventory.h"
-#include "shell/remote_ui/window_screenshot.h"
+#include "remote_ui/control_driver.h"
+#include "remote_ui/control_inventory.h"
+#include "remote_ui/window_screenshot.h"
 
 namespace rerov::remote_ui {
 

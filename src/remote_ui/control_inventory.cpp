@@ -1,4 +1,4 @@
-#include "shell/remote_ui/control_inventory.h"
+#include "remote_ui/control_inventory.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
