@@ -24,10 +24,10 @@
 #include "shell/main_wnd.h"
 #include "shell/shell_controls.h"
 #include "shell/startup/program_options.h"
-#include "shell/startup/sim_bus_control.h"
 #include "shell/startup/skin_check.h"
 #include "shell/startup/window_shown_probe.h"
 #include "sim/simulated_bus.h"
+#include "sim_control/sim_bus_control.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "rerov.startup", QtWarningMsg)
 

@@ -1,4 +1,4 @@
-#include "shell/startup/sim_bus_control.h"
+#include "sim_control/sim_bus_control.h"
 
 #include <algorithm>
 #include <vector>
