@@ -103,7 +103,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     void SetView(DevicePageView* view);
     /// The connected page, or null. Any thread.
     DevicePageView* View() const { return view_.load(); }
-    /// The shell's entry of the device, which the input threads ask for a re-read.
+    /// The device's list entry (src/device_host), which the input threads ask for a re-read.
     void SetListEntry(DeviceListEntry* entry) { listEntry_.store(entry); }
     DeviceListEntry* ListEntry() const { return listEntry_.load(); }
     /// The input threads: one event code the device reported by itself (device_event_codes.h;

@@ -20,12 +20,12 @@
 #include "app_channel/app_control.h"
 #include "controls/notify_pump.h"
 #include "controls/window_base.h"
+#include "device_host/page_groups.h"
 #include "device_link/device_manager.h"
 #include "device_link/device_scanner.h"
 #include "device_link/found_device_list.h"
 #include "device_link/product_name.h"
 #include "devices/commit_outcome.h"
-#include "shell/page_groups.h"
 #include "shell/skin/skin_observer.h"
 #include "shell/window_page_host.h"
 

@@ -10,14 +10,14 @@
 #include "controls/language_texts.h"
 #include "controls/layout_builder.h"
 #include "controls/option_ui.h"
+#include "device_host/device_option_ui.h"
+#include "device_host/mp_device_power_ui.h"
+#include "device_host/page_entry_adapter.h"
 #include "devices/family_devices.h"
 #include "pages/capture_session.h"
 #include "pages/device_page.h"
-#include "shell/device_option_ui.h"
 #include "shell/main_wnd.h"
 #include "shell/main_wnd_page_slot.h"
-#include "shell/mp_device_power_ui.h"
-#include "shell/page_entry_adapter.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainWnd)
 

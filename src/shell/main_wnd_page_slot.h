@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <memory>
 
+#include "device_host/device_option_ui.h"
+#include "device_host/mp_device_power_ui.h"
+#include "device_host/page_entry_adapter.h"
 #include "pages/device_page.h"
-#include "shell/device_option_ui.h"
 #include "shell/main_wnd.h"
-#include "shell/mp_device_power_ui.h"
-#include "shell/page_entry_adapter.h"
 
 namespace rerov::shell {
 

@@ -1,8 +1,8 @@
 #include "shell/shell_controls.h"
 
 #include "controls/control_factory.h"
-#include "shell/device_option_ui.h"
-#include "shell/mp_device_power_ui.h"
+#include "device_host/device_option_ui.h"
+#include "device_host/mp_device_power_ui.h"
 #include "shell/settings/update_info_list_item.h"
 
 namespace rerov::shell {

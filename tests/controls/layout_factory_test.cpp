@@ -214,7 +214,7 @@ TEST(LayoutBuilder, EverySkinLayoutBuilds) {
     const QStringList qtClasses = QUiLoader().availableWidgets();
     while (it.hasNext()) {
         const QString path = it.next();
-        // Layouts whose root is a class of a higher layer (the shell's list entry, say)
+        // Layouts whose root is a class of a higher layer (the device host's list entry, say)
         // are built by that layer's tests, where the class is registered.
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

@@ -11,7 +11,7 @@
 #include "controls/language_texts.h"
 #include "controls/layout_builder.h"
 #include "controls/skin_setup.h"
-#include "shell/device_option_ui.h"
+#include "device_host/device_option_ui.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/skin_texts.h"
 

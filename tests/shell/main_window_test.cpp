@@ -21,10 +21,10 @@
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
 #include "controls/tray_icon.h"
+#include "device_host/device_option_ui.h"
+#include "device_host/page_entry_adapter.h"
 #include "pages/device_page.h"
-#include "shell/device_option_ui.h"
 #include "shell/monitor_fit.h"
-#include "shell/page_entry_adapter.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/shell_test_support.h"
 

@@ -10,7 +10,7 @@
 #include "controls/language_texts.h"
 #include "controls/layout_builder.h"
 #include "controls/skin_setup.h"
-#include "shell/mp_device_power_ui.h"
+#include "device_host/mp_device_power_ui.h"
 #include "tests/support/skin_texts.h"
 
 namespace rerov::shell {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "device_host/entry_page.h"
 #include "device_link/device_manager.h"
-#include "shell/entry_page.h"
 #include "shell/main_wnd.h"
 #include "sim/simulated_bus.h"
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
+#include "device_host/entry_page.h"
 #include "devices/commit_outcome.h"
-#include "shell/entry_page.h"
 
 namespace rerov {
 class CDevicePageUI;

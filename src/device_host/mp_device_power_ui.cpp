@@ -1,4 +1,4 @@
-#include "shell/mp_device_power_ui.h"
+#include "device_host/mp_device_power_ui.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // What a device list entry drives: the periodic work of one device page, run on the UI
-// thread from the entry's control timers. The shell adapts each device object to it; tests
-// drive entries with fakes.
+// thread from the entry's control timers. PageEntryAdapter adapts each device page to it;
+// tests drive entries with fakes.
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/device_option_ui.h"
+#include "device_host/device_option_ui.h"
 
 #include <QLoggingCategory>
 
@@ -6,8 +6,8 @@
 #include "controls/control_timers.h"
 #include "controls/language_texts.h"
 #include "controls/notification.h"
+#include "device_host/entry_page.h"
 #include "device_link/device_manager.h"
-#include "shell/entry_page.h"
 
 Q_LOGGING_CATEGORY(lcEntry, "rerov.entry", QtWarningMsg)
 

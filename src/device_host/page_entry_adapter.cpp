@@ -1,4 +1,4 @@
-#include "shell/page_entry_adapter.h"
+#include "device_host/page_entry_adapter.h"
 
 #include "controls/select_panel.h"
 #include "pages/device_page.h"
