@@ -37,6 +37,7 @@ struct CommandRows {
 inline constexpr CommandRows kKeyboardRows{kKeyboardCableCommandRow, kKeyboardReceiverCommandRow};
 inline constexpr CommandRows kMouseRows{kMouseCableCommandRow, kMouseReceiverCommandRow};
 inline constexpr CommandRows kMousePadRows{kMousePadCommandRow, -1};
+inline constexpr CommandRows kHeadsetRows{kHeadsetCommandRow, -1};
 
 // The family's command interface, the receiver row first with preferReceiver, else the
 // cable row first; no other family's. Null when neither is found.

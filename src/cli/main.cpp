@@ -9,10 +9,8 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/doctor_command.h"
-#include "cli/keyboard_command.h"
+#include "cli/family_commands.h"
 #include "cli/macro_command.h"
-#include "cli/mouse_command.h"
-#include "cli/mousepad_command.h"
 #include "cli/profile_command.h"
 #include "cli/sim_command.h"
 
@@ -48,12 +46,8 @@ int main(int argc, char** argv) {
         status = RunInfo(session, options.args);
     } else if (options.command == "raw") {
         status = RunRaw(session, options.args);
-    } else if (options.command == "keyboard") {
-        status = RunKeyboardCommand(session, options.args);
-    } else if (options.command == "mouse") {
-        status = RunMouseCommand(session, options.args);
-    } else if (options.command == "mousepad") {
-        status = RunMousePadCommand(session, options.args);
+    } else if (const FamilyCommand family = FamilyCommandNamed(options.command)) {
+        status = family(session, options.args);
     } else if (options.command == "profile") {
         status = RunProfileCommand(options.args);
     } else {

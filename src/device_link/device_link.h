@@ -136,6 +136,14 @@ class DeviceLink {
     int HostLightControl();
     // 0x27: as WriteKeyTable, for the Fn layer.
     int WriteFnKeyTable(const uint8_t* data, int page);
+    // A plain output report (report id in byte 0) on the cable interface, outside the command
+    // protocol: nothing is read back and nothing traced (the headset's light stream, many
+    // reports a second). It waits at most kOutputReportTimeoutMs for a device that does not
+    // take it, under the I/O lock, so it never splits a transaction's request from its reply.
+    // kResultSuccess when written, kResultNoReply when not connected, kResultWriteFailed for
+    // a refused or timed-out write or an empty report.
+    int WriteOutputReport(const uint8_t* report, size_t length);
+    static constexpr int kOutputReportTimeoutMs = 50;
     // 0xAA: true on the cable without sending; through the receiver true only when the
     // device behind it answers that it is in reach.
     bool QueryReceiverLink();

@@ -163,6 +163,14 @@ int DeviceLink::StreamLightFrame(const uint8_t* data, size_t length) {
     return kResultSuccess;
 }
 
+int DeviceLink::WriteOutputReport(const uint8_t* report, size_t length) {
+    if (report == nullptr || length == 0) return kResultWriteFailed;
+    if (!IsConnected()) return kResultNoReply;
+    std::lock_guard<std::mutex> io(ioLock_);
+    return wired_.Write(report, length, nullptr, kOutputReportTimeoutMs) ? kResultSuccess
+                                                                       : kResultWriteFailed;
+}
+
 int DeviceLink::WriteMacroData(const uint8_t* data, size_t length) {
     return ChunkedWrite(kCmdWriteMacroData, data, length, 0, ChunkSize(), &commandLock_);
 }

@@ -113,18 +113,12 @@ std::vector<DeviceFamily> DeviceFamilies(const DeviceIds& ids) {
 std::vector<DeviceFamily> DeviceFamilies() { return DeviceFamilies(LoadDeviceIds()); }
 
 int FamilyIndexForKind(uint16_t kind) {
-    switch (FamilyKindOf(kind)) {
-        case DeviceKind::Keyboard:
-            return kFamilyKeyboard;
-        case DeviceKind::Mouse:
-            return kFamilyMouse;
-        case DeviceKind::MousePad:
-            return kFamilyMousePad;
-        case DeviceKind::Headset:
-            return kFamilyHeadset;
-        default:
-            return -1;
+    const DeviceKind family = FamilyKindOf(kind);
+    if (family == DeviceKind::None) return -1;
+    for (size_t row = 0; row < kDeviceFamilyRows.size(); ++row) {
+        if (kDeviceFamilyRows[row].kind == KindNumber(family)) return static_cast<int>(row);
     }
+    return -1;
 }
 
 }  // namespace rerov

@@ -96,6 +96,8 @@ inline constexpr int kMouseReceiverEventRow = 7;
 // The mouse pad's rows (a cable only).
 inline constexpr int kMousePadCommandRow = 8;
 inline constexpr int kMousePadEventRow = 9;
+// The headset's one interface (a cable only, no event interface).
+inline constexpr int kHeadsetCommandRow = 10;
 
 // Family rows; the family index is the row number.
 inline constexpr int kFamilyMouse = 0;

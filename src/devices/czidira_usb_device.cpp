@@ -299,4 +299,23 @@ void CZidiraUSBDevice::SetAudioLightSetting(const AudioLightWords& words) {
         view->ShowAudioLightSetting(words.type, words.colour, words.option);
 }
 
+void CZidiraUSBDevice::ReadPowerStatus() {
+    DeviceLink& link = MainLink();
+    if (!link.IsConnected() || StatusHold() || !link.QueryReceiverLink()) return;
+    std::array<uint8_t, kPowerStatusSize> status{};
+    if (link.ReadStatus(status.data(), status.size(), 0) != kResultSuccess) return;
+    // The link type is the host's knowledge, not the device's.
+    status[kPowerLinkTypeByte] = link.IsReceiver() ? 1 : 0;
+    {
+        std::lock_guard<std::mutex> guard(powerLock_);
+        powerStatus_ = status;
+    }
+    if (DevicePageView* view = View()) view->ShowPowerStatus(status);
+}
+
+std::array<uint8_t, kPowerStatusSize> CZidiraUSBDevice::PowerStatus() const {
+    std::lock_guard<std::mutex> guard(powerLock_);
+    return powerStatus_;
+}
+
 }  // namespace rerov

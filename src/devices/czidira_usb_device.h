@@ -18,17 +18,20 @@
 //   input threads, commits) works on.
 // Threads: UI thread unless a comment says otherwise (the owner's thread when headless).
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "device_link/device_link.h"
 #include "device_link/device_manager.h"
+#include "device_link/protocol.h"
 #include "device_link/supported_devices.h"
 #include "devices/commit_outcome.h"
 #include "devices/device_config.h"
@@ -118,6 +121,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     // --- Links ---
 
     DeviceLink& MainLink() override { return mainLink_; }
+    const DeviceLink& MainLink() const { return mainLink_; }
     /// The secondary interfaces: Wired() holds the cable path's, Receiver() the receiver
     /// path's. Open and close them only through OpenSecondary and CloseSecondary.
     DeviceLink& SecondaryLink() { return secondaryLink_; }
@@ -219,9 +223,13 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// The entry's sync timer, after the device reported a change of its own (ListEntry's
     /// RequestSync): re-reads what changed. Nothing in the base.
     virtual void OnSyncRequest() {}
-    /// The entry's power timer, on devices with a power display: reads the battery status
-    /// and shows it. Nothing in the base.
-    void ReadPowerStatus() override {}
+    /// The entry's power timer, on devices with a power display: while connected, not held
+    /// (SetStatusHold) and, through a receiver, in reach, reads the 6-byte status at 0;
+    /// byte 3 becomes the host's link type (1 receiver, 0 cable) and the page's power
+    /// display shows the bytes. A failed read changes and shows nothing.
+    void ReadPowerStatus() override;
+    /// The power status as last read (zeros before a read). Any thread.
+    std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
     /// The entry's receiver watch: true while the device behind the receiver answers.
     /// True in the base (no receiver to lose).
     virtual bool IsReceiverLinkAlive() { return true; }
@@ -381,6 +389,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     std::atomic<uint64_t> lightFramesOffered_{0};
     DeviceLighting lighting_;
     std::atomic<bool> statusHold_{false};
+    mutable std::mutex powerLock_;
+    std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     std::atomic<int> hostLighting_{1};
     std::atomic<int> functionKind_{kLightingFunctionKind};
     std::atomic<bool> previewVisible_{true};

@@ -2,52 +2,65 @@
 
 #include <array>
 
+#include "device_link/family_description.h"
+
 namespace rerov {
 
 namespace {
 
-// How long after a device reported a change of its own it is read again, by family row: the
-// pad (and the headset, built like it) wait longest.
-constexpr std::array<int, kDeviceFamilyCount> kResyncDelayMs{50, 50, 500, 500};
+using MakeDevice = std::unique_ptr<CZidiraUSBDevice> (*)(std::shared_ptr<HidBackend> backend);
+
+template <typename Family>
+std::unique_ptr<CZidiraUSBDevice> Make(std::shared_ptr<HidBackend> backend) {
+    return std::make_unique<Family>(std::move(backend));
+}
+
+struct FamilyDeviceRegistration {
+    int familyIndex;
+    MakeDevice make;
+};
+
+// One line a family.
+constexpr FamilyDeviceRegistration kRegistrations[] = {
+    {kFamilyMouse, &Make<CZidiraMouseDevice>},
+    {kFamilyKeyboard, &Make<CZidiraKeyboardDevice>},
+    {kFamilyMousePad, &Make<CZidiraMousePadDevice>},
+    {kFamilyHeadset, &Make<CZidiraRI6533Device>},
+};
+
+MakeDevice MakerOf(int familyIndex) {
+    for (const FamilyDeviceRegistration& registration : kRegistrations) {
+        if (registration.familyIndex == familyIndex) return registration.make;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
+bool HasFamilyDevice(int familyIndex) { return MakerOf(familyIndex) != nullptr; }
+
 DeviceConfig FamilyDeviceConfig(int familyIndex) {
-    if (familyIndex < kFamilyMouse || familyIndex > kFamilyHeadset) return {};
-    const DevicePageLayout& layout = kDevicePageLayouts[static_cast<size_t>(familyIndex)];
-    const DeviceFamilyRow& family = kDeviceFamilyRows[static_cast<size_t>(familyIndex)];
+    const FamilyDescription* family = FamilyDescriptionOf(familyIndex);
+    if (family == nullptr) return {};
+    const DevicePageLayout& layout = family->PageLayout();
     DeviceConfig config;
     config.familyIndex = familyIndex;
-    config.familyName = family.familyName;
+    config.familyName = family->FolderName();
     config.pageLayoutPath = layout.pageLayout;
     config.lightFileName = layout.lightFileName;
     config.keyButtonCount = layout.keyButtonCount;
-    config.lightCount = layout.lightCount;
-    config.hasPowerDisplay = layout.hasPowerDisplay != 0;
-    config.defaultDataIndex = family.defaultDataIndex;
-    config.resyncDelayMs = kResyncDelayMs[static_cast<size_t>(familyIndex)];
+    config.lightCount = family->LightCount();
+    config.hasPowerDisplay = family->HasPowerDisplay();
+    config.defaultDataIndex = family->FamilyRow().defaultDataIndex;
+    config.resyncDelayMs = family->resyncDelayMs;
     return config;
 }
 
 std::unique_ptr<CZidiraUSBDevice> CreateFamilyDevice(int familyIndex, const SupportedDevice& record,
                                                      std::shared_ptr<HidBackend> backend) {
-    std::unique_ptr<CZidiraUSBDevice> device;
-    switch (familyIndex) {
-        case kFamilyMouse:
-            device = std::make_unique<CZidiraMouseDevice>(backend);
-            break;
-        case kFamilyKeyboard:
-            device = std::make_unique<CZidiraKeyboardDevice>(backend);
-            break;
-        case kFamilyMousePad:
-            device = std::make_unique<CZidiraMousePadDevice>(backend);
-            break;
-        case kFamilyHeadset:
-            device = std::make_unique<CZidiraRI6533Device>(backend);
-            break;
-        default:
-            return nullptr;
-    }
+    const MakeDevice make = MakerOf(familyIndex);
+    if (make == nullptr || FamilyDescriptionOf(familyIndex) == nullptr) return nullptr;
+    std::unique_ptr<CZidiraUSBDevice> device = make(std::move(backend));
     device->Configure(FamilyDeviceConfig(familyIndex));
     device->SetDeviceRecord(record);
     return device;

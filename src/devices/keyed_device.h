@@ -199,12 +199,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void CloseSecondary(int kind) override;
     /// True while the input thread of the slot of `kind` runs. Any thread.
     bool IsInputThreadRunning(int kind) const;
-    /// The entry's power timer: reads the battery status (through the receiver link check)
-    /// and shows it on the page.
-    void ReadPowerStatus() override;
-    /// The power status as last read (byte 3: 1 through the receiver, 0 by cable). Any
-    /// thread.
-    std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
     /// The entry's receiver watch: connected through the receiver and the device answers.
     bool IsReceiverLinkAlive() override;
 
@@ -282,8 +276,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     int lastDownloadLink_ = 1;
     JsonFileCache folderFiles_;
     LightNameLists lightNames_;
-    mutable std::mutex powerLock_;
-    std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     // One per secondary slot; made by OpenSecondary, stopped by CloseSecondary.
     std::unique_ptr<InputReportReader> cableReader_;
     std::unique_ptr<InputReportReader> receiverReader_;

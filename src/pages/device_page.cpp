@@ -7,12 +7,9 @@
 #include "controls/notify_bridge.h"
 #include "controls/select_panel.h"
 #include "devices/family_devices.h"
-#include "pages/key_editing.h"
+#include "pages/family_pages.h"
 #include "pages/keyboard_page.h"
-#include "pages/keyboard_settings_routes.h"
 #include "pages/light_editor_routes.h"
-#include "pages/macro_editing.h"
-#include "pages/mouse_page.h"
 #include "pages/profile_bar_routes.h"
 #include "pages/shoot_editing.h"
 
@@ -101,17 +98,9 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     // The editors' notifications are routed here, to this page's device object.
     RouteLightEditor(*this);
     ProfileBarRoutes::Attach(*this);
-    // The key and macro editors sit in places of the keyboard's and the mouse's layouts.
-    if (device_->FamilyIndex() == kFamilyKeyboard && content_ != nullptr) {
-        KeyEditing::Attach(*this);
-        MacroEditing::Attach(*this);
-        WireKeyboardPage(*this);
-        RouteKeyboardSettings(*this);
-    } else if (device_->FamilyIndex() == kFamilyMouse && content_ != nullptr) {
-        KeyEditing::Attach(*this);
-        MacroEditing::Attach(*this);
-        WireMousePage(*this);
-    }
+    // What only the family's page has.
+    const FamilyPage* family = FamilyPageOf(device_->FamilyIndex());
+    if (family != nullptr && family->wire != nullptr && content_ != nullptr) family->wire(*this);
     // Place-driven: only a layout with "shoot_editor_place" (the mouse's) gets the editor.
     if (content_ != nullptr) ShootEditing::Attach(*this);
     // The power control was handed over before the page existed: show its state now.

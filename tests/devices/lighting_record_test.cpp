@@ -10,7 +10,7 @@
 
 #include "devices/keyboard/parameter_block.h"
 #include "devices/mouse/mouse_parameter_block.h"
-#include "devices/mousepad/pad_block.h"
+#include "devices/light_block.h"
 
 namespace rerov {
 namespace {
@@ -61,7 +61,7 @@ struct Family {
 const Family kFamilies[] = {
     {"keyboard", &keyboard::kLightingFormat},
     {"mouse", &mouse::kLightingFormat},
-    {"mouse pad", &mousepad::kLightingFormat},
+    {"mouse pad", &light_block::kLightingFormat},
     {"scattered offsets", &kScattered},
 };
 
@@ -132,10 +132,10 @@ TEST(LightingRecordCodec, EncodeWritesTheRecordAtTheFormatsOffsetsOnly) {
         {"mouse: code 29 is no marker", &mouse::kLightingFormat, 2, 2, kListWith29, 29, 2, true},
         {"mouse: a speed past 4 as 4", &mouse::kLightingFormat, 0, 200, kShiftedCodes, 0x20, 0,
          true},
-        {"pad: the last coded mode", &mousepad::kLightingFormat, 8, 0, kShiftedCodes, 0x28, 4,
+        {"pad: the last coded mode", &light_block::kLightingFormat, 8, 0, kShiftedCodes, 0x28, 4,
          false},
-        {"pad: mode 9 as mode 0", &mousepad::kLightingFormat, 9, 1, kShiftedCodes, 0x20, 3, false},
-        {"pad: mode 255 as mode 0", &mousepad::kLightingFormat, 255, 1, kNoCodes, 0, 3, false},
+        {"pad: mode 9 as mode 0", &light_block::kLightingFormat, 9, 1, kShiftedCodes, 0x20, 3, false},
+        {"pad: mode 255 as mode 0", &light_block::kLightingFormat, 255, 1, kNoCodes, 0, 3, false},
         {"scattered: uncoded from 5", &kScattered, 5, 1, kShiftedCodes, 0x20, 3, true},
         {"scattered: its own marker", &kScattered, 1, 1, kListWith0x41, 0x99, 3, true},
     };
@@ -189,9 +189,9 @@ TEST(LightingRecordCodec, DecodeReadsTheRecordOverTheCurrentSetting) {
          false, false},
         {"mouse: 0xFE is an unlisted code", &mouse::kLightingFormat, 0xFE, 1, kShiftedCodes, 0xFE,
          3, false, false},
-        {"pad: a listed code", &mousepad::kLightingFormat, 0x26, 1, kShiftedCodes, 6, 3, false,
+        {"pad: a listed code", &light_block::kLightingFormat, 0x26, 1, kShiftedCodes, 6, 3, false,
          false},
-        {"pad: a speed byte past 4 reads as 4", &mousepad::kLightingFormat, 0x20, 200,
+        {"pad: a speed byte past 4 reads as 4", &light_block::kLightingFormat, 0x20, 200,
          kShiftedCodes, 0, 0, false, false},
         {"scattered: its marker", &kScattered, 0x99, 2, kShiftedCodes, 6, 2, true, true},
     };
@@ -289,12 +289,12 @@ TEST(LightingRecordFormats, EachFamilysDocumentedDifferences) {
     }
     EXPECT_EQ(keyboard::kLightingFormat.direction, DirectionUse::kWrittenAndRead);
     EXPECT_EQ(mouse::kLightingFormat.direction, DirectionUse::kWrittenOnly);
-    EXPECT_EQ(mousepad::kLightingFormat.direction, DirectionUse::kDevicesOwn);
+    EXPECT_EQ(light_block::kLightingFormat.direction, DirectionUse::kDevicesOwn);
     EXPECT_FALSE(keyboard::kLightingFormat.firstUncodedMode.has_value());
     EXPECT_EQ(mouse::kLightingFormat.firstUncodedMode, 12);
-    EXPECT_EQ(mousepad::kLightingFormat.firstUncodedMode, 9);
+    EXPECT_EQ(light_block::kLightingFormat.firstUncodedMode, 9);
     EXPECT_FALSE(mouse::kLightingFormat.hostDriven.has_value());
-    EXPECT_FALSE(mousepad::kLightingFormat.hostDriven.has_value());
+    EXPECT_FALSE(light_block::kLightingFormat.hostDriven.has_value());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(MousePadSimTest, ArrivalTakesThePadsLightingIntoTheProfile) {
     Arrive();
     // Factory profile 0: mode 0, brightness 4, speed byte 2, direction 0, multicolour,
     // 00 FF 80, then the pad's own bytes.
-    const mousepad::LightRecord record = device_->LightRecord();
+    const light_block::LightRecord record = device_->LightRecord();
     EXPECT_EQ(record.bytes[0], 0);
     EXPECT_EQ(record.Mode(), 0);
     EXPECT_EQ(record.Speed(), 2);
@@ -111,7 +111,7 @@ TEST_F(MousePadSimTest, TheCurrentProfilesBlockIsReadAtItsPlace) {
     EXPECT_EQ(reads[1].DataLength(), 42);
     EXPECT_EQ(reads[1].DataOffset(), 84);
     // Factory profile 2: mode code 6, speed byte 4, colour 20 00 FF, own bytes 5A + 2.
-    const mousepad::LightRecord record = device_->LightRecord();
+    const light_block::LightRecord record = device_->LightRecord();
     EXPECT_EQ(record.bytes[0], 2);
     EXPECT_EQ(record.Mode(), 6);
     EXPECT_EQ(record.Speed(), 0);
@@ -170,7 +170,7 @@ TEST_F(MousePadSimTest, AFailedReadKeepsTheStoredLightingAndRecord) {
         ASSERT_TRUE(device_->CommitLighting(Light(2, 3, 1, 0, 9, 8, 7)).ReachedDevice());
         ASSERT_TRUE(bus_->MousePad().SetParameterByte(mousepad::kModeByte, 4));
         const LightSetting stored = device_->Lighting().Setting();
-        const mousepad::LightRecord record = device_->LightRecord();
+        const light_block::LightRecord record = device_->LightRecord();
         const std::string file = ProfileText();
         if (c.atRead == 0) {
             device_->MainLink().SetConnected(false);
@@ -210,7 +210,7 @@ TEST_F(MousePadSimTest, ARefusedOrBrokenWriteIsReportedAndNothingKept) {
         SetUp();
         Arrive();
         const LightSetting before = device_->Lighting().Setting();
-        const mousepad::LightRecord record = device_->LightRecord();
+        const light_block::LightRecord record = device_->LightRecord();
         const std::string file = ProfileText();
         const std::vector<uint8_t> block = PadBlock();
         bus_->InjectFault(sim::SimPath::MousePad, {c.fault, 1, c.command});

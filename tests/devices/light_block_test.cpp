@@ -1,11 +1,11 @@
-// The pad's block both ways: the mode code and speed translations, what is kept as read,
+// The lighting block (the pad's and the headset's) both ways: the mode code and speed translations, what is kept as read,
 // and the light setting into and out of the light record.
 
-#include "devices/mousepad/pad_block.h"
+#include "devices/light_block.h"
 
 #include <gtest/gtest.h>
 
-namespace rerov::mousepad {
+namespace rerov::light_block {
 namespace {
 
 // A record whose every byte differs, so a byte moved or lost shows.
@@ -135,4 +135,4 @@ TEST(PadBlock, TheLightSettingMovesOnlyItsOwnFields) {
 }
 
 }  // namespace
-}  // namespace rerov::mousepad
+}  // namespace rerov::light_block

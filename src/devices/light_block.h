@@ -1,6 +1,7 @@
 #pragma once
-// The mouse pad's 21-byte lighting block and its light record, both ways. The light record
-// is the block as last read from the pad, with byte 1 holding the page's light mode (not
+// The 21-byte lighting block of the families whose lighting is one block (the mouse pad, and
+// the headset built like it) and its light record, both ways. The light record is the block
+// as last read from the device, with byte 1 holding the page's light mode (not
 // the device's mode code) and byte 3 the speed (not 4 minus it). Pure: no device, no
 // profile file.
 
@@ -12,7 +13,22 @@
 #include "devices/lighting_record.h"
 #include "profiles/profile_records.h"
 
-namespace rerov::mousepad {
+namespace rerov::light_block {
+
+// The block's size, strides and byte offsets are the pad's memory layout, which the headset
+// shares.
+using mousepad::kBlockSize;
+using mousepad::kReadBlockSize;
+using mousepad::kWriteStride;
+using mousepad::kProfileByte;
+using mousepad::kModeByte;
+using mousepad::kBrightnessByte;
+using mousepad::kSpeedByte;
+using mousepad::kDirectionByte;
+using mousepad::kMultiColorByte;
+using mousepad::kRedByte;
+using mousepad::kGreenByte;
+using mousepad::kBlueByte;
 
 using PadBytes = std::array<uint8_t, kBlockSize>;
 
@@ -66,4 +82,4 @@ LightRecord WithLighting(LightRecord record, const LightSetting& light);
 /// direction and other fields kept.
 LightSetting LightingOf(const LightRecord& record, LightSetting current);
 
-}  // namespace rerov::mousepad
+}  // namespace rerov::light_block

@@ -1,6 +1,6 @@
-#include "devices/mousepad/pad_block.h"
+#include "devices/light_block.h"
 
-namespace rerov::mousepad {
+namespace rerov::light_block {
 
 // The record keeps the host's values where the block keeps the device's: the codec
 // translates between the two, and copies the setting into and out of the record as it is.
@@ -27,4 +27,4 @@ LightSetting LightingOf(const LightRecord& record, LightSetting current) {
     return TakeRecordFields(record.bytes, kLightingFormat, current);
 }
 
-}  // namespace rerov::mousepad
+}  // namespace rerov::light_block

@@ -1,0 +1,21 @@
+#pragma once
+// The family commands of rerovctl ("keyboard", "mouse", "mousepad", "headset"): each family
+// registers its command's entry point once (family_commands.cpp), under the name its
+// description gives it.
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_session.h"
+
+namespace rerov::cli {
+
+using FamilyCommand = int (*)(CliSession& session, const std::vector<std::string>& args);
+
+/// The command of the family rerovctl calls `name`; null when no family is called so or the
+/// family registered no command.
+FamilyCommand FamilyCommandNamed(const std::string& name);
+/// The command family row `familyIndex` registered; null when none.
+FamilyCommand FamilyCommandOf(int familyIndex);
+
+}  // namespace rerov::cli

@@ -1,0 +1,141 @@
+// rerovctl mousepad|headset read [--json] | set-lighting ...
+
+#include "cli/light_block_command.h"
+
+#include <iostream>
+
+#include "cli/cli_options.h"
+#include "cli/cli_text.h"
+#include "cli/device_target.h"
+#include "cli/lighting_options.h"
+#include "devices/light_block_device.h"
+
+namespace rerov::cli {
+
+namespace {
+
+// These families have no keys: no key position is a read-out failure.
+inline constexpr CliFamily kMousePadFamily{"mousepad", kFamilyMousePad, kMousePadRows, 0};
+inline constexpr CliFamily kHeadsetFamily{"headset", kFamilyHeadset, kHeadsetRows, 0};
+
+using LightBlockTarget = DeviceTarget<CLightBlockDevice>;
+
+constexpr const char* kUsageHead = "usage: rerovctl [--simulate=LIST] [--trace FILE] ";
+constexpr const char* kUsage =
+    " COMMAND\n"
+    "  read [--json]        the read-out: the device's current profile and its lighting\n"
+    "                       block decoded (the profiles stay as they are)\n";
+constexpr const char* kUsageAfterLighting =
+    "                       change the selected profile's lighting, save it and write\n"
+    "                       the device's block\n";
+
+int Usage(const CliFamily& family, const std::string& message) {
+    const std::string name = family.name;
+    PrintError(name + ": " + message + " (see rerovctl " + name + " --help)");
+    return kExitUsage;
+}
+
+// The device opened and its block read: the object then holds the device's own bytes of the
+// block, which a write gives back unchanged. False with a reason.
+bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget* target,
+                 std::string* error) {
+    if (!OpenTarget(session, family, target, error)) return false;
+    // Mode codes as the window knows them: the block carries a mode's code.
+    target->device->LoadNameLists();
+    const int read = target->device->ReadParameterBlock();
+    if (read != kResultSuccess) {
+        *error = std::string("reading the ") + family.name +
+                 "'s block failed: " + DescribeResult(read);
+        return false;
+    }
+    return true;
+}
+
+Json::Value ReadOutJson(const CLightBlockDevice& device) {
+    const light_block::LightRecord record = device.LightRecord();
+    Json::Value root(Json::objectValue);
+    root["onboardProfile"] = record.bytes[light_block::kProfileByte];
+    root["lightRecord"] = HexBytes(record.bytes.data(), record.bytes.size());
+    Json::Value lighting(Json::objectValue);
+    lighting["mode"] = record.Mode();
+    lighting["brightness"] = record.bytes[light_block::kBrightnessByte];
+    lighting["speed"] = record.Speed();
+    lighting["direction"] = record.bytes[light_block::kDirectionByte];
+    lighting["multicolor"] = record.bytes[light_block::kMultiColorByte];
+    lighting["color"] = ColorText(&record.bytes[light_block::kRedByte]);
+    root["lighting"] = lighting;
+    return root;
+}
+
+int RunRead(CliSession& session, const CliFamily& family, const std::vector<std::string>& args) {
+    bool asJson = false;
+    for (const std::string& arg : args) {
+        if (arg != "--json") return Usage(family, "read: unknown argument " + arg);
+        asJson = true;
+    }
+    LightBlockTarget target;
+    std::string error;
+    if (!OpenAndRead(session, family, &target, &error)) {
+        PrintError(std::string(family.name) + " read: " + error);
+        return kExitFailure;
+    }
+    const Json::Value root = ReadOutJson(*target.device);
+    if (asJson) {
+        PrintJson(root);
+        return kExitOk;
+    }
+    const Json::Value& lighting = root["lighting"];
+    std::cout << "onboard profile: " << root["onboardProfile"].asInt() << '\n'
+              << "light record: " << root["lightRecord"].asString() << '\n'
+              << "lighting: mode " << lighting["mode"].asInt() << " brightness "
+              << lighting["brightness"].asInt() << " speed " << lighting["speed"].asInt()
+              << " direction " << lighting["direction"].asInt() << " multicolor "
+              << lighting["multicolor"].asInt() << " color " << lighting["color"].asString()
+              << '\n';
+    return kExitOk;
+}
+
+int RunSetLighting(CliSession& session, const CliFamily& family,
+                   const std::vector<std::string>& args) {
+    const CommandErrors errors{family.name, "set-lighting"};
+    LightingChange change;
+    const std::string reason = ParseLightingChange(args, &change);
+    if (!reason.empty()) return errors.Refuse(reason);
+    LightBlockTarget target;
+    std::string error;
+    if (!OpenAndRead(session, family, &target, &error)) return errors.Fail(error);
+    CLightBlockDevice& device = *target.device;
+    device.ApplyProfile();
+    // The custom effects follow the device's mode list; the device runs mode 0 for them.
+    const size_t customModes = device.NameLists().customLightNames.size();
+    return CommitLightingChange(
+        errors, device, change, customModes, [&](const CommitOutcome& outcome) {
+            return PrintCommit(family, "set-lighting", outcome, change.asJson);
+        });
+}
+
+int RunLightBlockCommand(CliSession& session, const CliFamily& family,
+                         const std::vector<std::string>& args) {
+    if (args.empty()) return Usage(family, "a command is required");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        std::cout << kUsageHead << family.name << kUsage << kLightingUsage << kUsageAfterLighting;
+        return kExitOk;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "read") return RunRead(session, family, rest);
+    if (command == "set-lighting") return RunSetLighting(session, family, rest);
+    return Usage(family, "unknown command \"" + command + "\"");
+}
+
+}  // namespace
+
+int RunMousePadCommand(CliSession& session, const std::vector<std::string>& args) {
+    return RunLightBlockCommand(session, kMousePadFamily, args);
+}
+
+int RunHeadsetCommand(CliSession& session, const std::vector<std::string>& args) {
+    return RunLightBlockCommand(session, kHeadsetFamily, args);
+}
+
+}  // namespace rerov::cli

@@ -1,0 +1,73 @@
+#include "devices/headset/headset_device.h"
+
+#include "devices/headset/headset_light_stream.h"
+
+namespace rerov {
+
+CZidiraRI6533Device::CZidiraRI6533Device(std::shared_ptr<HidBackend> backend)
+    : CLightBlockDevice({.readsDeviceInfo = false,
+                         .takesDeviceLightingOnArrival = false,
+                         .secondaryKind = 0},
+                        std::move(backend)),
+      sender_([this](const std::vector<uint8_t>& frame) { return SendFrame(frame); },
+              [this](int result) {
+                  CountLightFrame(result == kResultSuccess);
+                  if (result == kResultSuccess) return;
+                  // The frame is offered again; a timer that rested meanwhile starts.
+                  resend_.store(true);
+                  WakeLightFrames();
+              },
+              kPauseAfterLostFrame) {}
+
+CZidiraRI6533Device::~CZidiraRI6533Device() { sender_.Stop(); }
+
+void CZidiraRI6533Device::StreamLightFrame() {
+    CZidiraUSBDevice::StreamLightFrame();
+    streamPending_ = false;
+    if (!MainLink().IsConnected()) return;
+    std::vector<uint8_t> frame = headset_light::PackFrame(
+        headset_light::BuildHeadsetLightFrame(headset_light::PlanesOfColours(LightColours())));
+    if (resend_.exchange(false)) lastHanded_.clear();
+    if (frame == lastHanded_) return;
+    streamPending_ = true;
+    if (!sender_.Submit(frame)) {
+        CountLightFrame(false);
+        return;
+    }
+    lastHanded_ = std::move(frame);
+}
+
+bool CZidiraRI6533Device::WantsLightFrames() const {
+    return MainLink().IsConnected() || PreviewVisible();
+}
+
+void CZidiraRI6533Device::StopAnimation() {
+    CLightBlockDevice::StopAnimation();
+    sender_.Stop();
+}
+
+void CZidiraRI6533Device::OnArrived() {
+    // A headset plugged in again shows none of what it was sent before.
+    lastHanded_.clear();
+    WakeLightFrames();
+}
+
+int CZidiraRI6533Device::SendFrame(const std::vector<uint8_t>& frame) {
+    DeviceLink& link = MainLink();
+    for (size_t at = 0; at + headset_light::kReportSize <= frame.size();
+         at += headset_light::kReportSize) {
+        const int result = link.WriteOutputReport(frame.data() + at, headset_light::kReportSize);
+        if (result != kResultSuccess) return result;
+    }
+    return kResultSuccess;
+}
+
+std::vector<uint32_t> CZidiraRI6533Device::LightColours() const {
+    std::vector<uint32_t> colours(static_cast<size_t>(LightCount()));
+    for (size_t light = 0; light < colours.size(); ++light) {
+        colours[light] = GetLightColor(static_cast<int>(light));
+    }
+    return colours;
+}
+
+}  // namespace rerov

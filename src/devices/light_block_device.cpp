@@ -1,0 +1,210 @@
+#include "devices/light_block_device.h"
+
+// Read-out, profile, the block both ways and the secondary interface of the light-block
+// families.
+
+#include <algorithm>
+
+namespace rerov {
+
+CLightBlockDevice::CLightBlockDevice(LightBlockFamily family, std::shared_ptr<HidBackend> backend)
+    : CZidiraUSBDevice(std::move(backend)),
+      family_(family),
+      runner_(preview::MakeMousePadPreview(
+          [this](const auto& colours) { PublishPreviewColours(colours); },
+          [this] { return MainLink().IsConnected(); },
+          [this] { return MainLink().LightingSync(); })) {}
+
+CLightBlockDevice::~CLightBlockDevice() {
+    // The threads call into this object: they end before anything of it goes.
+    StopAnimation();
+    if (reader_) reader_->Stop();
+}
+
+// --- Read-out and profile ---
+
+void CLightBlockDevice::ReadAll() {
+    DeviceLink& link = MainLink();
+    if (family_.readsDeviceInfo && link.IsConnected() && link.BeginSession() == kResultSuccess) {
+        std::array<uint8_t, kDeviceInfoSize> info{};
+        if (link.ReadDeviceInfo(info.data()) == kResultSuccess) {
+            std::lock_guard<std::mutex> guard(infoLock_);
+            deviceInfo_ = info;
+        }
+        link.EndSession();
+    }
+    ApplyProfile();
+    // The device's own bytes are known only after a read; where the family takes its
+    // lighting, it then wins, as the mouse's does, so the page and the device agree.
+    if (family_.takesDeviceLightingOnArrival && ReadParameterBlock() == kResultSuccess) {
+        CommitDeviceLighting();
+    }
+    ShowSettings();
+    StartAnimation();
+    OnArrived();
+}
+
+std::array<uint8_t, kDeviceInfoSize> CLightBlockDevice::DeviceInfo() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return deviceInfo_;
+}
+
+bool CLightBlockDevice::ApplyProfile() {
+    if (!OpenProfile()) return false;
+    return ApplyLighting();
+}
+
+bool CLightBlockDevice::ApplyLighting() {
+    if (!TakeProfileLighting()) return false;
+    const LightSetting setting = Lighting().Setting();
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = light_block::WithLighting(record_, setting);
+    }
+    // The profile's lighting starts the mode afresh, with its effect and per-light records.
+    runner_.SetEffectSteps(Lighting().EffectSteps());
+    runner_.ApplyLighting(preview::LightingInputOf(setting), Lighting().CustomLights().Settings());
+    return true;
+}
+
+void CLightBlockDevice::LoadNameLists() {
+    DeviceNameLists& lists = NameLists();
+    lists = DeviceNameLists{};
+    lightNames_.Fill(&lists, Config().defaultDataIndex, ProfileFolder(), folderFiles_);
+}
+
+void CLightBlockDevice::ShowSettings() {
+    LoadNameLists();
+    CZidiraUSBDevice::ShowSettings();
+}
+
+void CLightBlockDevice::SetLightSetting(const LightSetting& setting) {
+    CZidiraUSBDevice::SetLightSetting(setting);
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = light_block::WithLighting(record_, setting);
+    }
+    // A new mode index starts the mode afresh, as on the device.
+    runner_.SetLighting(preview::LightingInputOf(setting));
+}
+
+// --- The block ---
+
+DownloadReport CLightBlockDevice::WriteLightingToDevice() {
+    return WriteParameterBlock({.slot = 0, .onboardProfile = 0, .screen = std::nullopt});
+}
+
+DownloadReport CLightBlockDevice::WriteParameterBlock(const ParameterBlockRequest& request) {
+    DeviceLink& link = MainLink();
+    if (!link.IsConnected()) return {0, kResultNoReply};
+    // A slot past the parameter area's addresses cannot be written.
+    if (request.slot < 0 || request.slot > UINT16_MAX / static_cast<int>(light_block::kWriteStride)) {
+        return {0, kResultWriteFailed};
+    }
+    // The mode codes are the page's; a device shown before its lists were loaded gets them now.
+    if (NameLists().modeCodes.empty()) LoadNameLists();
+    const light_block::PadBytes block = light_block::EncodePadBlock(LightRecord(), NameLists().modeCodes);
+    DownloadReport report;
+    Note(&report, link.BeginSession());
+    if (report.link == kResultSuccess) {
+        Note(&report,
+             link.WriteParameters(block.data(), block.size(),
+                                  static_cast<uint16_t>(request.slot * light_block::kWriteStride)));
+        Note(&report, link.EndSession());
+    }
+    return Finished(report, true);
+}
+
+int CLightBlockDevice::ReadParameterBlock() {
+    uint8_t profile = 0;
+    std::array<uint8_t, light_block::kReadBlockSize> read{};
+    // An unread block never replaces the record: the stored lighting stays.
+    const int result =
+        ReadCurrentBlock(&profile, read.data(), read.size(), light_block::kReadBlockSize);
+    if (result != kResultSuccess) return result;
+    light_block::PadBytes block{};
+    std::copy_n(read.begin(), block.size(), block.begin());
+    if (NameLists().modeCodes.empty()) LoadNameLists();
+    const light_block::LightRecord decoded =
+        light_block::DecodePadBlock(block, profile, NameLists().modeCodes);
+    {
+        std::lock_guard<std::mutex> guard(recordLock_);
+        record_ = decoded;
+    }
+    // The synchronisation no longer holds the colours: the preview goes on at once.
+    runner_.Wake();
+    return kResultSuccess;
+}
+
+light_block::LightRecord CLightBlockDevice::LightRecord() const {
+    std::lock_guard<std::mutex> guard(recordLock_);
+    return record_;
+}
+
+CommitOutcome CLightBlockDevice::CommitDeviceLighting() {
+    const LightSetting light = light_block::LightingOf(LightRecord(), Lighting().Setting());
+    SetLightSetting(light);
+    CommitOutcome outcome;
+    outcome.record = CommitRecord::Lighting;
+    outcome.download = {0, kResultNoReply};  // nothing written: the device holds it already
+    outcome.save = SaveRecord([&](CBasicProfiledata& data) { data.WriteLightInfo(light); });
+    ApplyLighting();
+    return outcome;
+}
+
+// --- The secondary interface ---
+
+void CLightBlockDevice::OpenSecondary(const std::string& path, int kind) {
+    if (family_.secondaryKind == 0 || kind != family_.secondaryKind || IsSecondaryOpen(kind)) {
+        return;
+    }
+    if (reader_) reader_->Stop();
+    CZidiraUSBDevice::OpenSecondary(path, kind);
+    if (!IsSecondaryOpen(kind)) return;
+    reader_ = std::make_unique<InputReportReader>(SecondaryLink(), false,
+                                                  [this](uint16_t code) { HandleEventCode(code); });
+    reader_->Start();
+}
+
+void CLightBlockDevice::CloseSecondary(int kind) {
+    if (family_.secondaryKind == 0 || kind != family_.secondaryKind) return;
+    if (reader_) {
+        reader_->Stop();
+        reader_.reset();
+    }
+    CZidiraUSBDevice::CloseSecondary(kind);
+}
+
+bool CLightBlockDevice::IsInputThreadRunning() const { return reader_ && reader_->IsRunning(); }
+
+void CLightBlockDevice::HandleEventCode(uint16_t code) {
+    if (code != kSyncRequestCode) return;
+    RequestResync();
+}
+
+void CLightBlockDevice::OnSyncRequest() {
+    // What the user changed on the device becomes the profile's.
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceLighting();
+    ShowSettings();
+}
+
+// --- Preview ---
+
+void CLightBlockDevice::StartAnimation() { runner_.Start(); }
+
+void CLightBlockDevice::StopAnimation() { runner_.Stop(); }
+
+void CLightBlockDevice::SetPreviewVisible(bool visible) {
+    CZidiraUSBDevice::SetPreviewVisible(visible);
+    runner_.SetVisible(visible);
+}
+
+void CLightBlockDevice::PublishPreviewColours(
+    const std::array<uint32_t, preview::kLightSlots>& colours) {
+    const int lights = std::min(LightCount(), preview::kMousePadLights);
+    for (int light = 0; light < lights; ++light) {
+        SetLightColor(light, colours[static_cast<size_t>(light)]);
+    }
+}
+
+}  // namespace rerov
