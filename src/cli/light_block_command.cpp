@@ -44,8 +44,8 @@ bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget*
     target->device->LoadNameLists();
     const int read = target->device->ReadParameterBlock();
     if (read != kResultSuccess) {
-        *error = std::string("reading the ") + family.name +
-                 "'s block failed: " + DescribeResult(read);
+        *error =
+            std::string("reading the ") + family.name + "'s block failed: " + DescribeResult(read);
         return false;
     }
     return true;

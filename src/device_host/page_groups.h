@@ -1,37 +1,36 @@
 #pragma once
-// The main window keeps its device pages in four lists, one per group of device kinds; the
-// window's page-wide operations each reach only some of the groups.
+// The main window keeps its device pages in one list per family, numbered as the families
+// are (mouse, keyboard, MousePad, HD); the window's page-wide operations each reach the
+// families whose description says so.
 
 #include <cstddef>
 
-#include "device_link/device_kind.h"
+#include "device_link/family_description.h"
 
 namespace rerov::shell {
 
-enum PageGroup : int { kKeyboardPages = 0, kMousePages = 1, kMousePadPages = 2, kHeadsetPages = 3 };
-inline constexpr size_t kPageGroupCount = 4;
+enum PageGroup : int {
+    kMousePages = kFamilyMouse,
+    kKeyboardPages = kFamilyKeyboard,
+    kMousePadPages = kFamilyMousePad,
+    kHeadsetPages = kFamilyHeadset,
+};
+inline constexpr size_t kPageGroupCount = kDeviceFamilyCount;
 
 // Told when the window becomes active or inactive and when the lighting control changes
-// hands: every group but the headsets' (a headset page keeps both flags as created).
-inline constexpr PageGroup kLitPageGroups[] = {kKeyboardPages, kMousePages, kMousePadPages};
+// hands (a headset page keeps both flags as created).
+inline bool FollowsWindowActivation(size_t group) {
+    const FamilyDescription* family = FamilyDescriptionOf(static_cast<int>(group));
+    return family != nullptr && family->followsWindowActivation;
+}
 // The pages with a power display, whose status reads the window holds while it is hidden.
-inline constexpr PageGroup kPowerPageGroups[] = {kKeyboardPages, kMousePages};
+inline bool ShowsPower(size_t group) {
+    const FamilyDescription* family = FamilyDescriptionOf(static_cast<int>(group));
+    return family != nullptr && family->HasPowerDisplay();
+}
 
 // The group of a device kind (a receiver kind belongs to its device's group); -1 for a kind
 // no list takes.
-constexpr int PageGroupOfKind(int kind) {
-    switch (FamilyKindOf(kind)) {
-        case DeviceKind::Keyboard:
-            return kKeyboardPages;
-        case DeviceKind::Mouse:
-            return kMousePages;
-        case DeviceKind::MousePad:
-            return kMousePadPages;
-        case DeviceKind::Headset:
-            return kHeadsetPages;
-        default:
-            return -1;
-    }
-}
+inline int PageGroupOfKind(int kind) { return FamilyIndexForKind(static_cast<uint16_t>(kind)); }
 
 }  // namespace rerov::shell

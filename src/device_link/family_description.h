@@ -25,7 +25,7 @@ struct CommonEffectModes {
 };
 
 struct FamilyDescription {
-    int familyIndex = -1;        // the family table's row
+    int familyIndex = -1;  // the family table's row
     DeviceKind kind = DeviceKind::None;
     const char* commandName;     // rerovctl's and the simulator's name ("keyboard", "headset")
     bool hasKeys;                // key assignments, macros and their editors
@@ -34,7 +34,7 @@ struct FamilyDescription {
     // Told when the window becomes active or inactive and when the lighting control changes
     // hands (a headset page keeps both flags as created).
     bool followsWindowActivation;
-    int resyncDelayMs;           // a change the device reported to its re-read
+    int resyncDelayMs;  // a change the device reported to its re-read
     CommonEffectModes commonEffects;
 
     /// The family's row of the family table (names, default-data index, ids).

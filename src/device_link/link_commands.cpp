@@ -168,7 +168,7 @@ int DeviceLink::WriteOutputReport(const uint8_t* report, size_t length) {
     if (!IsConnected()) return kResultNoReply;
     std::lock_guard<std::mutex> io(ioLock_);
     return wired_.Write(report, length, nullptr, kOutputReportTimeoutMs) ? kResultSuccess
-                                                                       : kResultWriteFailed;
+                                                                         : kResultWriteFailed;
 }
 
 int DeviceLink::WriteMacroData(const uint8_t* data, size_t length) {

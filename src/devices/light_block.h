@@ -18,17 +18,17 @@ namespace rerov::light_block {
 // The block's size, strides and byte offsets are the pad's memory layout, which the headset
 // shares.
 using mousepad::kBlockSize;
-using mousepad::kReadBlockSize;
-using mousepad::kWriteStride;
-using mousepad::kProfileByte;
-using mousepad::kModeByte;
-using mousepad::kBrightnessByte;
-using mousepad::kSpeedByte;
-using mousepad::kDirectionByte;
-using mousepad::kMultiColorByte;
-using mousepad::kRedByte;
-using mousepad::kGreenByte;
 using mousepad::kBlueByte;
+using mousepad::kBrightnessByte;
+using mousepad::kDirectionByte;
+using mousepad::kGreenByte;
+using mousepad::kModeByte;
+using mousepad::kMultiColorByte;
+using mousepad::kProfileByte;
+using mousepad::kReadBlockSize;
+using mousepad::kRedByte;
+using mousepad::kSpeedByte;
+using mousepad::kWriteStride;
 
 using PadBytes = std::array<uint8_t, kBlockSize>;
 

@@ -98,12 +98,14 @@ DownloadReport CLightBlockDevice::WriteParameterBlock(const ParameterBlockReques
     DeviceLink& link = MainLink();
     if (!link.IsConnected()) return {0, kResultNoReply};
     // A slot past the parameter area's addresses cannot be written.
-    if (request.slot < 0 || request.slot > UINT16_MAX / static_cast<int>(light_block::kWriteStride)) {
+    if (request.slot < 0 ||
+        request.slot > UINT16_MAX / static_cast<int>(light_block::kWriteStride)) {
         return {0, kResultWriteFailed};
     }
     // The mode codes are the page's; a device shown before its lists were loaded gets them now.
     if (NameLists().modeCodes.empty()) LoadNameLists();
-    const light_block::PadBytes block = light_block::EncodePadBlock(LightRecord(), NameLists().modeCodes);
+    const light_block::PadBytes block =
+        light_block::EncodePadBlock(LightRecord(), NameLists().modeCodes);
     DownloadReport report;
     Note(&report, link.BeginSession());
     if (report.link == kResultSuccess) {

@@ -614,19 +614,22 @@ void CMainWnd::ReportCommitLater(const CommitOutcome& outcome) {
 }
 
 void CMainWnd::SetWindowActiveFlags(bool active) {
-    for (PageGroup group : kLitPageGroups) {
+    for (size_t group = 0; group < kPageGroupCount; ++group) {
+        if (!FollowsWindowActivation(group)) continue;
         for (CDevicePageUI* page : pageLists_[group]) page->SetWindowActive(active);
     }
 }
 
 void CMainWnd::TellPagesHostLighting(int on) {
-    for (PageGroup group : kLitPageGroups) {
+    for (size_t group = 0; group < kPageGroupCount; ++group) {
+        if (!FollowsWindowActivation(group)) continue;
         for (CDevicePageUI* page : pageLists_[group]) page->Device().SetHostLighting(on);
     }
 }
 
 void CMainWnd::SetStatusHold(bool hold) {
-    for (PageGroup group : kPowerPageGroups) {
+    for (size_t group = 0; group < kPageGroupCount; ++group) {
+        if (!ShowsPower(group)) continue;
         for (CDevicePageUI* page : pageLists_[group]) page->Device().SetStatusHold(hold);
     }
 }

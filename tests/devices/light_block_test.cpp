@@ -1,5 +1,5 @@
-// The lighting block (the pad's and the headset's) both ways: the mode code and speed translations, what is kept as read,
-// and the light setting into and out of the light record.
+// The lighting block (the pad's and the headset's) both ways: the mode code and speed translations,
+// what is kept as read, and the light setting into and out of the light record.
 
 #include "devices/light_block.h"
 

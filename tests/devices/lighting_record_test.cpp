@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "devices/keyboard/parameter_block.h"
-#include "devices/mouse/mouse_parameter_block.h"
 #include "devices/light_block.h"
+#include "devices/mouse/mouse_parameter_block.h"
 
 namespace rerov {
 namespace {
@@ -134,7 +134,8 @@ TEST(LightingRecordCodec, EncodeWritesTheRecordAtTheFormatsOffsetsOnly) {
          true},
         {"pad: the last coded mode", &light_block::kLightingFormat, 8, 0, kShiftedCodes, 0x28, 4,
          false},
-        {"pad: mode 9 as mode 0", &light_block::kLightingFormat, 9, 1, kShiftedCodes, 0x20, 3, false},
+        {"pad: mode 9 as mode 0", &light_block::kLightingFormat, 9, 1, kShiftedCodes, 0x20, 3,
+         false},
         {"pad: mode 255 as mode 0", &light_block::kLightingFormat, 255, 1, kNoCodes, 0, 3, false},
         {"scattered: uncoded from 5", &kScattered, 5, 1, kShiftedCodes, 0x20, 3, true},
         {"scattered: its own marker", &kScattered, 1, 1, kListWith0x41, 0x99, 3, true},
