@@ -13,9 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "sim/keyboard_model.h"
-#include "sim/mouse_model.h"
-#include "sim/mousepad_model.h"
+#include "sim/firmware_model.h"
+#include "sim/sim_models.h"
 #include "sim/simulated_bus.h"
 #include "sim/virtual_nodes.h"
 
@@ -87,13 +86,32 @@ struct State {
     unsigned threadDeliveries = 0;  // pending reports the delivery thread handed out
     unsigned timingViolations = 0;  // EndSession reports that came too soon
 
-    KeyboardModel keyboard;
-    MouseModel mouse;
-    MousePadModel mousePad;
+    // One model per registered device (sim_models.h), in SimDevice order.
+    std::array<std::unique_ptr<FirmwareModel>, kSimDeviceCount> models;
 };
 
-// The firmware model behind a path, null for a device the simulator does not model.
-FirmwareModel* ModelOf(State& state, SimPath path);
+// The firmware model behind a path.
+FirmwareModel& ModelOf(State& state, SimPath path);
+
+// Whether a report written to the node is a command report (the rest are the keyboard's LED
+// byte and the headset's light reports).
+bool IsCommandReport(const State& state, SimPath path, size_t node, const uint8_t* data,
+                     size_t length);
+
+// What the device side makes of an output report that is not a command report, once the
+// faults armed for its path have counted it.
+struct OutputArrival {
+    bool fails = false;      // a write-fails fault: the host's write fails
+    bool unplugged = false;  // a disconnect-during fault unplugged the path: not taken
+    // A late-reply fault: the device takes the report this much later (the write waits).
+    std::chrono::microseconds hold{0};
+};
+
+// Counts an output report that is not a command report against the path's faults, with the
+// model's OutputReportCommand as its command; a report without one meets no fault. Caller
+// holds State::mutex; the caller then has the model take the report (TakeOutputReport).
+OutputArrival ReceiveOutputReportLocked(State& state, SimPath path, const uint8_t* data,
+                                        size_t length);
 
 // Queues a report on every open connection of the node if the path is still plugged in
 // the given generation; returns whether it was delivered. Caller holds State::mutex.
@@ -110,8 +128,8 @@ void UnplugLocked(State& state, SimPath path);
 void SendToHost(State& state, SimPath path, uint64_t generation, size_t node,
                 std::vector<uint8_t> report, bool traced, std::chrono::microseconds delay);
 
-// The device side of one host write that has passed its latency: faults, trace, the
-// firmware's answer. Returns what Write returns. Caller holds no lock.
+// The device side of one command report the host wrote, once it has passed its latency:
+// faults, trace, the firmware's answer. Returns what Write returns. Caller holds no lock.
 // `writeStarted` is when the host began the write: with a latency set, the reply is due
 // two latencies after it, so the time the write itself overran is not paid twice.
 int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t node,

@@ -40,16 +40,12 @@ struct MemoryAreaName {
     const char* description;
 };
 
-// The areas modelled for a path, in the order a listing shows them; empty for a path whose
-// firmware the simulator does not model (it answers without keeping anything).
+// The areas modelled for a path, in the order a listing shows them.
 std::vector<MemoryAreaName> MemoryAreasOf(SimPath path);
 
 // Every area of the device on `path` as its firmware holds it now (each model copied under
-// its own lock, so never halfway through one report), plugged in or not; empty for a path
-// whose firmware is not modelled. A receiver path adds its link state ("link").
+// its own lock, so never halfway through one report), plugged in or not. A receiver path
+// adds its link state ("link").
 std::vector<MemoryArea> ReadDeviceMemory(SimulatedBus& bus, SimPath path);
-
-// The paths whose memory is modelled, as --simulate names ("keyboard, keyboard-receiver").
-std::string PathsWithMemory();
 
 }  // namespace rerov::sim

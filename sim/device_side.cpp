@@ -26,11 +26,19 @@ struct FaultEffects {
     std::chrono::microseconds extraDelay{0};
 };
 
+// Whether a fault acts on the reply rather than on the report itself.
+bool ShapesReply(SimFault::Kind kind) {
+    return kind == SimFault::Kind::NoReply || kind == SimFault::Kind::WrongCommand ||
+           kind == SimFault::Kind::StatusFF || kind == SimFault::Kind::StatusFE;
+}
+
 // Counts the report against every armed fault of the path; faults that reach their
-// report fire once and are disarmed.
-FaultEffects TakeFaultsLocked(PathState& path, uint8_t command) {
+// report fire once and are disarmed. A report without a reply (a light report) passes the
+// faults that shape a reply without counting for them: they wait for a command report.
+FaultEffects TakeFaultsLocked(PathState& path, uint8_t command, bool hasReply = true) {
     FaultEffects effects;
     auto fires = [&](ArmedFault& armed) {
+        if (!hasReply && ShapesReply(armed.fault.kind)) return false;
         if (armed.fault.command >= 0 && armed.fault.command != command) return false;
         return ++armed.matched >= std::max(1, armed.fault.atReport);
     };
@@ -78,25 +86,35 @@ Frame ReceiverOutOfReachReply(const Frame& request) {
     return reply;
 }
 
-// Devices whose firmware is not modelled yet answer every command with an echo of the
-// request and status 0 (0xFF for a bad checksum), so a host can still talk to them.
-Frame EchoReply(const Frame& request) {
-    if (!ChecksumMatches(request)) return StatusReply(request, kStatusError);
-    Frame reply = request;
-    reply[kReportStatusOffset] = kStatusOk;
-    SealReply(&reply);
-    return reply;
-}
-
 Frame Answer(State& state, SimPath path, const Frame& request, bool inReach) {
-    FirmwareModel* model = ModelOf(state, path);
-    if (model == nullptr) return EchoReply(request);
-    if (!IsReceiverPath(path)) return model->Handle(request, ModelLink::Cable);
+    FirmwareModel& model = ModelOf(state, path);
+    if (!IsReceiverPath(path)) return model.Handle(request, ModelLink::Cable);
     if (!inReach) return ReceiverOutOfReachReply(request);
-    return model->Handle(request, ModelLink::Receiver);
+    return model.Handle(request, ModelLink::Receiver);
 }
 
 }  // namespace
+
+bool IsCommandReport(const State& state, SimPath path, size_t node, const uint8_t* data,
+                     size_t length) {
+    return state.paths[static_cast<size_t>(path)].nodes[node].description.carriesCommands &&
+           data[0] == kCommandReportId && length == kCommandReportSize;
+}
+
+OutputArrival ReceiveOutputReportLocked(State& state, SimPath path, const uint8_t* data,
+                                        size_t length) {
+    OutputArrival arrival;
+    const std::optional<uint8_t> command = ModelOf(state, path).OutputReportCommand(data, length);
+    if (!command) return arrival;
+    const FaultEffects faults = TakeFaultsLocked(state.Path(path), *command, false);
+    arrival.fails = faults.writeFails;
+    arrival.hold = faults.extraDelay;
+    if (faults.disconnect && !faults.writeFails) {
+        UnplugLocked(state, path);
+        arrival.unplugged = true;
+    }
+    return arrival;
+}
 
 void Trace(const std::shared_ptr<const TraceSink>& sink, TraceDirection direction,
            const uint8_t* report, size_t length) {
@@ -140,8 +158,7 @@ void UnplugLocked(State& state, SimPath path) {
     if (!pathState.plugged) return;
     pathState.plugged = false;
     // Without its cable the device runs on its battery.
-    FirmwareModel* model = ModelOf(state, path);
-    if (model && !IsReceiverPath(path)) model->SetCableAttached(false);
+    if (!IsReceiverPath(path)) ModelOf(state, path).SetCableAttached(false);
     ++pathState.generation;
     for (NodeState& node : pathState.nodes) {
         for (SimConnection* connection : node.connections) connection->WakeLocked();
@@ -193,10 +210,6 @@ int ReceiveHostReport(State& state, SimPath path, uint64_t generation, size_t no
     PathState& pathState = state.Path(path);
     if (state.shutDown || !pathState.plugged || pathState.generation != generation) return -1;
     const int written = static_cast<int>(length);
-    const bool isCommand = pathState.nodes[node].description.carriesCommands &&
-                           data[0] == kCommandReportId && length == kCommandReportSize;
-    // Keyboard LED reports and headset light reports are taken without an answer.
-    if (!isCommand) return written;
 
     Frame request;
     std::copy(data, data + kCommandReportSize, request.begin());

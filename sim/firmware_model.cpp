@@ -73,6 +73,12 @@ Frame FirmwareModel::Handle(const Frame& request, ModelLink link) {
     }
 }
 
+std::optional<uint8_t> FirmwareModel::OutputReportCommand(const uint8_t*, size_t) const {
+    return std::nullopt;
+}
+
+bool FirmwareModel::TakeOutputReport(const uint8_t*, size_t) { return true; }
+
 Frame FirmwareModel::WriteParametersLocked(const Frame& request) {
     const RequestFields fields = ReadRequest(request);
     // Byte 0 of the area selects the active profile; a number the device does not have

@@ -1,5 +1,5 @@
 #pragma once
-// What the firmware of every modelled device (the keyboard, the mouse) keeps and answers
+// What the firmware of every modelled device keeps and answers
 // alike: the information block, the factory key table and the key table, the parameter
 // area of its onboard profiles, the macro memory, the session, the power status with its
 // battery, and the checks made before a command is looked at. A device model derives from
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "sim/battery_model.h"
@@ -49,6 +50,7 @@ class FirmwareModel {
     static constexpr uint8_t kCharging = BatteryModel::kCharging;
     static constexpr uint8_t kOnBattery = BatteryModel::kOnBattery;
 
+    virtual ~FirmwareModel() = default;
     FirmwareModel(const FirmwareModel&) = delete;
     FirmwareModel& operator=(const FirmwareModel&) = delete;
 
@@ -56,6 +58,13 @@ class FirmwareModel {
     // unknown command give status 0xFF; a length or offset outside the addressed memory, or a
     // payload longer than the link carries (FitsLink), gives status 0xFE and changes nothing.
     Frame Handle(const Frame& request, ModelLink link);
+
+    // An output report other than a command report (the keyboard's LED byte, the headset's
+    // light reports). The byte that armed faults match as its command; none for a report the
+    // device takes without looking at it, which faults leave alone (the default).
+    virtual std::optional<uint8_t> OutputReportCommand(const uint8_t* report, size_t length) const;
+    // Takes such a report; false refuses it (the host's write fails). The default takes all.
+    virtual bool TakeOutputReport(const uint8_t* report, size_t length);
 
     // Copies of the memory, for tests that assert on what the host wrote.
     std::array<uint8_t, kInfoBlockSize> InfoBlock() const;
@@ -96,7 +105,6 @@ class FirmwareModel {
 
   protected:
     explicit FirmwareModel(const ProfileAreaShape& shape);
-    ~FirmwareModel() = default;
 
     // The device's own commands; anything else than what this class answers. Called with
     // the lock held; answers 0xFF for a command the device does not know.

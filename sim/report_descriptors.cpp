@@ -111,14 +111,20 @@ void ConsumerEvents(DescriptorWriter& w) {
     w.End();
 }
 
-void VendorCommands(DescriptorWriter& w) {
-    w.U(kUsagePage, kCommandUsagePage).U(kUsage, kCommandUsage).U(kCollection, kApplication);
+// The command report's fields, 63 bytes in and out, in whatever collection carries them
+// (the usage page is the caller's).
+void CommandReportFields(DescriptorWriter& w) {
     w.U(kReportId, kVendorReportId);
     w.S(kLogicalMin, 0).S(kLogicalMax, 0xFF).U(kReportSize, 8);
     w.U(kReportCount, kVendorReportDataBytes).U(kUsage, 0x01);
     w.U(kInput, kData | kVariable | kAbsolute);
     w.U(kReportCount, kVendorReportDataBytes).U(kUsage, 0x02);
     w.U(kOutput, kData | kVariable | kAbsolute);
+}
+
+void VendorCommands(DescriptorWriter& w) {
+    w.U(kUsagePage, kCommandUsagePage).U(kUsage, kCommandUsage).U(kCollection, kApplication);
+    CommandReportFields(w);
     w.End();
 }
 
@@ -166,11 +172,15 @@ std::vector<OutputReport> CommandInterfaceOutputs(SecondCollection second) {
 std::vector<uint8_t> HeadsetDescriptor() {
     DescriptorWriter w;
     w.U(kUsagePage, 0x0C).U(kUsage, 0x01).U(kCollection, kApplication);
-    w.U(kReportId, 1);
+    w.U(kReportId, kHeadsetKeysReportId);
     w.S(kLogicalMin, 0).S(kLogicalMax, 1).U(kReportSize, 1).U(kReportCount, 3);
     w.U(kUsage, 0xE9).U(kUsage, 0xEA).U(kUsage, 0xE2);  // volume up, down, mute
     w.U(kInput, kData | kVariable | kAbsolute);
     w.U(kReportCount, 5).U(kInput, kConstant);
+    // Inside the consumer collection: the host's table matches the headset's command
+    // interface by that collection's usage.
+    w.U(kUsagePage, kCommandUsagePage);
+    CommandReportFields(w);
     w.U(kReportId, kHeadsetLightReportId);
     w.U(kUsagePage, 0xFF00).U(kUsage, 0x01);
     w.S(kLogicalMin, 0).S(kLogicalMax, 0xFF).U(kReportSize, 8);
@@ -181,7 +191,8 @@ std::vector<uint8_t> HeadsetDescriptor() {
 }
 
 std::vector<OutputReport> HeadsetOutputs() {
-    return {{kHeadsetLightReportId, 1 + kHeadsetLightReportDataBytes}};
+    return {{kVendorReportId, 1 + kVendorReportDataBytes},
+            {kHeadsetLightReportId, 1 + kHeadsetLightReportDataBytes}};
 }
 
 }  // namespace rerov::sim

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "device_link/headset_light_report.h"
 #include "device_link/protocol.h"
 
 namespace rerov::sim {
@@ -17,9 +18,10 @@ inline constexpr uint8_t kEventReportId = 3;  // consumer control: the device's 
 // The vendor collection (kCommandUsagePage, kCommandUsage) carries the command reports.
 inline constexpr uint8_t kVendorReportId = kCommandReportId;
 inline constexpr size_t kVendorReportDataBytes = kCommandReportSize - 1;
-// The headset's light reports (single collection, consumer control).
-inline constexpr uint8_t kHeadsetLightReportId = 0xFF;
-inline constexpr size_t kHeadsetLightReportDataBytes = 16;
+// The headset's media keys and light reports (single collection, consumer control).
+inline constexpr uint8_t kHeadsetKeysReportId = 1;
+inline constexpr uint8_t kHeadsetLightReportId = headset_light::kReportId;
+inline constexpr size_t kHeadsetLightReportDataBytes = headset_light::kReportSize - 1;
 
 // What the second collection of interface 1 is.
 enum class SecondCollection { Keyboard, Mouse };
@@ -40,8 +42,9 @@ std::vector<OutputReport> BootKeyboardOutputs();
 std::vector<uint8_t> CommandInterfaceDescriptor(SecondCollection second);
 std::vector<OutputReport> CommandInterfaceOutputs(SecondCollection second);
 
-// The headset's interface 3: one consumer-control collection with its media keys (id 1)
-// and the 16-byte light output report (id 0xFF).
+// The headset's interface 3: one consumer-control collection with its media keys (id 1),
+// the command report (id 4, 63 bytes each way, as on interface 1 of the others) and the
+// 16-byte light output report (id 0xFF).
 std::vector<uint8_t> HeadsetDescriptor();
 std::vector<OutputReport> HeadsetOutputs();
 

@@ -37,21 +37,42 @@ bool SimConnection::AcceptsOutputLocked(const uint8_t* data, size_t length) cons
     });
 }
 
+int SimConnection::HoldWriteLocked(std::unique_lock<std::mutex>& lock,
+                                   std::chrono::microseconds hold, int timeoutMs) {
+    if (hold.count() <= 0) return 1;
+    const auto now = Clock::now();
+    const bool timesOut = timeoutMs >= 0 && std::chrono::milliseconds(timeoutMs) < hold;
+    const auto until = timesOut ? now + std::chrono::milliseconds(timeoutMs) : now + hold;
+    if (wake_.wait_until(lock, until, [&] { return !AliveLocked(); })) return -1;
+    return timesOut ? 0 : 1;
+}
+
 int SimConnection::Write(const uint8_t* data, size_t length, int timeoutMs) {
     std::unique_lock lock(state_->mutex);
     if (!AliveLocked() || !mode_.write || data == nullptr || length == 0) return -1;
     // A report the interface does not declare is stalled by the device.
     if (!AcceptsOutputLocked(data, length)) return -1;
-    const auto latency = state_->latency;
     const auto now = Clock::now();
-    if (latency.count() > 0) {
-        const bool timesOut = timeoutMs >= 0 && std::chrono::milliseconds(timeoutMs) < latency;
-        const auto until = timesOut ? now + std::chrono::milliseconds(timeoutMs) : now + latency;
-        if (wake_.wait_until(lock, until, [&] { return !AliveLocked(); })) return -1;
-        if (timesOut) return 0;  // the transfer was cancelled before it left the host
+    // On time-out the transfer was cancelled before it left the host.
+    if (const int held = HoldWriteLocked(lock, state_->latency, timeoutMs); held <= 0) return held;
+    if (!IsCommandReport(*state_, path_, node_, data, length)) {
+        return WriteOutputLocked(lock, data, length, timeoutMs);
     }
     lock.unlock();
     return ReceiveHostReport(*state_, path_, generation_, node_, data, length, now);
+}
+
+int SimConnection::WriteOutputLocked(std::unique_lock<std::mutex>& lock, const uint8_t* data,
+                                     size_t length, int timeoutMs) {
+    const OutputArrival arrival = ReceiveOutputReportLocked(*state_, path_, data, length);
+    if (arrival.fails) return -1;
+    const int written = static_cast<int>(length);
+    if (arrival.unplugged) return written;
+    // A device that does not take the report yet stalls the write like a busy endpoint.
+    if (const int held = HoldWriteLocked(lock, arrival.hold, timeoutMs); held <= 0) return held;
+    FirmwareModel& model = ModelOf(*state_, path_);
+    lock.unlock();
+    return model.TakeOutputReport(data, length) ? written : -1;
 }
 
 namespace {

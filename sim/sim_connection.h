@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "sim/bus_state.h"
@@ -39,6 +40,13 @@ class SimConnection : public HidConnection {
   private:
     bool AliveLocked() const;
     bool AcceptsOutputLocked(const uint8_t* data, size_t length) const;
+    // Holds a write for `hold` (nothing when 0) as a device that has not taken it yet: 1 when
+    // it may go on, 0 when the write's time-out came first, -1 when the connection died.
+    int HoldWriteLocked(std::unique_lock<std::mutex>& lock, std::chrono::microseconds hold,
+                        int timeoutMs);
+    // An output report that is not a command report: faults, then the model takes it.
+    int WriteOutputLocked(std::unique_lock<std::mutex>& lock, const uint8_t* data, size_t length,
+                          int timeoutMs);
 
     const std::shared_ptr<State> state_;
     const SimPath path_;

@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "device_link/device_event_codes.h"
+#include "sim/headset_model.h"
+#include "sim/keyboard_model.h"
+#include "sim/mouse_model.h"
+#include "sim/mousepad_model.h"
 #include "sim/sim_connection.h"
 
 namespace rerov::sim {
@@ -82,20 +86,13 @@ State::State(const DeviceIds& deviceIds) : ids(deviceIds) {
             Path(path).nodes.push_back(NodeState{std::move(description), {}});
         }
     }
+    for (const SimModelRegistration& registration : SimModels()) {
+        models[static_cast<size_t>(registration.device)] = registration.makeModel();
+    }
 }
 
-FirmwareModel* ModelOf(State& state, SimPath path) {
-    SimDevice device{};
-    if (!DeviceOfPath(path, &device)) return nullptr;
-    switch (device) {
-        case SimDevice::Keyboard:
-            return &state.keyboard;
-        case SimDevice::Mouse:
-            return &state.mouse;
-        case SimDevice::MousePad:
-            break;
-    }
-    return &state.mousePad;
+FirmwareModel& ModelOf(State& state, SimPath path) {
+    return *state.models[static_cast<size_t>(DeviceOfPath(path))];
 }
 
 }  // namespace detail
@@ -110,19 +107,6 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 constexpr size_t kEventReportLength = 3;
-constexpr uint8_t kEventFieldLimit = 16;  // m and n are one nibble each
-// Where a device keeps the field of a profile change in the profile's parameter block, and
-// how many values it takes: the keyboard's device field, the mouse's active stage.
-struct ProfileFieldRow {
-    SimDevice device;
-    size_t byte;
-    uint8_t limit;
-};
-constexpr ProfileFieldRow kProfileFields[] = {
-    {SimDevice::Keyboard, 17, kEventFieldLimit},
-    {SimDevice::Mouse, mouse::kActiveStageByte, static_cast<uint8_t>(mouse::kStageCount)},
-    {SimDevice::MousePad, 0, 0},  // the pad's profile reports carry no field
-};
 
 }  // namespace
 
@@ -199,8 +183,7 @@ void SimulatedBus::Plug(SimPath path) {
         if (!shared.shutDown) {
             shared.Path(path).plugged = true;
             // The cable powers the device and charges its battery.
-            FirmwareModel* model = detail::ModelOf(shared, path);
-            if (model && !IsReceiverPath(path)) model->SetCableAttached(true);
+            if (!IsReceiverPath(path)) detail::ModelOf(shared, path).SetCableAttached(true);
         }
     }
     state_->hotplug->Bump();
@@ -288,33 +271,26 @@ bool SimulatedBus::PressKey(uint8_t position, bool pressed) {
     return SendKeyboardEvent(event_code::KeyCode(pressed, position));
 }
 
-FirmwareModel& SimulatedBus::ModelOfDevice(SimDevice device) {
-    return *detail::ModelOf(*state_->shared, CablePathOf(device));
+FirmwareModel& SimulatedBus::Model(SimDevice device) {
+    return *state_->shared->models[static_cast<size_t>(device)];
 }
 
 bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile) {
-    if (!ModelOfDevice(device).SetCurrentProfile(profile)) return false;
+    if (!Model(device).SetCurrentProfile(profile)) return false;
+    // Without an event collection the change stays on the device, which must be there.
+    if (!RegistrationOf(device).hasEvents) return IsPlugged(CablePathOf(device));
     return SendDeviceEvent(device, event_code::ProfileCode(profile));
 }
 
-namespace {
-
-const ProfileFieldRow& ProfileFieldOf(SimDevice device) {
-    for (const ProfileFieldRow& row : kProfileFields) {
-        if (row.device == device) return row;
-    }
-    return kProfileFields[0];  // unreachable: every device has a row
+uint8_t SimulatedBus::ProfileFieldLimit(SimDevice device) {
+    return RegistrationOf(device).profileField.limit;
 }
 
-}  // namespace
-
-uint8_t SimulatedBus::ProfileFieldLimit(SimDevice device) { return ProfileFieldOf(device).limit; }
-
 bool SimulatedBus::SelectProfileOnDevice(SimDevice device, uint8_t profile, uint8_t field) {
-    const ProfileFieldRow* row = &ProfileFieldOf(device);
-    FirmwareModel& model = ModelOfDevice(device);
-    if (field >= row->limit || profile >= model.ProfileCount()) return false;
-    if (!model.SetParameterByte(model.BlockOffset(profile) + row->byte, field)) return false;
+    const ProfileFieldRule& rule = RegistrationOf(device).profileField;
+    FirmwareModel& model = Model(device);
+    if (field >= rule.limit || profile >= model.ProfileCount()) return false;
+    if (!model.SetParameterByte(model.BlockOffset(profile) + rule.byte, field)) return false;
     if (!model.SetCurrentProfile(profile)) return false;
     return SendDeviceEvent(device, event_code::ProfileFieldCode(profile, field));
 }
@@ -358,11 +334,19 @@ unsigned SimulatedBus::DeliveryThreadHandOuts() const {
     return shared.threadDeliveries;
 }
 
-KeyboardModel& SimulatedBus::Keyboard() { return state_->shared->keyboard; }
+KeyboardModel& SimulatedBus::Keyboard() {
+    return static_cast<KeyboardModel&>(Model(SimDevice::Keyboard));
+}
 
-MouseModel& SimulatedBus::Mouse() { return state_->shared->mouse; }
+MouseModel& SimulatedBus::Mouse() { return static_cast<MouseModel&>(Model(SimDevice::Mouse)); }
 
-MousePadModel& SimulatedBus::MousePad() { return state_->shared->mousePad; }
+MousePadModel& SimulatedBus::MousePad() {
+    return static_cast<MousePadModel&>(Model(SimDevice::MousePad));
+}
+
+HeadsetModel& SimulatedBus::Headset() {
+    return static_cast<HeadsetModel&>(Model(SimDevice::Headset));
+}
 
 void SimulatedBus::SetTraceSink(
     std::function<void(TraceDirection, const uint8_t* report, size_t length)> sink) {

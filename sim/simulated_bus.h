@@ -28,8 +28,9 @@ enum class SimPath {
 };
 
 // A device whose firmware the simulator models, reached by its cable path or its receiver
-// path (one model behind both); the mouse pad has a cable only.
-enum class SimDevice { Keyboard, Mouse, MousePad };
+// path (one model behind both); the mouse pad and the headset have a cable only. Each is
+// registered in sim_models.h.
+enum class SimDevice { Keyboard, Mouse, MousePad, Headset };
 
 // A fault armed for one path; it fires at the n-th command report (1-based, counted from
 // the moment it is armed) whose command byte matches `command` (-1 = any command).
@@ -53,16 +54,16 @@ enum class TraceDirection { HostToDevice, DeviceToHost };
 
 class KeyboardModel;  // device memory and behaviour of the keyboard (keyboard_model.h)
 class MouseModel;     // ... and of the mouse (mouse_model.h)
-class MousePadModel;  // ... and of the mouse pad (mousepad_model.h)
-class FirmwareModel;  // what both have in common (firmware_model.h)
+class MousePadModel;  // ... of the mouse pad (mousepad_model.h)
+class HeadsetModel;   // ... and of the headset (headset_model.h)
+class FirmwareModel;  // what they have in common (firmware_model.h)
 
 // Nodes: the keyboard, mouse and mouse pad paths have interface 0 (a boot keyboard) and
 // interface 1 (system control, keyboard or mouse, the event collection and the vendor
-// command collection); the headset has interface 3 (consumer control with its 17-byte
-// light report). Command reports go to the keyboard model on the keyboard paths, to the
-// mouse model on the mouse paths and to the mouse pad model on its path; the headset, whose
-// firmware is not modelled yet, echoes each command report with status 0 (0xFF for a bad
-// checksum). Replies reach every open connection of the node.
+// command collection); the headset has interface 3 (one consumer-control collection with
+// its media keys, the command report and its 17-byte light report). Command reports go to
+// the model registered for the path's device (sim_models.h), and so do the headset's light
+// reports. Replies reach every open connection of the node.
 class SimulatedBus : public HidBackend {
   public:
     SimulatedBus();
@@ -115,8 +116,9 @@ class SimulatedBus : public HidBackend {
     bool SendKeyboardEvent(uint16_t code) { return SendDeviceEvent(SimDevice::Keyboard, code); }
     // A key at device position `position` pressed (event 0x500 + p) or released (0x600 + p).
     bool PressKey(uint8_t position, bool pressed);
-    // The profile button of a device: selects onboard profile n and reports 0x1000 + n.
-    // False for a profile the device does not have (nothing changes then).
+    // The profile button of a device: selects onboard profile n and reports 0x1000 + n (a
+    // device without an event collection, the headset, reports nothing). False for a profile
+    // the device does not have (nothing changes then) or when no path carries the report.
     bool SelectProfileOnDevice(SimDevice device, uint8_t profile);
     // The same with a field m kept in profile n's parameter block, reported as
     // 0x1100 + 16 m + n: the keyboard's device field (below 16, byte 17), the mouse's active
@@ -133,7 +135,7 @@ class SimulatedBus : public HidBackend {
     // changed). False when no path carries the device's events.
     bool ReportChangedOnDevice(SimDevice device = SimDevice::Keyboard);
     // How many values the field of a device's profile change takes (16 for the keyboard,
-    // the mouse's 5 stages).
+    // the mouse's 5 stages, 0 for a device whose reports carry none).
     static uint8_t ProfileFieldLimit(SimDevice device);
 
     // The protocol's timing as the firmware checks it: an EndSession that arrives less than
@@ -159,6 +161,9 @@ class SimulatedBus : public HidBackend {
     KeyboardModel& Keyboard();
     MouseModel& Mouse();
     MousePadModel& MousePad();
+    HeadsetModel& Headset();
+    // The model of any registered device.
+    FirmwareModel& Model(SimDevice device);
 
     // Every command report in both directions, in order. The sink is called on the
     // thread that moved the report, a reply while the bus is locked (so it is traced before
@@ -168,8 +173,6 @@ class SimulatedBus : public HidBackend {
         std::function<void(TraceDirection, const uint8_t* report, size_t length)> sink);
 
   private:
-    FirmwareModel& ModelOfDevice(SimDevice device);
-
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "device_link/supported_devices.h"
+#include "sim/sim_models.h"
 
 namespace rerov::sim {
 
@@ -72,37 +73,24 @@ NodeSpec MakeNode(const PathRow& row, const DeviceIds& ids, uint8_t interfaceNum
 
 const char* SimPathName(SimPath path) { return RowOf(path).name; }
 
-SimPath CablePathOf(SimDevice device) {
-    switch (device) {
-        case SimDevice::Keyboard:
-            return SimPath::KeyboardCable;
-        case SimDevice::Mouse:
-            return SimPath::MouseCable;
-        case SimDevice::MousePad:
-            break;
-    }
-    return SimPath::MousePad;
-}
+SimPath CablePathOf(SimDevice device) { return RegistrationOf(device).cablePath; }
 
-bool HasReceiver(SimDevice device) { return device != SimDevice::MousePad; }
+bool HasReceiver(SimDevice device) { return RegistrationOf(device).hasReceiver; }
 
-SimPath ReceiverPathOf(SimDevice device) {
-    return device == SimDevice::Keyboard ? SimPath::KeyboardReceiver : SimPath::MouseReceiver;
-}
+SimPath ReceiverPathOf(SimDevice device) { return RegistrationOf(device).receiverPath; }
 
 bool IsReceiverPath(SimPath path) {
-    return path == SimPath::KeyboardReceiver || path == SimPath::MouseReceiver;
+    const SimModelRegistration& model = RegistrationOf(DeviceOfPath(path));
+    return model.hasReceiver && model.receiverPath == path;
 }
 
-bool DeviceOfPath(SimPath path, SimDevice* device) {
-    for (SimDevice candidate : {SimDevice::Keyboard, SimDevice::Mouse, SimDevice::MousePad}) {
-        if (path == CablePathOf(candidate) ||
-            (HasReceiver(candidate) && path == ReceiverPathOf(candidate))) {
-            *device = candidate;
-            return true;
+SimDevice DeviceOfPath(SimPath path) {
+    for (const SimModelRegistration& model : SimModels()) {
+        if (path == model.cablePath || (model.hasReceiver && path == model.receiverPath)) {
+            return model.device;
         }
     }
-    return false;
+    return SimDevice::Keyboard;  // unreachable: every path is registered (sim_models_test)
 }
 
 std::vector<NodeSpec> NodesOfPath(SimPath path, const DeviceIds& ids) {
@@ -111,6 +99,7 @@ std::vector<NodeSpec> NodesOfPath(SimPath path, const DeviceIds& ids) {
     if (row.nodes == NodeSet::Headset) {
         NodeSpec headset =
             MakeNode(row, ids, kHeadsetInterface, 1, HeadsetDescriptor(), HeadsetOutputs());
+        headset.carriesCommands = true;
         nodes.push_back(std::move(headset));
         return nodes;
     }

@@ -21,14 +21,15 @@ inline constexpr std::array<SimPath, kSimPathCount> kAllSimPaths = {
 // The name of a path as --simulate=LIST spells it ("keyboard", "keyboard-receiver", ...).
 const char* SimPathName(SimPath path);
 
-// The paths that reach a device: its cable and, when HasReceiver, its receiver.
+// The paths that reach a device, as its registration (sim_models.h) names them: its cable
+// and, when HasReceiver, its receiver.
 SimPath CablePathOf(SimDevice device);
 bool HasReceiver(SimDevice device);
 SimPath ReceiverPathOf(SimDevice device);  // only for a device with a receiver
 // True for the path of a receiver (keyboard-receiver, mouse-receiver).
 bool IsReceiverPath(SimPath path);
-// The device a path reaches, false for a path without a modelled device behind it.
-bool DeviceOfPath(SimPath path, SimDevice* device);
+// The device a path reaches.
+SimDevice DeviceOfPath(SimPath path);
 
 // One virtual interface node.
 struct NodeSpec {
@@ -40,7 +41,7 @@ struct NodeSpec {
     int collectionCount = 1;  // top-level collections in the descriptor
     std::vector<uint8_t> descriptor;
     std::vector<OutputReport> outputs;
-    bool carriesCommands = false;  // the vendor collection with report id 4 is on this node
+    bool carriesCommands = false;  // the command report (id 4) is on this node
     bool carriesEvents = false;    // the consumer collection with report id 3 is on this node
     std::string nativePath;        // "sim:<path name>/<interface>"
     // One per top-level collection; without "&col" for a single-collection node.

@@ -1,7 +1,7 @@
 // rerovctl sim plug|unplug DEVICE | sim reach keyboard|mouse on|off | sim memory ... |
 // sim trace start FILE | sim trace stop | sim timing | sim key keyboard POSITION down|up |
 // sim onboard keyboard N [--field M] | sim onboard mouse N [--stage S] |
-// sim onboard mousepad N | sim changed DEVICE | sim set DEVICE param OFFSET VALUE |
+// sim onboard mousepad|headset N | sim changed DEVICE | sim set DEVICE param OFFSET VALUE |
 // sim report DEVICE VALUE |
 // sim fault DEVICE FAULT|clear
 
@@ -17,26 +17,40 @@
 #include "cli/cli_session.h"
 #include "cli/sim_memory_command.h"
 #include "sim/fault_option.h"
-#include "sim/keyboard_model.h"
-#include "sim/mouse_model.h"
-#include "sim/mousepad_model.h"
+#include "sim/sim_models.h"
 #include "sim/simulated_bus.h"
 
 namespace rerov::cli {
 
 namespace {
 
+// "sim onboard keyboard N [--field VALUE] | ... | sim onboard mousepad|headset N": each
+// device whose profile reports carry a field alone, the others together.
+std::string OnboardUsage() {
+    std::string usage;
+    for (const sim::SimModelRegistration& model : sim::SimModels()) {
+        const char* option = model.profileField.option;
+        if (*option != '\0') {
+            usage += std::string("sim onboard ") + model.name + " N [" + option + " VALUE] | ";
+        }
+    }
+    return usage + "sim onboard " +
+           sim::SimModelNames([](const auto& m) { return *m.profileField.option == '\0'; }, "|") +
+           " N";
+}
+
 int Usage() {
+    const std::string withEvents =
+        sim::SimModelNames([](const auto& model) { return model.hasEvents; }, "|");
     PrintError(
         "usage: sim plug|unplug keyboard|keyboard-receiver|mouse|mouse-receiver|mousepad|"
         "headset | sim reach keyboard|mouse on|off | sim memory DEVICE [AREA] [--json] | "
         "sim trace start FILE | sim trace stop | sim timing | "
-        "sim key keyboard POSITION down|up | sim onboard keyboard N [--field M] | "
-        "sim onboard mouse N [--stage S] | sim onboard mousepad N | "
-        "sim changed keyboard|mouse|mousepad | "
-        "sim set keyboard|mouse|mousepad param OFFSET VALUE | "
-        "sim report keyboard|mouse|mousepad VALUE | "
-        "sim fault DEVICE FAULT|clear (mouse-receiver names the mouse too)");
+        "sim key keyboard POSITION down|up | " +
+        OnboardUsage() + " | sim changed " + withEvents + " | sim set " +
+        sim::SimModelNames([](const auto&) { return true; }, "|") +
+        " param OFFSET VALUE | sim report " + withEvents +
+        " VALUE | sim fault DEVICE FAULT|clear (mouse-receiver names the mouse too)");
     return kExitUsage;
 }
 
@@ -128,42 +142,19 @@ bool Argument(const std::string& text, uint32_t max, const char* what, uint32_t*
     return false;
 }
 
-// A device with events and settings of its own, as the sim verbs name it; the mouse's two
-// names stand for the one mouse behind its cable and its receiver.
-struct EventDevice {
-    const char* name;
-    sim::SimDevice device;
-    const char* fieldOption;  // the option of "onboard" that sets the report's field ("": none)
-    uint32_t profiles;
-    uint32_t parameterBytes;
-};
-
-constexpr EventDevice kEventDevices[] = {
-    {"keyboard", sim::SimDevice::Keyboard, "--field", sim::KeyboardModel::kProfileCount,
-     sim::KeyboardModel::kParameterAreaSize},
-    {"mouse", sim::SimDevice::Mouse, "--stage", sim::MouseModel::kProfileCount,
-     sim::MouseModel::kParameterAreaSize},
-    {"mouse-receiver", sim::SimDevice::Mouse, "--stage", sim::MouseModel::kProfileCount,
-     sim::MouseModel::kParameterAreaSize},
-    {"mousepad", sim::SimDevice::MousePad, "", sim::MousePadModel::kProfileCount,
-     sim::MousePadModel::kParameterAreaSize},
-};
-
-const EventDevice* FindEventDevice(const std::string& name) {
-    for (const EventDevice& device : kEventDevices) {
-        if (name == device.name) return &device;
-    }
-    return nullptr;
-}
-
-// The devices' own events and changes: sim key | onboard | changed | set | report. Only
-// the keyboard has keys; the ranges are checked here so a typo is a usage error, and again
-// by the program.
+// The devices' own events and changes: sim key | onboard | changed | set | report, on the
+// devices as sim_models.h registers them (the mouse's two names stand for the one mouse
+// behind its cable and its receiver). Only the keyboard has keys, only a device with an event
+// collection reports changes; the ranges are checked here so a typo is a usage error, and
+// again by the program.
 bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
     const std::string& verb = args[0];
     if (args.size() < 2) return false;
-    const EventDevice* target = FindEventDevice(args[1]);
+    const sim::SimModelRegistration* target = sim::FindSimModel(args[1]);
     if (target == nullptr) return false;
+    const char* fieldOption = target->profileField.option;
+    const auto profiles = static_cast<uint32_t>(target->profileCount);
+    const auto parameterBytes = static_cast<uint32_t>(target->parameterAreaSize);
     const QString device = QString::fromStdString(args[1]);
     uint32_t number = 0;
     if (verb == "key" && args.size() == 4 && target->device == sim::SimDevice::Keyboard &&
@@ -175,10 +166,9 @@ bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
                     {QStringLiteral("down"), args[3] == "down"}};
         return true;
     }
-    if (verb == "onboard" &&
-        (args.size() == 3 ||
-         (args.size() == 5 && *target->fieldOption != '\0' && args[3] == target->fieldOption))) {
-        if (!Argument(args[2], target->profiles - 1, "the onboard profile", &number)) {
+    if (verb == "onboard" && (args.size() == 3 || (args.size() == 5 && *fieldOption != '\0' &&
+                                                   args[3] == fieldOption))) {
+        if (!Argument(args[2], profiles - 1, "the onboard profile", &number)) {
             return false;
         }
         *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimOnboard)},
@@ -186,19 +176,19 @@ bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
                     {QStringLiteral("profile"), static_cast<int>(number)}};
         if (args.size() == 5) {
             const uint32_t limit = sim::SimulatedBus::ProfileFieldLimit(target->device);
-            if (!Argument(args[4], limit - 1, target->fieldOption + 2, &number)) return false;
+            if (!Argument(args[4], limit - 1, fieldOption + 2, &number)) return false;
             request->insert(QStringLiteral("field"), static_cast<int>(number));
         }
         return true;
     }
-    if (verb == "changed" && args.size() == 2) {
+    if (verb == "changed" && args.size() == 2 && target->hasEvents) {
         *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimChanged)},
                     {QStringLiteral("device"), device}};
         return true;
     }
     if (verb == "set" && args.size() == 5 && args[2] == "param") {
         uint32_t value = 0;
-        if (!Argument(args[3], target->parameterBytes - 1, "the parameter offset", &number) ||
+        if (!Argument(args[3], parameterBytes - 1, "the parameter offset", &number) ||
             !Argument(args[4], 0xFF, "the value", &value)) {
             return false;
         }
@@ -208,7 +198,7 @@ bool DeviceRequest(const std::vector<std::string>& args, QJsonObject* request) {
                     {QStringLiteral("value"), static_cast<int>(value)}};
         return true;
     }
-    if (verb == "report" && args.size() == 3) {
+    if (verb == "report" && args.size() == 3 && target->hasEvents) {
         if (!Argument(args[2], 0xFFFF, "the report value", &number)) return false;
         *request = {{QStringLiteral("type"), QLatin1String(ipc::kSimReport)},
                     {QStringLiteral("device"), device},

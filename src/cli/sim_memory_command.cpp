@@ -48,13 +48,6 @@ bool ParseDevice(const std::string& name, sim::SimPath* path) {
 // program was built from the same sources.
 int ListAreas(const std::string& device, sim::SimPath path) {
     const std::vector<sim::MemoryAreaName> areas = sim::MemoryAreasOf(path);
-    if (areas.empty()) {
-        std::cout << device
-                  << ": the simulator keeps no memory for this device (it answers commands "
-                     "without storing them); devices with memory: "
-                  << sim::PathsWithMemory() << '\n';
-        return kExitOk;
-    }
     std::cout << "memory areas of " << device << " (rerovctl sim memory " << device
               << " AREA [--json]):\n";
     for (const sim::MemoryAreaName& area : areas) {

@@ -5,9 +5,7 @@
 
 #include "sim/device_memory.h"
 #include "sim/fault_option.h"
-#include "sim/keyboard_model.h"
-#include "sim/mouse_model.h"
-#include "sim/mousepad_model.h"
+#include "sim/sim_models.h"
 #include "sim/virtual_nodes.h"
 
 namespace rerov::startup {
@@ -85,12 +83,6 @@ bool SimBusControl::ReadMemory(const std::string& device, const std::string& are
     sim::SimPath path{};
     if (!Path(device, &path, error)) return false;
     const std::vector<sim::MemoryAreaName> names = sim::MemoryAreasOf(path);
-    if (names.empty()) {
-        *error = "the simulator keeps no memory for " + device +
-                 " (it answers commands without storing them); devices with memory: " +
-                 sim::PathsWithMemory();
-        return false;
-    }
     const bool known = std::any_of(names.begin(), names.end(),
                                    [&](const sim::MemoryAreaName& n) { return area == n.name; });
     if (!known) {
@@ -124,35 +116,26 @@ bool SimBusControl::Keyboard(const std::string& device, std::string* error) cons
 
 bool SimBusControl::Device(const std::string& device, sim::SimDevice* which,
                            std::string* error) const {
-    if (device == "keyboard") {
-        *which = sim::SimDevice::Keyboard;
-        return true;
+    const sim::SimModelRegistration* model = sim::FindSimModel(device);
+    if (model == nullptr) {
+        *error = "only the " + sim::SimModelNames([](const auto&) { return true; }, ", the ") +
+                 " have onboard profiles and settings of their own, not \"" + device + "\"";
+        return false;
     }
-    if (device == "mouse" || device == "mouse-receiver") {
-        *which = sim::SimDevice::Mouse;
-        return true;
-    }
-    if (device == "mousepad") {
-        *which = sim::SimDevice::MousePad;
-        return true;
-    }
-    *error =
-        "only the keyboard, the mouse and the mouse pad have onboard profiles and settings "
-        "of their own, not \"" +
-        device + "\"";
+    *which = model->device;
+    return true;
+}
+
+bool SimBusControl::DeviceWithEvents(const std::string& device, sim::SimDevice* which,
+                                     std::string* error) const {
+    if (!Device(device, which, error)) return false;
+    if (sim::RegistrationOf(*which).hasEvents) return true;
+    *error = "the " + device + " has no event collection: it reports nothing by itself";
     return false;
 }
 
 sim::FirmwareModel& SimBusControl::Model(sim::SimDevice device) const {
-    switch (device) {
-        case sim::SimDevice::Keyboard:
-            return bus_->Keyboard();
-        case sim::SimDevice::Mouse:
-            return bus_->Mouse();
-        case sim::SimDevice::MousePad:
-            break;
-    }
-    return bus_->MousePad();
+    return bus_->Model(device);
 }
 
 namespace {
@@ -194,8 +177,8 @@ bool SimBusControl::SelectOnboardProfile(const std::string& device, int profile,
         return false;
     }
     if (field >= fieldLimit) {
-        *error = std::string(which == sim::SimDevice::Mouse ? "the stage" : "the device field") +
-                 " is 0-" + std::to_string(fieldLimit - 1) + ", not " + std::to_string(field);
+        *error = std::string(sim::RegistrationOf(which).profileField.name) + " is 0-" +
+                 std::to_string(fieldLimit - 1) + ", not " + std::to_string(field);
         return false;
     }
     const auto number = static_cast<uint8_t>(profile);
@@ -211,7 +194,7 @@ bool SimBusControl::SelectOnboardProfile(const std::string& device, int profile,
 
 bool SimBusControl::ReportChanged(const std::string& device, std::string* error) {
     sim::SimDevice which{};
-    if (!Device(device, &which, error)) return false;
+    if (!DeviceWithEvents(device, &which, error)) return false;
     if (!bus_->ReportChangedOnDevice(which)) {
         *error = NoEventPath(device);
         return false;
@@ -221,7 +204,7 @@ bool SimBusControl::ReportChanged(const std::string& device, std::string* error)
 
 bool SimBusControl::SendReport(const std::string& device, int value, std::string* error) {
     sim::SimDevice which{};
-    if (!Device(device, &which, error)) return false;
+    if (!DeviceWithEvents(device, &which, error)) return false;
     if (value < 0 || value > 0xFFFF) {
         *error = "a report value is 0-0xFFFF, not " + std::to_string(value);
         return false;

@@ -46,9 +46,12 @@ class SimBusControl : public ipc::SimulatorControl {
   private:
     // Only the keyboard has keys of its own.
     bool Keyboard(const std::string& device, std::string* error) const;
-    // The modelled device a name stands for: "keyboard", "mouse" or "mouse-receiver" (one
-    // mouse behind both paths); false with a reason for any other.
+    // The modelled device a name stands for, as sim_models.h registers it ("mouse" and
+    // "mouse-receiver" name one mouse behind both paths); false with a reason for any other.
     bool Device(const std::string& device, sim::SimDevice* which, std::string* error) const;
+    // The same for a device that reports events of its own (not the headset).
+    bool DeviceWithEvents(const std::string& device, sim::SimDevice* which,
+                          std::string* error) const;
     sim::FirmwareModel& Model(sim::SimDevice device) const;
     bool Path(const std::string& device, sim::SimPath* path, std::string* error) const;
 

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 
 #include "rerovctl_run.h"
+#include "sim/device_memory.h"
 #include "sim/keyboard_model.h"
+#include "sim/sim_models.h"
 
 namespace {
 
@@ -273,6 +275,54 @@ TEST(RerovctlTest, SimFaultRefusesABadFaultOrDeviceAsAUsageError) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errorText)))
             << label << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << label << ": " << run.out.toStdString();
+    }
+}
+
+// The device verbs read each device's registration: its profiles and parameter area bound
+// the numbers, and a device without an event collection (the headset) reports nothing.
+TEST(RerovctlTest, SimDeviceVerbsFollowEachDevicesRegistration) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const rerov::sim::SimModelRegistration& model : rerov::sim::SimModels()) {
+        const QString name = QString::fromUtf8(model.name);
+        const QString lastProfile = QString::number(model.profileCount - 1);
+        const QString lastOffset = QString::number(model.parameterAreaSize - 1);
+        const int withEvents = model.hasEvents ? 1 : 2;
+        const ExitCase cases[] = {
+            {{"sim", "onboard", name, lastProfile}, 1, "not running"},
+            {{"sim", "onboard", name, QString::number(model.profileCount)}, 2, "onboard profile"},
+            {{"sim", "set", name, "param", lastOffset, "255"}, 1, "not running"},
+            {{"sim", "set", name, "param", QString::number(model.parameterAreaSize), "0"},
+             2,
+             "parameter offset"},
+            {{"sim", "changed", name}, withEvents, model.hasEvents ? "not running" : "usage"},
+            {{"sim", "report", name, "1"}, withEvents, model.hasEvents ? "not running" : "usage"},
+        };
+        for (const ExitCase& c : cases) {
+            const RunOutcome run = RunRerovctl(c.args, environment);
+            const std::string label = c.args.join(' ').toStdString();
+            EXPECT_EQ(run.exitCode, c.exitCode) << label << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errorText)))
+                << label << ": " << run.err.toStdString();
+        }
+    }
+}
+
+// Every registered device answers "sim memory DEVICE" with the areas its model lists.
+TEST(RerovctlTest, SimMemoryListsTheAreasOfEveryRegisteredDevice) {
+    for (const rerov::sim::SimModelRegistration& model : rerov::sim::SimModels()) {
+        SCOPED_TRACE(model.name);
+        const RunOutcome run = RunRerovctl({"sim", "memory", model.name});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList names;
+        for (const QString& line : Lines(run.out).mid(1))
+            names << line.trimmed().section(' ', 0, 0);
+        QStringList expected;
+        for (const auto& area : rerov::sim::MemoryAreasOf(model.cablePath)) expected << area.name;
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(names, expected) << run.out.toStdString();
     }
 }
 

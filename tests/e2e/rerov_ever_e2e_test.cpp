@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "device_link/headset_light_report.h"
 #include "app_channel/ipc_client.h"
 #include "app_channel/ipc_protocol.h"
 #include "tests/e2e/e2e_support.h"
@@ -485,6 +486,44 @@ TEST_F(ProgramTest, AChangeMadeOnTheKeyboardReachesTheSelectedProfile) {
     EXPECT_EQ(brightness(), 1);
 }
 
+// The simulated headset's areas as the running program reads them: the light reports' record
+// (nothing streamed yet: twelve empty reports in a frame's order, 13 dark lights, no counts)
+// and its parameter area, which "sim onboard" and "sim set" change on the device.
+TEST_F(ProgramTest, TheHeadsetsLightsAndParametersReadOutAndChangeOnTheDevice) {
+    auto program = Start({"--simulate=headset"});
+    const RunOutcome lights = Rerovctl(sandbox_, {"sim", "memory", "headset", "lights", "--json"});
+    ASSERT_EQ(lights.exitCode, 0) << lights.err.toStdString();
+    const QJsonObject area = QJsonDocument::fromJson(lights.out.toUtf8()).object();
+    EXPECT_EQ(area.value("device").toString(), "headset");
+    const QJsonArray sections = area.value("sections").toArray();
+    ASSERT_EQ(sections.size(), 13) << lights.out.toStdString();
+    for (int i = 0; i < 12; ++i) {
+        const QJsonObject section = sections.at(i).toObject();
+        const auto& slot = headset_light::kFrameOrder[static_cast<size_t>(i)];
+        EXPECT_EQ(section.value("title").toString(),
+                  QString::asprintf("zone 0x%02x code 0x%02x", slot.zone, slot.code));
+        EXPECT_EQ(section.value("hex").toString(), QString(34, '0'));
+    }
+    EXPECT_EQ(QByteArray::fromHex(sections.at(12).toObject().value("hex").toString().toLatin1()),
+              QByteArray(39, '\0'));
+    const QJsonObject values = area.value("values").toObject();
+    for (const char* count : {"reportsTaken", "framesTaken", "refused"}) {
+        EXPECT_EQ(values.value(count).toInteger(-1), 0) << count;
+    }
+
+    Sim({"onboard", "headset", "2"});
+    Sim({"set", "headset", "param", "43", "9"});  // profile 1's mode byte
+    const RunOutcome params = Rerovctl(sandbox_, {"sim", "memory", "headset", "params", "--json"});
+    ASSERT_EQ(params.exitCode, 0) << params.err.toStdString();
+    const QJsonObject read = QJsonDocument::fromJson(params.out.toUtf8()).object();
+    EXPECT_EQ(read.value("values").toObject().value("currentProfile").toInteger(-1), 2);
+    const QByteArray profile1 = QByteArray::fromHex(
+        read.value("sections").toArray().at(1).toObject().value("hex").toString().toLatin1());
+    ASSERT_EQ(profile1.size(), 42);
+    EXPECT_EQ(profile1.at(1), 9);
+    EXPECT_TRUE(program->IsRunning());
+}
+
 TEST_F(ProgramTest, BadMemoryAndTraceRequestsSayWhatIsValidAndTheProgramGoesOn) {
     auto program = Start({"--simulate=keyboard"});
     Expect(*program, true, false, "at start");
@@ -496,7 +535,7 @@ TEST_F(ProgramTest, BadMemoryAndTraceRequestsSayWhatIsValidAndTheProgramGoesOn) 
         {{"sim", "memory", "toaster", "info"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "toaster"}, {"toaster", "keyboard-receiver", "headset"}},
         {{"sim", "memory", "keyboard", "attic"}, {"attic", "info", "params", "host-lighting"}},
-        {{"sim", "memory", "headset", "info"}, {"no memory", "keyboard", "mousepad"}},
+        {{"sim", "memory", "headset", "info"}, {"\"info\"", "params", "lights"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir() + "/no/such/folder/x.trace"},
          {"cannot write the trace file", "/no/such/folder/x.trace"}},
         {{"sim", "trace", "start", sandbox_.RuntimeDir()}, {"cannot write the trace file"}},

@@ -37,6 +37,8 @@ rerovctl --simulate=keyboard sim unplug |keyboard keyboard-receiver mouse mouse-
 rerovctl sim reach mouse |on off
 rerovctl sim memory keyboard-receiver l|ledtable link
 rerovctl sim memory mouse s|shoot session
+rerovctl sim memory headset l|lights
+rerovctl sim onboard |keyboard mouse mousepad headset
 rerovctl profile |keyboard mouse MousePad HD --help
 rerovctl profile HD re|rename reset
 rerovctl macro mouse |list add rename delete import export show

@@ -192,10 +192,9 @@ TEST_F(SimTest, WritesOfUndeclaredReportsFail) {
     std::array<uint8_t, 64> wrongId = request;
     wrongId[0] = 5;
     EXPECT_EQ(keyboard->Write(wrongId.data(), wrongId.size(), 1000), -1);
-    EXPECT_EQ(headset->Write(request.data(), request.size(), 1000), -1)
-        << "the headset has no command collection";
     std::array<uint8_t, 17> light{0xFF, 0x22, 0xAA};
     EXPECT_EQ(headset->Write(light.data(), light.size(), 1000), 17);
+    EXPECT_EQ(headset->Write(light.data(), 16, 1000), -1) << "short light report";
     auto readOnly = OpenPath(CommandPath(SimPath::KeyboardCable), kProbeAccess);
     ASSERT_NE(readOnly, nullptr);
     EXPECT_EQ(readOnly->Write(request.data(), request.size(), 1000), -1);

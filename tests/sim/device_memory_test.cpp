@@ -193,9 +193,11 @@ TEST(DeviceMemoryListTest, TheListingNamesExactlyTheAreasAReadOutHas) {
         mousePad.push_back(area.name);
     }
     EXPECT_EQ(mousePad, (std::vector<std::string>{"info", "params", "session"}));
-    // The headset keeps nothing.
-    EXPECT_TRUE(MemoryAreasOf(SimPath::Headset).empty());
-    EXPECT_EQ(PathsWithMemory(), "keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad");
+    std::vector<std::string> headset;
+    for (const MemoryAreaName& area : MemoryAreasOf(SimPath::Headset)) {
+        headset.push_back(area.name);
+    }
+    EXPECT_EQ(headset, (std::vector<std::string>{"params", "lights", "power", "session"}));
 }
 
 }  // namespace
