@@ -180,6 +180,28 @@ TEST_F(SimTest, SingleCollectionNodesParse) {
     }
 }
 
+// The headset's one consumer collection carries its keys, the 64-byte command report both
+// ways and the 17-byte light report: the host opens it as a command interface by its usage.
+TEST_F(SimTest, TheHeadsetsCollectionCarriesTheCommandReportBesideItsKeysAndLights) {
+    bus_.Plug(SimPath::Headset);
+    auto connection = OpenCommand(SimPath::Headset);
+    ASSERT_NE(connection, nullptr);
+    const auto bytes = connection->ReportDescriptor();
+    ParsedReportDescriptor parsed;
+    std::string error;
+    ASSERT_TRUE(ParseReportDescriptor(bytes.data(), bytes.size(), &parsed, &error)) << error;
+    ASSERT_EQ(parsed.collections.size(), 1u);
+    const HidTopLevelCollection& collection = parsed.collections[0];
+    EXPECT_EQ(collection.usagePage, 0x000C);
+    EXPECT_EQ(collection.usage, 0x01);
+    const HidReportTypeInfo& in = collection.Reports(HidReportType::Input);
+    const HidReportTypeInfo& out = collection.Reports(HidReportType::Output);
+    EXPECT_THAT(in.reportIds, ElementsAreArray({1, 4}));
+    EXPECT_THAT(out.reportIds, ElementsAreArray({4, 0xFF}));
+    EXPECT_EQ(in.reportByteLength, kCommandReportSize);
+    EXPECT_EQ(out.reportByteLength, kCommandReportSize);
+}
+
 TEST_F(SimTest, WritesOfUndeclaredReportsFail) {
     bus_.Plug(SimPath::KeyboardCable);
     bus_.Plug(SimPath::Headset);

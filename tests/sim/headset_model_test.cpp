@@ -11,6 +11,7 @@
 #include "device_link/headset_light_report.h"
 #include "device_link/interface_match.h"
 #include "device_link/supported_devices.h"
+#include "sim/device_memory.h"
 #include "sim/mousepad_model.h"
 #include "tests/sim/sim_test_support.h"
 
@@ -129,6 +130,41 @@ TEST_F(HeadsetTest, AWholeFrameSetsTheLightsAndIsCountedOnce) {
     WriteLight(frame[0]);
     WriteFrame(frame);
     EXPECT_EQ(bus_.Headset().Lights().framesTaken, 2u);
+}
+
+// What rerovctl sim memory headset lights prints: each place's last report under its zone
+// and code, the lights as r, g, b, and the counts.
+TEST_F(HeadsetTest, TheLightsAreaShowsEachPlacesLastReportTheLightsAndTheCounts) {
+    const hl::Planes planes = SomePlanes();
+    const hl::Frame frame = hl::BuildHeadsetLightFrame(planes);
+    WriteFrame(frame);
+    hl::Report bad = frame[3];
+    bad[hl::kCodeByte] = 0xB1;
+    EXPECT_EQ(WriteLight(bad), -1);
+    MemoryArea lights;
+    for (MemoryArea& area : ReadDeviceMemory(bus_, SimPath::Headset)) {
+        if (area.name == "lights") lights = std::move(area);
+    }
+    ASSERT_EQ(lights.sections.size(), hl::kFrameReports + 1);
+    for (size_t i = 0; i < hl::kFrameReports; ++i) {
+        SCOPED_TRACE(i);
+        const std::string zone = i % 4 < 2 ? "0x22" : "0x44";
+        EXPECT_NE(lights.sections[i].title.find("zone " + zone), std::string::npos)
+            << lights.sections[i].title;
+        EXPECT_EQ(lights.sections[i].bytes, std::vector<uint8_t>(frame[i].begin(), frame[i].end()));
+    }
+    std::vector<uint8_t> shown;
+    for (size_t light = 0; light < hl::kLightCount; ++light) {
+        for (const hl::Plane& plane : planes) shown.push_back(plane[light]);
+    }
+    EXPECT_EQ(lights.sections.back().bytes, shown);
+    const std::vector<MemoryValue> expected = {
+        {"reportsTaken", 12}, {"framesTaken", 1}, {"refused", 1}};
+    ASSERT_EQ(lights.values.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lights.values[i].name, expected[i].name);
+        EXPECT_EQ(lights.values[i].value, expected[i].value) << expected[i].name;
+    }
 }
 
 TEST_F(HeadsetTest, MalformedLightReportsFailTheWriteAndAreCounted) {
