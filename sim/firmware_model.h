@@ -1,9 +1,10 @@
 #pragma once
-// What the firmware of every modelled device keeps and answers
-// alike: the information block, the factory key table and the key table, the parameter
-// area of its onboard profiles, the macro memory, the session, the power status with its
-// battery, and the checks made before a command is looked at. A device model derives from
-// it and adds its own areas and commands. Thread-safe: every public call locks the model.
+// What the firmware of every modelled device keeps and answers alike: the information
+// block, the factory key table and the key table, the parameter area of its onboard
+// profiles, the macro memory, the session, the power status with its battery, the checks
+// made before a command is looked at, and the hooks for output reports other than commands.
+// A device model derives from it and adds its own areas and commands. Thread-safe: every
+// public call locks the model.
 
 #include <array>
 #include <cstddef>
