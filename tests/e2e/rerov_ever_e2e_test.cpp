@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <csignal>
 
-#include "device_link/headset_light_report.h"
 #include "app_channel/ipc_client.h"
 #include "app_channel/ipc_protocol.h"
+#include "device_link/headset_light_report.h"
+#include "sim/device_memory.h"
+#include "sim/sim_models.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace rerov::e2e {
@@ -484,6 +486,25 @@ TEST_F(ProgramTest, AChangeMadeOnTheKeyboardReachesTheSelectedProfile) {
     QDeadlineTimer deadline(kStateMs);
     while (brightness() != 1 && !deadline.hasExpired()) QThread::msleep(100);
     EXPECT_EQ(brightness(), 1);
+}
+
+// Every registered simulated device answers the running program's "sim memory" for each
+// area its model lists, on its cable path.
+TEST_F(ProgramTest, EveryRegisteredDeviceAnswersSimMemoryForEachOfItsAreas) {
+    auto program = Start({"--simulate"});
+    for (const sim::SimModelRegistration& model : sim::SimModels()) {
+        for (const sim::MemoryAreaName& area : sim::MemoryAreasOf(model.cablePath)) {
+            const std::string label = std::string(model.name) + " " + area.name;
+            const RunOutcome run =
+                Rerovctl(sandbox_, {"sim", "memory", model.name, area.name, "--json"});
+            ASSERT_EQ(run.exitCode, 0) << label << ": " << run.err.toStdString();
+            const QJsonObject read = QJsonDocument::fromJson(run.out.toUtf8()).object();
+            EXPECT_EQ(read.value("device").toString(), QLatin1String(model.name)) << label;
+            EXPECT_EQ(read.value("area").toString(), QLatin1String(area.name)) << label;
+            EXPECT_FALSE(read.value("sections").toArray().isEmpty()) << label;
+        }
+    }
+    EXPECT_TRUE(program->IsRunning());
 }
 
 // The simulated headset's areas as the running program reads them: the light reports' record
