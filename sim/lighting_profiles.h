@@ -27,7 +27,7 @@ struct FactoryLight {
 
 class LightingProfileModel : public FirmwareModel {
   public:
-    // The protocol's block sizes, the same on both devices (device_link/protocol.h).
+    // The pad's block sizes in device_link/protocol.h, which the headset shares.
     static constexpr size_t kBlockSize = mousepad::kBlockSize;
     static constexpr size_t kReadBlockSize = mousepad::kReadBlockSize;
 

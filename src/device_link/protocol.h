@@ -204,14 +204,4 @@ using mouse::kSpeedByte;  // holds 4 - speed
 
 }  // namespace mousepad
 
-// The headset answers the command protocol on its command report with the pad's parameter
-// area: lighting blocks written at slot × kWriteStride, read back at profile × kReadBlockSize.
-namespace headset {
-
-using mousepad::kBlockSize;
-using mousepad::kReadBlockSize;
-using mousepad::kWriteStride;
-
-}  // namespace headset
-
 }  // namespace rerov
