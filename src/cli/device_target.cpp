@@ -19,18 +19,18 @@ std::unique_ptr<CZidiraUSBDevice> OpenFamilyDevice(CliSession& session, const Cl
     std::unique_ptr<CZidiraUSBDevice> device =
         CreateFamilyDevice(family.familyIndex, table[static_cast<size_t>(family.rows.cable)]);
     if (device == nullptr) {
-        *error = std::string("the ") + family.name + "'s device object cannot be made";
+        *error = std::string("the ") + family.Name() + "'s device object cannot be made";
         return nullptr;
     }
     DeviceLink& link = device->MainLink();
-    if (!OpenFamilyLink(session, link, family.rows, family.name, error)) return nullptr;
+    if (!OpenFamilyLink(session, link, family.rows, family.Name(), error)) return nullptr;
     if (link.IsReceiver())
         device->SetDeviceRecord(table[static_cast<size_t>(family.rows.receiver)]);
     // The selected profile, as the profile bar hands it to the page.
     ProfileStore store(device->Kind(), device->ProfileFolder(), device->DefaultProfilePath());
     const StoreResult built = store.Build();
     if (built != StoreResult::Ok) {
-        *error = std::string("cannot read the ") + family.name +
+        *error = std::string("cannot read the ") + family.Name() +
                  "'s profile list: " + StoreResultText(built);
         return nullptr;
     }
@@ -41,7 +41,7 @@ std::unique_ptr<CZidiraUSBDevice> OpenFamilyDevice(CliSession& session, const Cl
 }
 
 std::string GeometryFailureText(const CliFamily& family, int positions, int result) {
-    const std::string name = family.name;
+    const std::string name = family.Name();
     if (positions > family.maxKeyPositions) {
         return "the " + name + " reports more key positions than the program supports";
     }
@@ -89,7 +89,7 @@ void PrintPowerLine(const Json::Value& power) {
 
 int PrintCommit(const CliFamily& family, const std::string& command, const CommitOutcome& outcome,
                 bool asJson) {
-    const std::string failure = CommitFailureText(outcome, family.name);
+    const std::string failure = CommitFailureText(outcome, family.Name());
     if (asJson) {
         Json::Value root(Json::objectValue);
         root["report"] = outcome.download.report;
@@ -102,8 +102,7 @@ int PrintCommit(const CliFamily& family, const std::string& command, const Commi
                   << outcome.download.link << '\n';
     }
     if (!failure.empty()) {
-        PrintError(std::string(family.name) + " " + command + ": " + failure);
-        return kExitFailure;
+        return family.Errors(command).Fail(failure);
     }
     return kExitOk;
 }

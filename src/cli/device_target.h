@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/cli_family.h"
 #include "cli/cli_session.h"
 #include "cli/interface_scan.h"
 #include "device_link/protocol.h"
@@ -19,14 +20,6 @@
 #include "devices/czidira_usb_device.h"
 
 namespace rerov::cli {
-
-// What tells one family's commands apart.
-struct CliFamily {
-    const char* name;     // "keyboard", "mouse": the command and its messages
-    int familyIndex;      // its row of the family table
-    CommandRows rows;     // its command interfaces
-    int maxKeyPositions;  // more key positions than this is a device the program cannot map
-};
 
 // The profile the target's commits edit: the store's selected one.
 struct SelectedProfile {
@@ -57,7 +50,7 @@ bool OpenTarget(CliSession& session, const CliFamily& family, DeviceTarget<Devic
     if (made == nullptr) return false;
     auto* typed = dynamic_cast<Device*>(made.get());
     if (typed == nullptr) {
-        *error = std::string("the ") + family.name + "'s device object cannot be made";
+        *error = std::string("the ") + family.Name() + "'s device object cannot be made";
         return false;
     }
     made.release();

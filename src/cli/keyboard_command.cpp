@@ -17,9 +17,8 @@ namespace rerov::cli {
 
 namespace {
 
-// The usage text, around the shared set-lighting lines.
+// The usage text after its head, around the shared set-lighting lines.
 constexpr const char* kUsage =
-    "usage: rerovctl [--simulate=LIST] [--receiver] [--trace FILE] keyboard COMMAND\n"
     "  read [--json]        the read-out: geometry, position maps, parameter block,\n"
     "                       onboard profile, power status (the profiles stay as they\n"
     "                       are)\n"
@@ -53,7 +52,7 @@ constexpr BlockField kSystemFields[] = {{"wflag", keyboard::kWFlagByte},
                                         {"polling", keyboard::kPollingRateByte}};
 
 int Usage(const std::string& message) {
-    return CommandErrors{kKeyboardFamily.name, ""}.Refuse(message);
+    return kKeyboardFamily.Errors().Refuse(message);
 }
 
 Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
@@ -119,8 +118,7 @@ int RunRead(CliSession& session, bool asJson) {
     std::string error;
     if (!OpenTarget(session, kKeyboardFamily, &target, &error) ||
         !ReadAsOnArrival(kKeyboardFamily, *target.device, &error)) {
-        PrintError("keyboard read: " + error);
-        return kExitFailure;
+        return kKeyboardFamily.Errors("read").Fail(error);
     }
     CZidiraKeyboardDevice& keyboard = *target.device;
     keyboard.ReadPowerStatus();
@@ -136,15 +134,11 @@ int RunRead(CliSession& session, bool asJson) {
 int RunApply(CliSession& session, bool asJson) {
     KeyboardTarget target;
     std::string error;
-    if (!OpenTarget(session, kKeyboardFamily, &target, &error)) {
-        PrintError("keyboard apply: " + error);
-        return kExitFailure;
-    }
     // The key table needs the position maps and the block the device's own bytes: the
     // program has both from the arrival.
-    if (!ReadAsOnArrival(kKeyboardFamily, *target.device, &error)) {
-        PrintError("keyboard apply: " + error);
-        return kExitFailure;
+    if (!OpenTarget(session, kKeyboardFamily, &target, &error) ||
+        !ReadAsOnArrival(kKeyboardFamily, *target.device, &error)) {
+        return kKeyboardFamily.Errors("apply").Fail(error);
     }
     return PrintCommit(kKeyboardFamily, "apply", target.device->CommitProfile(ProfileCommit::Load),
                        asJson);
@@ -156,7 +150,7 @@ int RunKeyboardCommand(CliSession& session, const std::vector<std::string>& args
     if (args.empty()) return Usage("a command is required");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsage << kLightingUsage << kUsageAfterLighting;
+        std::cout << UsageHead(kKeyboardFamily) << kUsage << kLightingUsage << kUsageAfterLighting;
         return kExitOk;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

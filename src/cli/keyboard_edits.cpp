@@ -22,7 +22,7 @@ constexpr uint32_t kHalfWordMax = 0xFFFF;
 // when the keyboard took it.
 int ReportBlock(const CommandErrors& errors, const CZidiraKeyboardDevice& keyboard,
                 const CommitOutcome& outcome, bool asJson) {
-    const std::string failure = CommitFailureText(outcome, kKeyboardFamily.name);
+    const std::string failure = CommitFailureText(outcome, kKeyboardFamily.Name());
     if (!failure.empty()) return errors.Fail(failure);
     const auto block = keyboard.ParameterBlock();
     if (asJson) {
@@ -49,7 +49,7 @@ std::optional<int> OpenAndReadOut(CliSession& session, const CommandErrors& erro
 }  // namespace
 
 int RunSetKey(CliSession& session, const std::vector<std::string>& args) {
-    const CommandErrors errors{kKeyboardFamily.name, "set-key"};
+    const CommandErrors errors = kKeyboardFamily.Errors("set-key");
     KeyChange change;
     const std::string reason = ParseKeyChange(args, kKeyboardKeyCount, &change);
     if (!reason.empty()) return errors.Refuse(reason);
@@ -67,7 +67,7 @@ int RunSetKey(CliSession& session, const std::vector<std::string>& args) {
 }
 
 int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
-    const CommandErrors errors{kKeyboardFamily.name, "set-lighting"};
+    const CommandErrors errors = kKeyboardFamily.Errors("set-lighting");
     LightingChange change;
     const std::string reason = ParseLightingChange(args, &change);
     if (!reason.empty()) return errors.Refuse(reason);
@@ -81,7 +81,7 @@ int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
 }
 
 int RunSetSystem(CliSession& session, const std::vector<std::string>& args) {
-    const CommandErrors errors{kKeyboardFamily.name, "set-system"};
+    const CommandErrors errors = kKeyboardFamily.Errors("set-system");
     std::optional<uint32_t> repeat, delay, polling, winlock, wflag, sixkey;
     bool asJson = false;
     const std::string reason = ParseOptions(args, 0,

@@ -7,8 +7,7 @@
 
 namespace rerov::cli {
 
-inline constexpr CliFamily kKeyboardFamily{"keyboard", kFamilyKeyboard, kKeyboardRows,
-                                           kKeyboardKeyCount};
+inline constexpr CliFamily kKeyboardFamily{kFamilyKeyboard, kKeyboardRows, kKeyboardKeyCount};
 
 using KeyboardTarget = DeviceTarget<CZidiraKeyboardDevice>;
 

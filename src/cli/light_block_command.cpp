@@ -15,25 +15,18 @@ namespace rerov::cli {
 namespace {
 
 // These families have no keys: no key position is a read-out failure.
-inline constexpr CliFamily kMousePadFamily{"mousepad", kFamilyMousePad, kMousePadRows, 0};
-inline constexpr CliFamily kHeadsetFamily{"headset", kFamilyHeadset, kHeadsetRows, 0};
+inline constexpr CliFamily kMousePadFamily{kFamilyMousePad, kMousePadRows, 0};
+inline constexpr CliFamily kHeadsetFamily{kFamilyHeadset, kHeadsetRows, 0};
 
 using LightBlockTarget = DeviceTarget<CLightBlockDevice>;
 
-constexpr const char* kUsageHead = "usage: rerovctl [--simulate=LIST] [--trace FILE] ";
+// The usage text after its head, around the shared set-lighting lines.
 constexpr const char* kUsage =
-    " COMMAND\n"
     "  read [--json]        the read-out: the device's current profile and its lighting\n"
     "                       block decoded (the profiles stay as they are)\n";
 constexpr const char* kUsageAfterLighting =
     "                       change the selected profile's lighting, save it and write\n"
     "                       the device's block\n";
-
-int Usage(const CliFamily& family, const std::string& message) {
-    const std::string name = family.name;
-    PrintError(name + ": " + message + " (see rerovctl " + name + " --help)");
-    return kExitUsage;
-}
 
 // The device opened and its block read: the object then holds the device's own bytes of the
 // block, which a write gives back unchanged. False with a reason.
@@ -45,7 +38,7 @@ bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget*
     const int read = target->device->ReadParameterBlock();
     if (read != kResultSuccess) {
         *error =
-            std::string("reading the ") + family.name + "'s block failed: " + DescribeResult(read);
+            std::string("reading the ") + family.Name() + "'s block failed: " + DescribeResult(read);
         return false;
     }
     return true;
@@ -70,15 +63,12 @@ Json::Value ReadOutJson(const CLightBlockDevice& device) {
 int RunRead(CliSession& session, const CliFamily& family, const std::vector<std::string>& args) {
     bool asJson = false;
     for (const std::string& arg : args) {
-        if (arg != "--json") return Usage(family, "read: unknown argument " + arg);
+        if (arg != "--json") return family.Errors().Refuse("read: unknown argument " + arg);
         asJson = true;
     }
     LightBlockTarget target;
     std::string error;
-    if (!OpenAndRead(session, family, &target, &error)) {
-        PrintError(std::string(family.name) + " read: " + error);
-        return kExitFailure;
-    }
+    if (!OpenAndRead(session, family, &target, &error)) return family.Errors("read").Fail(error);
     const Json::Value root = ReadOutJson(*target.device);
     if (asJson) {
         PrintJson(root);
@@ -97,7 +87,7 @@ int RunRead(CliSession& session, const CliFamily& family, const std::vector<std:
 
 int RunSetLighting(CliSession& session, const CliFamily& family,
                    const std::vector<std::string>& args) {
-    const CommandErrors errors{family.name, "set-lighting"};
+    const CommandErrors errors = family.Errors("set-lighting");
     LightingChange change;
     const std::string reason = ParseLightingChange(args, &change);
     if (!reason.empty()) return errors.Refuse(reason);
@@ -116,16 +106,16 @@ int RunSetLighting(CliSession& session, const CliFamily& family,
 
 int RunLightBlockCommand(CliSession& session, const CliFamily& family,
                          const std::vector<std::string>& args) {
-    if (args.empty()) return Usage(family, "a command is required");
+    if (args.empty()) return family.Errors().Refuse("a command is required");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsageHead << family.name << kUsage << kLightingUsage << kUsageAfterLighting;
+        std::cout << UsageHead(family) << kUsage << kLightingUsage << kUsageAfterLighting;
         return kExitOk;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "read") return RunRead(session, family, rest);
     if (command == "set-lighting") return RunSetLighting(session, family, rest);
-    return Usage(family, "unknown command \"" + command + "\"");
+    return family.Errors().Refuse("unknown command \"" + command + "\"");
 }
 
 }  // namespace

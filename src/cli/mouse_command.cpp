@@ -19,9 +19,8 @@ namespace rerov::cli {
 
 namespace {
 
-// The usage text, around the shared set-lighting lines.
+// The usage text after its head, around the shared set-lighting lines.
 constexpr const char* kUsage =
-    "usage: rerovctl [--simulate=LIST] [--receiver] [--trace FILE] mouse COMMAND\n"
     "                [--screen WxH]\n"
     "  read [--json]        the read-out: device information, button map, the block of\n"
     "                       the mouse's profile decoded (stages, report rate, lighting),\n"
@@ -44,7 +43,7 @@ constexpr const char* kUsageAfterLighting =
     "  blocks carry --screen's size, else the size the window last recorded.\n";
 
 int Usage(const std::string& message) {
-    return CommandErrors{kMouseFamily.name, ""}.Refuse(message);
+    return kMouseFamily.Errors().Refuse(message);
 }
 
 Json::Value InfoJson(const CZidiraMouseDevice& mouse) {
@@ -160,8 +159,7 @@ int RunRead(CliSession& session, bool asJson) {
     std::string error;
     if (!OpenTarget(session, kMouseFamily, &target, &error) ||
         !ReadAsOnArrival(kMouseFamily, *target.device, &error)) {
-        PrintError("mouse read: " + error);
-        return kExitFailure;
+        return kMouseFamily.Errors("read").Fail(error);
     }
     CZidiraMouseDevice& mouse = *target.device;
     mouse.ReadPowerStatus();
@@ -181,8 +179,7 @@ int RunApply(CliSession& session, const std::optional<ScreenSize>& screen, bool 
     // both from the arrival.
     if (!OpenMouse(session, screen, &target, &error) ||
         !ReadAsOnArrival(kMouseFamily, *target.device, &error)) {
-        PrintError("mouse apply: " + error);
-        return kExitFailure;
+        return kMouseFamily.Errors("apply").Fail(error);
     }
     return PrintCommit(kMouseFamily, "apply", target.device->CommitProfile(ProfileCommit::Load),
                        asJson);
@@ -195,17 +192,13 @@ int RunShootSend(CliSession& session, const std::vector<std::string>& args) {
     // As the window does when it shows the editor: a gun file never set up goes from its
     // factory copy, so a first send carries patterns, not empty ones.
     const mouse::ShootFileOutcome prepared = mouse::ShootFiles::ForMouse().Prepare();
-    if (!prepared.Ok()) {
-        PrintError("mouse shoot send: " + prepared.detail);
-        return kExitFailure;
-    }
+    if (!prepared.Ok()) return kMouseFamily.Errors("shoot send").Fail(prepared.detail);
     MouseTarget target;
     std::string error;
     // A download goes only to a mouse read out: the shooting patterns need no block.
     if (!OpenTarget(session, kMouseFamily, &target, &error) ||
         !ReadGeometryOf(kMouseFamily, *target.device, &error)) {
-        PrintError("mouse shoot send: " + error);
-        return kExitFailure;
+        return kMouseFamily.Errors("shoot send").Fail(error);
     }
     return PrintCommit(kMouseFamily, "shoot send", target.device->CommitShootData(), asJson);
 }
@@ -216,7 +209,7 @@ int RunMouseCommand(CliSession& session, const std::vector<std::string>& args) {
     if (args.empty()) return Usage("a command is required");
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsage << kLightingUsage << kUsageAfterLighting;
+        std::cout << UsageHead(kMouseFamily) << kUsage << kLightingUsage << kUsageAfterLighting;
         return kExitOk;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());

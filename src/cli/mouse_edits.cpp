@@ -45,7 +45,7 @@ int Report(const CommandErrors& errors, const CommitOutcome& outcome, bool asJso
 
 int RunSetStage(CliSession& session, const std::optional<ScreenSize>& screen,
                 const std::vector<std::string>& args) {
-    const CommandErrors errors{kMouseFamily.name, "set-stage"};
+    const CommandErrors errors = kMouseFamily.Errors("set-stage");
     uint32_t stage = 0;
     std::string reason = ParseStage(args, &stage);
     if (!reason.empty()) return errors.Refuse(reason);
@@ -108,7 +108,7 @@ int RunSetStage(CliSession& session, const std::optional<ScreenSize>& screen,
 
 int RunSetActive(CliSession& session, const std::optional<ScreenSize>& screen,
                  const std::vector<std::string>& args) {
-    const CommandErrors errors{kMouseFamily.name, "set-active"};
+    const CommandErrors errors = kMouseFamily.Errors("set-active");
     uint32_t stage = 0;
     bool asJson = false;
     std::string reason = ParseStage(args, &stage);
@@ -123,7 +123,7 @@ int RunSetActive(CliSession& session, const std::optional<ScreenSize>& screen,
 
 int RunSetRate(CliSession& session, const std::optional<ScreenSize>& screen,
                const std::vector<std::string>& args) {
-    const CommandErrors errors{kMouseFamily.name, "set-rate"};
+    const CommandErrors errors = kMouseFamily.Errors("set-rate");
     if (args.empty()) return errors.Refuse("a report-rate stage is required");
     uint32_t rate = 0;
     // The page offers 0 to 4; the block carries whatever byte is stored.
@@ -143,7 +143,7 @@ int RunSetRate(CliSession& session, const std::optional<ScreenSize>& screen,
 
 int RunMouseSetLighting(CliSession& session, const std::optional<ScreenSize>& screen,
                         const std::vector<std::string>& args) {
-    const CommandErrors errors{kMouseFamily.name, "set-lighting"};
+    const CommandErrors errors = kMouseFamily.Errors("set-lighting");
     LightingChange change;
     const std::string reason = ParseLightingChange(args, &change);
     if (!reason.empty()) return errors.Refuse(reason);
@@ -160,7 +160,7 @@ int RunMouseSetLighting(CliSession& session, const std::optional<ScreenSize>& sc
 }
 
 int RunMouseSetKey(CliSession& session, const std::vector<std::string>& args) {
-    const CommandErrors errors{kMouseFamily.name, "set-key"};
+    const CommandErrors errors = kMouseFamily.Errors("set-key");
     KeyChange change;
     const std::string reason = ParseKeyChange(args, mouse::kButtonCount, &change);
     if (!reason.empty()) return errors.Refuse(reason);

@@ -11,7 +11,7 @@
 
 namespace rerov::cli {
 
-inline constexpr CliFamily kMouseFamily{"mouse", kFamilyMouse, kMouseRows,
+inline constexpr CliFamily kMouseFamily{kFamilyMouse, kMouseRows,
                                         static_cast<int>(kTablePageSize / 3)};
 
 using MouseTarget = DeviceTarget<CZidiraMouseDevice>;
