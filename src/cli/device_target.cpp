@@ -53,10 +53,6 @@ std::string GeometryFailureText(const CliFamily& family, int positions, int resu
 
 namespace {
 
-constexpr size_t kBatteryByte = 0;
-constexpr size_t kChargeStateByte = 1;
-constexpr size_t kLinkTypeByte = 3;
-
 const char* SaveText(SaveResult save) {
     switch (save) {
         case SaveResult::Saved:
@@ -72,20 +68,6 @@ const char* SaveText(SaveResult save) {
 }
 
 }  // namespace
-
-Json::Value PowerStatusJson(const std::array<uint8_t, kPowerStatusSize>& power) {
-    Json::Value json(Json::objectValue);
-    json["battery"] = power[kBatteryByte];
-    json["chargeState"] = power[kChargeStateByte];
-    json["linkType"] = power[kLinkTypeByte];
-    json["bytes"] = HexBytes(power.data(), power.size());
-    return json;
-}
-
-void PrintPowerLine(const Json::Value& power) {
-    std::cout << "power: battery " << power["battery"].asInt() << "% chargeState "
-              << power["chargeState"].asInt() << " linkType " << power["linkType"].asInt() << '\n';
-}
 
 int PrintCommit(const CliFamily& family, const std::string& command, const CommitOutcome& outcome,
                 bool asJson) {

@@ -5,9 +5,6 @@
 // profile store's selected one. Then the read-out the program makes on arrival, and the
 // line a commit outcome comes to. Every family command (keyboard, mouse, ...) shares it.
 
-#include <json/value.h>
-
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,11 +86,6 @@ bool ReadAsOnArrival(const CliFamily& family, Device& device, std::string* error
     device.ApplyProfile();
     return true;
 }
-
-// The power status of a read-out: battery, chargeState, linkType and the bytes.
-Json::Value PowerStatusJson(const std::array<uint8_t, kPowerStatusSize>& power);
-// Its line: "power: battery B% chargeState C linkType L".
-void PrintPowerLine(const Json::Value& power);
 
 // Prints what a commit came to ("download report: R, link L", or JSON with --json: report,
 // link, saved, ok) and, for a failed one, its reason on stderr. The exit code: 0, or 1 when

@@ -10,6 +10,8 @@
 #include "cli/keyboard_edits.h"
 #include "cli/keyboard_target.h"
 #include "cli/lighting_options.h"
+#include "cli/lighting_read_out.h"
+#include "cli/read_out.h"
 #include "cli/set_options.h"
 #include "devices/keyboard/parameter_block.h"
 
@@ -32,17 +34,13 @@ constexpr const char* kUsageAfterLighting =
     "                       change the selected profile, save it, write the parameter\n"
     "                       block\n";
 
-// Parameter block bytes the read-out shows as they are (the mode as the keyboard's code).
+// Parameter block bytes the read-out shows as they are.
 struct BlockField {
     const char* name;
     size_t offset;
 };
-constexpr const LightingRecordBytes& kRecord = keyboard::kLightingFormat.bytes;
-constexpr BlockField kLightingFields[] = {
-    {"mode", kRecord.mode},
-    {"brightness", kRecord.brightness},
-    {"direction", kRecord.direction},
-    {"multicolor", kRecord.multiColor},
+// The keyboard's lighting bytes beyond the record every family has, in the line's order.
+constexpr BlockField kLightingExtension[] = {
     {"ledMode", keyboard::kZzccLedModeByte},
     {"customGroup", keyboard::kCustomGroupByte},
 };
@@ -51,9 +49,7 @@ constexpr BlockField kSystemFields[] = {{"wflag", keyboard::kWFlagByte},
                                         {"winlock", keyboard::kWinFlagByte},
                                         {"polling", keyboard::kPollingRateByte}};
 
-int Usage(const std::string& message) {
-    return kKeyboardFamily.Errors().Refuse(message);
-}
+int Usage(const std::string& message) { return kKeyboardFamily.Errors().Refuse(message); }
 
 Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
     Json::Value root(Json::objectValue);
@@ -72,18 +68,15 @@ Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
         keys.append(entry);
     }
     root["keys"] = keys;
-    root["onboardProfile"] = keyboard.CurrentOnboardProfile();
     const auto block = keyboard.ParameterBlock();
-    root["parameterBlock"] = HexBytes(block.data(), block.size());
-    Json::Value lighting(Json::objectValue);
-    for (const BlockField& field : kLightingFields) lighting[field.name] = block[field.offset];
-    lighting["speed"] = SpeedOfByte(block[kRecord.speed]);
-    lighting["color"] = ColorText(&block[kRecord.red]);
+    PutOnboardRecord(&root, keyboard.CurrentOnboardProfile(), kParameterBlockBytes, block);
+    // The mode as the keyboard's code: no mode list.
+    Json::Value lighting = LightingJson(ShownLightingOfBlock(block, keyboard::kLightingFormat, {}));
+    for (const BlockField& field : kLightingExtension) lighting[field.name] = block[field.offset];
     root["lighting"] = lighting;
     Json::Value system(Json::objectValue);
     for (const BlockField& field : kSystemFields) system[field.name] = block[field.offset];
     root["system"] = system;
-    root["power"] = PowerStatusJson(keyboard.PowerStatus());
     return root;
 }
 
@@ -96,21 +89,16 @@ void PrintReadOut(const Json::Value& root) {
         std::cout << ' ' << key["key"].asInt() << ':' << key["position"].asInt() << '/'
                   << (key["led"].isNull() ? std::string("-") : std::to_string(key["led"].asInt()));
     }
-    std::cout << '\n'
-              << "onboard profile: " << root["onboardProfile"].asInt() << '\n'
-              << "parameter block: " << root["parameterBlock"].asString() << '\n';
-    const Json::Value& lighting = root["lighting"];
-    std::cout << "lighting: mode " << lighting["mode"].asInt() << " brightness "
-              << lighting["brightness"].asInt() << " speed " << lighting["speed"].asInt()
-              << " direction " << lighting["direction"].asInt() << " multicolor "
-              << lighting["multicolor"].asInt() << " color " << lighting["color"].asString()
-              << " ledMode " << lighting["ledMode"].asInt() << " customGroup "
-              << lighting["customGroup"].asInt() << '\n';
+    std::cout << '\n';
+    PrintOnboardRecord(root, kParameterBlockBytes);
+    std::vector<std::string> extension;
+    for (const BlockField& field : kLightingExtension) extension.emplace_back(field.name);
+    PrintLightingLine(root["lighting"], extension);
     const Json::Value& system = root["system"];
     std::cout << "system: polling " << system["polling"].asInt() << " winlock "
               << system["winlock"].asInt() << " wflag " << system["wflag"].asInt() << " sixkey "
               << system["sixkey"].asInt() << '\n';
-    PrintPowerLine(root["power"]);
+    PrintPowerLine(root);
 }
 
 int RunRead(CliSession& session, bool asJson) {
@@ -121,8 +109,8 @@ int RunRead(CliSession& session, bool asJson) {
         return kKeyboardFamily.Errors("read").Fail(error);
     }
     CZidiraKeyboardDevice& keyboard = *target.device;
-    keyboard.ReadPowerStatus();
-    const Json::Value root = ReadOutJson(keyboard, keyboard.MainLink().IsReceiver());
+    Json::Value root = ReadOutJson(keyboard, keyboard.MainLink().IsReceiver());
+    ReadPowerStatusInto(&root, kKeyboardFamily, keyboard);
     if (asJson) {
         PrintJson(root);
     } else {

@@ -8,6 +8,8 @@
 #include "cli/cli_text.h"
 #include "cli/device_target.h"
 #include "cli/lighting_options.h"
+#include "cli/lighting_read_out.h"
+#include "cli/read_out.h"
 #include "devices/light_block_device.h"
 
 namespace rerov::cli {
@@ -37,8 +39,8 @@ bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget*
     target->device->LoadNameLists();
     const int read = target->device->ReadParameterBlock();
     if (read != kResultSuccess) {
-        *error =
-            std::string("reading the ") + family.Name() + "'s block failed: " + DescribeResult(read);
+        *error = std::string("reading the ") + family.Name() +
+                 "'s block failed: " + DescribeResult(read);
         return false;
     }
     return true;
@@ -47,16 +49,10 @@ bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget*
 Json::Value ReadOutJson(const CLightBlockDevice& device) {
     const light_block::LightRecord record = device.LightRecord();
     Json::Value root(Json::objectValue);
-    root["onboardProfile"] = record.bytes[light_block::kProfileByte];
-    root["lightRecord"] = HexBytes(record.bytes.data(), record.bytes.size());
-    Json::Value lighting(Json::objectValue);
-    lighting["mode"] = record.Mode();
-    lighting["brightness"] = record.bytes[light_block::kBrightnessByte];
-    lighting["speed"] = record.Speed();
-    lighting["direction"] = record.bytes[light_block::kDirectionByte];
-    lighting["multicolor"] = record.bytes[light_block::kMultiColorByte];
-    lighting["color"] = ColorText(&record.bytes[light_block::kRedByte]);
-    root["lighting"] = lighting;
+    PutOnboardRecord(&root, record.bytes[light_block::kProfileByte], kLightRecordBytes,
+                     record.bytes);
+    root["lighting"] =
+        LightingJson(ShownLightingOfRecord(record.bytes, light_block::kLightingFormat));
     return root;
 }
 
@@ -69,19 +65,15 @@ int RunRead(CliSession& session, const CliFamily& family, const std::vector<std:
     LightBlockTarget target;
     std::string error;
     if (!OpenAndRead(session, family, &target, &error)) return family.Errors("read").Fail(error);
-    const Json::Value root = ReadOutJson(*target.device);
+    Json::Value root = ReadOutJson(*target.device);
+    ReadPowerStatusInto(&root, family, *target.device);
     if (asJson) {
         PrintJson(root);
         return kExitOk;
     }
-    const Json::Value& lighting = root["lighting"];
-    std::cout << "onboard profile: " << root["onboardProfile"].asInt() << '\n'
-              << "light record: " << root["lightRecord"].asString() << '\n'
-              << "lighting: mode " << lighting["mode"].asInt() << " brightness "
-              << lighting["brightness"].asInt() << " speed " << lighting["speed"].asInt()
-              << " direction " << lighting["direction"].asInt() << " multicolor "
-              << lighting["multicolor"].asInt() << " color " << lighting["color"].asString()
-              << '\n';
+    PrintOnboardRecord(root, kLightRecordBytes);
+    PrintLightingLine(root["lighting"]);
+    PrintPowerLine(root);
     return kExitOk;
 }
 

@@ -7,8 +7,10 @@
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
 #include "cli/lighting_options.h"
+#include "cli/lighting_read_out.h"
 #include "cli/mouse_edits.h"
 #include "cli/mouse_target.h"
+#include "cli/read_out.h"
 #include "cli/set_options.h"
 #include "cli/shoot_file_command.h"
 #include "devices/mouse/mouse_buttons.h"
@@ -42,9 +44,7 @@ constexpr const char* kUsageAfterLighting =
     "  The set commands change the selected profile, save it and write the mouse; the\n"
     "  blocks carry --screen's size, else the size the window last recorded.\n";
 
-int Usage(const std::string& message) {
-    return kMouseFamily.Errors().Refuse(message);
-}
+int Usage(const std::string& message) { return kMouseFamily.Errors().Refuse(message); }
 
 Json::Value InfoJson(const CZidiraMouseDevice& mouse) {
     const auto info = mouse.DeviceInfo();
@@ -94,28 +94,18 @@ Json::Value StagesJson(const mouse::ParameterBytes& block, const mouse::Resoluti
     return stages;
 }
 
-Json::Value ReadOutJson(const CZidiraMouseDevice& mouse, bool receiver) {
+Json::Value ReadOutJson(CZidiraMouseDevice& mouse, bool receiver) {
     Json::Value root(Json::objectValue);
     root["link"] = receiver ? "receiver" : "cable";
     root["info"] = InfoJson(mouse);
     root["buttons"] = ButtonsJson(mouse);
-    root["onboardProfile"] = mouse.CurrentOnboardProfile();
     const mouse::ParameterBytes block = mouse.BlockCopy();
-    root["parameterBlock"] = HexBytes(block.data(), block.size());
+    PutOnboardRecord(&root, mouse.CurrentOnboardProfile(), kParameterBlockBytes, block);
     root["stages"] = StagesJson(block, mouse.Scale());
     root["activeStage"] = block[mouse::kActiveStageByte];
     root["reportRate"] = block[mouse::kReportRateByte];
-    const mouse::DeviceLightRecord record = mouse.DeviceLightRecord();
-    Json::Value lighting(Json::objectValue);
-    lighting["mode"] = record.mode;
-    lighting["brightness"] = record.brightness;
-    lighting["speed"] = record.speed;
-    lighting["direction"] = block[mouse::kDirectionByte];
-    lighting["multicolor"] = record.multiColor;
-    const uint8_t rgb[] = {record.red, record.green, record.blue};
-    lighting["color"] = ColorText(rgb);
-    root["lighting"] = lighting;
-    root["power"] = PowerStatusJson(mouse.PowerStatus());
+    root["lighting"] = LightingJson(
+        ShownLightingOfBlock(block, mouse::kLightingFormat, mouse.NameLists().modeCodes));
     return root;
 }
 
@@ -135,9 +125,8 @@ void PrintReadOut(const Json::Value& root) {
                   << (button["position"].isNull() ? std::string("-")
                                                   : std::to_string(button["position"].asInt()));
     }
-    std::cout << '\n'
-              << "onboard profile: " << root["onboardProfile"].asInt() << '\n'
-              << "parameter block: " << root["parameterBlock"].asString() << '\n';
+    std::cout << '\n';
+    PrintOnboardRecord(root, kParameterBlockBytes);
     for (const Json::Value& stage : root["stages"]) {
         std::cout << "stage " << stage["stage"].asInt() << ": enabled " << stage["enabled"].asInt()
                   << " position " << stage["x"].asInt() << " (" << stage["resolution"].asInt()
@@ -145,13 +134,8 @@ void PrintReadOut(const Json::Value& root) {
     }
     std::cout << "active stage: " << root["activeStage"].asInt() << '\n'
               << "report rate: " << root["reportRate"].asInt() << '\n';
-    const Json::Value& lighting = root["lighting"];
-    std::cout << "lighting: mode " << lighting["mode"].asInt() << " brightness "
-              << lighting["brightness"].asInt() << " speed " << lighting["speed"].asInt()
-              << " direction " << lighting["direction"].asInt() << " multicolor "
-              << lighting["multicolor"].asInt() << " color " << lighting["color"].asString()
-              << '\n';
-    PrintPowerLine(root["power"]);
+    PrintLightingLine(root["lighting"]);
+    PrintPowerLine(root);
 }
 
 int RunRead(CliSession& session, bool asJson) {
@@ -162,8 +146,8 @@ int RunRead(CliSession& session, bool asJson) {
         return kMouseFamily.Errors("read").Fail(error);
     }
     CZidiraMouseDevice& mouse = *target.device;
-    mouse.ReadPowerStatus();
-    const Json::Value root = ReadOutJson(mouse, mouse.MainLink().IsReceiver());
+    Json::Value root = ReadOutJson(mouse, mouse.MainLink().IsReceiver());
+    ReadPowerStatusInto(&root, kMouseFamily, mouse);
     if (asJson) {
         PrintJson(root);
     } else {
