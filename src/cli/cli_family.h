@@ -1,6 +1,7 @@
 #pragma once
 // What tells one rerovctl family command (keyboard, mouse, mousepad, headset) apart from the
-// others: its row of the family table, its command interfaces and its key-position limit.
+// others: its row of the family table, its command interfaces, its key-position limit and
+// how its block holds the lighting record.
 // Its name, and whether it also answers through a receiver, are its description's.
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/interface_scan.h"
 #include "cli/set_options.h"
 #include "device_link/family_description.h"
+#include "devices/lighting_record.h"
 
 namespace rerov::cli {
 
@@ -15,6 +17,7 @@ struct CliFamily {
     int familyIndex;      // its row of the family table
     CommandRows rows;     // its command interfaces
     int maxKeyPositions;  // more key positions than this is a device the program cannot map
+    const LightingRecordFormat* lighting;  // the family's own, beside its block
 
     const FamilyDescription& Description() const;
     // The family's command name ("keyboard", "mouse"): the command and its messages.

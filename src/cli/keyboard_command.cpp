@@ -71,7 +71,7 @@ Json::Value ReadOutJson(const CZidiraKeyboardDevice& keyboard, bool receiver) {
     const auto block = keyboard.ParameterBlock();
     PutOnboardRecord(&root, keyboard.CurrentOnboardProfile(), kParameterBlockBytes, block);
     // The mode as the keyboard's code: no mode list.
-    Json::Value lighting = LightingJson(ShownLightingOfBlock(block, keyboard::kLightingFormat, {}));
+    Json::Value lighting = LightingJson(ShownLightingOfBlock(block, *kKeyboardFamily.lighting, {}));
     for (const BlockField& field : kLightingExtension) lighting[field.name] = block[field.offset];
     root["lighting"] = lighting;
     Json::Value system(Json::objectValue);

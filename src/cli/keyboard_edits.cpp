@@ -75,9 +75,10 @@ int RunSetLighting(CliSession& session, const std::vector<std::string>& args) {
     KeyboardTarget target;
     if (const std::optional<int> failed = OpenAndReadOut(session, errors, &target)) return *failed;
     CZidiraKeyboardDevice& keyboard = *target.device;
-    return CommitLightingChange(errors, keyboard, change, 0, [&](const CommitOutcome& outcome) {
-        return ReportBlock(errors, keyboard, outcome, change.asJson);
-    });
+    return CommitLightingChange(errors, kKeyboardFamily, keyboard, change,
+                                [&](const CommitOutcome& outcome) {
+                                    return ReportBlock(errors, keyboard, outcome, change.asJson);
+                                });
 }
 
 int RunSetSystem(CliSession& session, const std::vector<std::string>& args) {

@@ -4,10 +4,12 @@
 
 #include "cli/device_target.h"
 #include "devices/keyboard/keyboard_device.h"
+#include "devices/keyboard/parameter_block.h"
 
 namespace rerov::cli {
 
-inline constexpr CliFamily kKeyboardFamily{kFamilyKeyboard, kKeyboardRows, kKeyboardKeyCount};
+inline constexpr CliFamily kKeyboardFamily{kFamilyKeyboard, kKeyboardRows, kKeyboardKeyCount,
+                                           &keyboard::kLightingFormat};
 
 using KeyboardTarget = DeviceTarget<CZidiraKeyboardDevice>;
 

@@ -17,8 +17,10 @@ namespace rerov::cli {
 namespace {
 
 // These families have no keys: no key position is a read-out failure.
-inline constexpr CliFamily kMousePadFamily{kFamilyMousePad, kMousePadRows, 0};
-inline constexpr CliFamily kHeadsetFamily{kFamilyHeadset, kHeadsetRows, 0};
+inline constexpr CliFamily kMousePadFamily{kFamilyMousePad, kMousePadRows, 0,
+                                           &light_block::kLightingFormat};
+inline constexpr CliFamily kHeadsetFamily{kFamilyHeadset, kHeadsetRows, 0,
+                                          &light_block::kLightingFormat};
 
 using LightBlockTarget = DeviceTarget<CLightBlockDevice>;
 
@@ -46,13 +48,12 @@ bool OpenAndRead(CliSession& session, const CliFamily& family, LightBlockTarget*
     return true;
 }
 
-Json::Value ReadOutJson(const CLightBlockDevice& device) {
+Json::Value ReadOutJson(const CliFamily& family, const CLightBlockDevice& device) {
     const light_block::LightRecord record = device.LightRecord();
     Json::Value root(Json::objectValue);
     PutOnboardRecord(&root, record.bytes[light_block::kProfileByte], kLightRecordBytes,
                      record.bytes);
-    root["lighting"] =
-        LightingJson(ShownLightingOfRecord(record.bytes, light_block::kLightingFormat));
+    root["lighting"] = LightingJson(ShownLightingOfRecord(record.bytes, *family.lighting));
     return root;
 }
 
@@ -65,7 +66,7 @@ int RunRead(CliSession& session, const CliFamily& family, const std::vector<std:
     LightBlockTarget target;
     std::string error;
     if (!OpenAndRead(session, family, &target, &error)) return family.Errors("read").Fail(error);
-    Json::Value root = ReadOutJson(*target.device);
+    Json::Value root = ReadOutJson(family, *target.device);
     ReadPowerStatusInto(&root, family, *target.device);
     if (asJson) {
         PrintJson(root);
@@ -88,12 +89,9 @@ int RunSetLighting(CliSession& session, const CliFamily& family,
     if (!OpenAndRead(session, family, &target, &error)) return errors.Fail(error);
     CLightBlockDevice& device = *target.device;
     device.ApplyProfile();
-    // The custom effects follow the device's mode list; the device runs mode 0 for them.
-    const size_t customModes = device.NameLists().customLightNames.size();
-    return CommitLightingChange(
-        errors, device, change, customModes, [&](const CommitOutcome& outcome) {
-            return PrintCommit(family, "set-lighting", outcome, change.asJson);
-        });
+    return CommitLightingChange(errors, family, device, change, [&](const CommitOutcome& outcome) {
+        return PrintCommit(family, "set-lighting", outcome, change.asJson);
+    });
 }
 
 int RunLightBlockCommand(CliSession& session, const CliFamily& family,

@@ -33,11 +33,14 @@ std::string ParseLightingChange(const std::vector<std::string>& args, LightingCh
     return {};
 }
 
-int CommitLightingChange(const CommandErrors& errors, CZidiraUSBDevice& device,
-                         const LightingChange& change, size_t customModes,
+int CommitLightingChange(const CommandErrors& errors, const CliFamily& family,
+                         CZidiraUSBDevice& device, const LightingChange& change,
                          const std::function<int(const CommitOutcome&)>& report) {
-    // The modes the lighting editor offers: the family's mode list.
+    // The modes the lighting editor offers: the family's mode list, then its custom effects
+    // where the device runs mode 0 for them.
     const size_t modes = device.NameLists().modeCodes.size();
+    const size_t customModes =
+        family.lighting->firstUncodedMode ? device.NameLists().customLightNames.size() : 0;
     const uint32_t lastMode =
         modes > 0 ? static_cast<uint32_t>(modes - 1 + customModes) : kLastKnownMode;
     if (change.mode && *change.mode > lastMode) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_family.h"
 #include "cli/set_options.h"
 #include "devices/czidira_usb_device.h"
 
@@ -26,12 +27,13 @@ struct LightingChange {
 std::string ParseLightingChange(const std::vector<std::string>& args, LightingChange* change);
 
 // The device's profile lighting (the device read out, its profile applied) with `change`,
-// through CommitLighting. A mode past the family's mode list and `customModes` custom
-// effects after it (the mouse's lighting editor offers its custom effects there) is a
-// usage error and a device without a profile a failure, both through `errors`; else
-// `report` tells the outcome and gives the exit code.
-int CommitLightingChange(const CommandErrors& errors, CZidiraUSBDevice& device,
-                         const LightingChange& change, size_t customModes,
+// through CommitLighting. A mode past the family's mode list and the custom effects after
+// it is a usage error and a device without a profile a failure, both through `errors`;
+// else `report` tells the outcome and gives the exit code. The custom effects are the
+// device's custom light list for a family whose lighting format has modes with no device
+// code (the host's effects, which the lighting editor offers after the list); none else.
+int CommitLightingChange(const CommandErrors& errors, const CliFamily& family,
+                         CZidiraUSBDevice& device, const LightingChange& change,
                          const std::function<int(const CommitOutcome&)>& report);
 
 }  // namespace rerov::cli

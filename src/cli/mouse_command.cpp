@@ -105,7 +105,7 @@ Json::Value ReadOutJson(CZidiraMouseDevice& mouse, bool receiver) {
     root["activeStage"] = block[mouse::kActiveStageByte];
     root["reportRate"] = block[mouse::kReportRateByte];
     root["lighting"] = LightingJson(
-        ShownLightingOfBlock(block, mouse::kLightingFormat, mouse.NameLists().modeCodes));
+        ShownLightingOfBlock(block, *kMouseFamily.lighting, mouse.NameLists().modeCodes));
     return root;
 }
 

@@ -151,11 +151,8 @@ int RunMouseSetLighting(CliSession& session, const std::optional<ScreenSize>& sc
     if (const std::optional<int> failed = OpenAndReadOut(session, screen, errors, &target)) {
         return *failed;
     }
-    CZidiraMouseDevice& mouse = *target.device;
-    // Modes from kFirstCustomMode on are the custom effects; the mouse runs mode 0 for them.
-    const size_t customModes = mouse.NameLists().customLightNames.size();
     return CommitLightingChange(
-        errors, mouse, change, customModes,
+        errors, kMouseFamily, *target.device, change,
         [&](const CommitOutcome& outcome) { return Report(errors, outcome, change.asJson); });
 }
 

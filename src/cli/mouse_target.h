@@ -8,11 +8,12 @@
 
 #include "cli/device_target.h"
 #include "devices/mouse/mouse_device.h"
+#include "devices/mouse/mouse_parameter_block.h"
 
 namespace rerov::cli {
 
-inline constexpr CliFamily kMouseFamily{kFamilyMouse, kMouseRows,
-                                        static_cast<int>(kTablePageSize / 3)};
+inline constexpr CliFamily kMouseFamily{
+    kFamilyMouse, kMouseRows, static_cast<int>(kTablePageSize / 3), &mouse::kLightingFormat};
 
 using MouseTarget = DeviceTarget<CZidiraMouseDevice>;
 
