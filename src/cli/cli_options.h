@@ -37,7 +37,4 @@ bool ParseHexBytes(const std::string& text, std::vector<uint8_t>* bytes);
 // Bytes as two lower-case hex digits separated by single spaces.
 std::string HexBytes(const uint8_t* bytes, size_t length);
 
-// The usage text of --help.
-const char* UsageText();
-
 }  // namespace rerov::cli

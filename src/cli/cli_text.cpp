@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <sstream>
 
 namespace rerov::cli {
 
@@ -32,6 +33,21 @@ std::string ColorText(const uint8_t* rgb) {
         text.push_back(kDigits[rgb[i] & 0x0F]);
     }
     return text;
+}
+
+std::string WrapWords(const std::string& text, size_t indent, size_t width) {
+    std::string wrapped;
+    std::string line;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            wrapped += std::string(indent, ' ') + line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) wrapped += std::string(indent, ' ') + line + '\n';
+    return wrapped;
 }
 
 void PrintJson(const Json::Value& root) {

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ std::string Printable(const std::string& text);
 
 /// Three bytes (red, green, blue) as six lower-case hex digits, "rrggbb".
 std::string ColorText(const uint8_t* rgb);
+
+/// The words of `text` in lines of at most `width` columns (a longer word alone on its
+/// line), each indented by `indent` spaces and ended by a line end.
+std::string WrapWords(const std::string& text, size_t indent, size_t width);
 
 /// Writes the document to stdout, indented, with UTF-8 text as it is, and a line end.
 void PrintJson(const Json::Value& root);

@@ -1,7 +1,7 @@
 #pragma once
 // The family commands of rerovctl ("keyboard", "mouse", "mousepad", "headset"): each family
-// registers its command's entry point once (family_commands.cpp), under the name its
-// description gives it.
+// registers its command's entry point and its help line once (family_commands.cpp), under
+// the name its description gives it.
 
 #include <string>
 #include <vector>
@@ -17,5 +17,8 @@ using FamilyCommand = int (*)(CliSession& session, const std::vector<std::string
 FamilyCommand FamilyCommandNamed(const std::string& name);
 /// The command family row `familyIndex` registered; null when none.
 FamilyCommand FamilyCommandOf(int familyIndex);
+/// rerovctl --help's lines of the family commands: each one's name and verbs, then what it
+/// acts on and where its own help is.
+std::string FamilyCommandsHelp();
 
 }  // namespace rerov::cli

@@ -13,6 +13,7 @@
 #include "cli/macro_command.h"
 #include "cli/profile_command.h"
 #include "cli/sim_command.h"
+#include "cli/usage_text.h"
 
 int main(int argc, char** argv) {
     using namespace rerov::cli;
