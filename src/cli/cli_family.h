@@ -17,7 +17,7 @@ struct CliFamily {
     int familyIndex;      // its row of the family table
     CommandRows rows;     // its command interfaces
     int maxKeyPositions;  // more key positions than this is a device the program cannot map
-    const LightingRecordFormat* lighting;  // the family's own, beside its block
+    const LightingRecordFormat* lighting;  // how its block holds the lighting record
 
     const FamilyDescription& Description() const;
     // The family's command name ("keyboard", "mouse"): the command and its messages.
