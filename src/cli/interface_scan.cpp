@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device_link/family_description.h"
 #include "device_link/hid_device.h"
 #include "device_link/interface_match.h"
 #include "device_link/supported_devices.h"
@@ -9,17 +10,6 @@
 namespace rerov::cli {
 
 namespace {
-
-struct KindEntry {
-    DeviceKind kind;
-    const char* name;
-};
-
-constexpr KindEntry kKindNames[] = {
-    {DeviceKind::Keyboard, "keyboard"}, {DeviceKind::KeyboardReceiver, "keyboard-receiver"},
-    {DeviceKind::Mouse, "mouse"},       {DeviceKind::MouseReceiver, "mouse-receiver"},
-    {DeviceKind::MousePad, "mousepad"}, {DeviceKind::Headset, "headset"},
-};
 
 bool NamedByAnyRow(const std::vector<SupportedDevice>& table, const InterfaceIdentity& named) {
     for (const SupportedDevice& row : table) {
@@ -84,11 +74,10 @@ const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferRe
     return nullptr;
 }
 
-const char* KindName(uint16_t kind) {
-    for (const KindEntry& entry : kKindNames) {
-        if (KindNumber(entry.kind) == kind) return entry.name;
-    }
-    return "unknown";
+std::string KindName(uint16_t kind) {
+    const FamilyDescription* family = FamilyDescriptionOfKind(kind);
+    if (family == nullptr) return "unknown";
+    return std::string(family->commandName) + (IsReceiverKind(kind) ? "-receiver" : "");
 }
 
 const char* RoleName(uint16_t role) { return role == kRoleCommand ? "command" : "secondary"; }

@@ -49,8 +49,9 @@ const FoundInterface* PickFamilyInterface(const ScanResult& scan, const CommandR
 // interface of the protocol (the mouse or the mouse pad). Null when none is found.
 const FoundInterface* PickCommandInterface(const ScanResult& scan, bool preferReceiver);
 
-// "keyboard", "keyboard-receiver", "mouse", "mouse-receiver", "mousepad", "headset".
-const char* KindName(uint16_t kind);
+// The family's command name, with "-receiver" for a receiver kind ("keyboard",
+// "keyboard-receiver", "mousepad"); "unknown" for a kind of no family.
+std::string KindName(uint16_t kind);
 // "command" or "secondary".
 const char* RoleName(uint16_t role);
 
