@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/cli_text.h"
+#include "device_link/family_description.h"
 #include "devices/mouse/shoot_files.h"
 #include "model/shoot/shoot_pattern.h"
 #include "profiles/json_access.h"
@@ -12,21 +13,32 @@
 namespace rerov::cli {
 namespace {
 
+// The usage text after its head.
 constexpr const char* kUsage =
-    "usage: rerovctl mouse shoot COMMAND\n"
     "  show GUN [BULLET] [--json]\n"
     "  set GUN BULLET [--x N] [--left|--right] [--y N] [--up|--down] [--delay MS]\n"
     "  reset GUN | import GUN FILE | export GUN FILE\n"
     "  GUN 0..3, BULLET 0..29; distances are kept within 0..255 and delays within\n"
     "  0..65535 ms, as the mouse takes them. set changes only what it is given.\n";
 
+// "rerovctl mouse shoot", under the mouse's family command name: the usage head and the
+// messages start with it.
+std::string CommandText() {
+    return std::string("rerovctl ") + FamilyDescriptionOf(kFamilyMouse)->commandName + " shoot";
+}
+
+void PrintMessage(const std::string& message) {
+    std::cerr << CommandText() << ": " << message << "\n";
+}
+
 int UsageError(const std::string& message) {
-    std::cerr << "rerovctl mouse shoot: " << message << "\n" << kUsage;
+    PrintMessage(message);
+    std::cerr << "usage: " << CommandText() << " COMMAND\n" << kUsage;
     return kExitUsage;
 }
 
 int Failure(const mouse::ShootFileOutcome& outcome) {
-    std::cerr << "rerovctl mouse shoot: " << outcome.detail << "\n";
+    PrintMessage(outcome.detail);
     return kExitFailure;
 }
 
@@ -69,8 +81,7 @@ int Show(const mouse::ShootFiles& files, const std::vector<std::string>& words, 
     const mouse::ShootDocument loaded = files.Load(*gun);
     if (loaded.document.isNull()) return Failure(loaded.outcome);
     // A working file that could not be set up is said, and the factory pattern still shown.
-    if (!loaded.outcome.Ok())
-        std::cerr << "rerovctl mouse shoot: " << loaded.outcome.detail << "\n";
+    if (!loaded.outcome.Ok()) PrintMessage(loaded.outcome.detail);
     const int first = only.value_or(0);
     const int last = only.value_or(shoot::kBulletCount - 1);
     const Json::Value& name = json::Member(loaded.document, "Name");
