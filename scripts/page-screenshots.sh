@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshots/: the mouse page and the mouse pad page of the real program on the
-# simulated devices, each in its colour wave, under Xvfb at 1600 x 1000 and 1024 x 768, taken
-# with `rerovctl app screenshot`. Run after scripts/build.sh.
+# Makes docs/screenshots/: the mouse page, the mouse pad page and the headset page of the real
+# program on the simulated devices, each in its colour wave, under Xvfb at 1600 x 1000 and
+# 1024 x 768, taken with `rerovctl app screenshot`. Run after scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="$PWD/build/bin"
@@ -17,15 +17,15 @@ for size in 1600x1000 1024x768; do
   xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     set -euo pipefail
     bin=$0 out=$1 size=$2
-    "$bin/rerov-ever" --simulate=keyboard,mouse,mousepad &
+    "$bin/rerov-ever" --simulate=keyboard,mouse,mousepad,headset &
     program=$!
     for _ in $(seq 1 100); do
-      "$bin/rerovctl" app state 2>/dev/null | grep -q "MousePad: shown, connected" && break
+      "$bin/rerovctl" app state 2>/dev/null | grep -q "HD: shown, connected" && break
       sleep 0.2
     done
     status=0
     # Entry, its page name in the files, and the index of its controls in "app ui list".
-    for page in "0 mouse" "2 mousepad"; do
+    for page in "0 mouse" "2 mousepad" "3 headset"; do
       set -- $page
       "$bin/rerovctl" app ui click "device_select#$1" >/dev/null || status=$?
       sleep 1  # the page reads the device when it is first shown

@@ -1,6 +1,7 @@
 #include "devices/czidira_usb_device.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_folders.h"
@@ -73,6 +74,52 @@ void CZidiraUSBDevice::CloseSecondary(int kind) {
         secondaryLink_.SetLinkMode(LinkMode::Wired);
         secondaryLink_.Receiver().Close();
     }
+}
+
+std::unique_ptr<InputReportReader>& CZidiraUSBDevice::ReaderOf(int kind) {
+    return IsReceiverKind(kind) ? receiverReader_ : cableReader_;
+}
+
+const std::unique_ptr<InputReportReader>& CZidiraUSBDevice::ReaderOf(int kind) const {
+    return IsReceiverKind(kind) ? receiverReader_ : cableReader_;
+}
+
+void CZidiraUSBDevice::StartEventReader(int kind) {
+    if (!UsesCableSlot(kind) && !IsReceiverKind(kind)) return;
+    std::unique_ptr<InputReportReader>& reader = ReaderOf(kind);
+    if (reader) reader->Stop();
+    reader = std::make_unique<InputReportReader>(secondaryLink_, IsReceiverKind(kind),
+                                                 [this](uint16_t code) { HandleEventCode(code); });
+    reader->Start();
+}
+
+void CZidiraUSBDevice::StopEventReader(int kind) {
+    if (!UsesCableSlot(kind) && !IsReceiverKind(kind)) return;
+    std::unique_ptr<InputReportReader>& reader = ReaderOf(kind);
+    if (!reader) return;
+    reader->Stop();
+    reader.reset();
+}
+
+void CZidiraUSBDevice::StopEventReaders() {
+    if (cableReader_) cableReader_->Stop();
+    if (receiverReader_) receiverReader_->Stop();
+}
+
+bool CZidiraUSBDevice::IsInputThreadRunning(int kind) const {
+    if (!UsesCableSlot(kind) && !IsReceiverKind(kind)) return false;
+    const std::unique_ptr<InputReportReader>& reader = ReaderOf(kind);
+    return reader && reader->IsRunning();
+}
+
+std::array<uint8_t, kDeviceInfoSize> CZidiraUSBDevice::DeviceInfo() const {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    return deviceInfo_;
+}
+
+void CZidiraUSBDevice::SetDeviceInfo(const std::array<uint8_t, kDeviceInfoSize>& info) {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    deviceInfo_ = info;
 }
 
 bool CZidiraUSBDevice::IsSecondaryOpen(int kind) const {
@@ -316,6 +363,27 @@ void CZidiraUSBDevice::ReadPowerStatus() {
 std::array<uint8_t, kPowerStatusSize> CZidiraUSBDevice::PowerStatus() const {
     std::lock_guard<std::mutex> guard(powerLock_);
     return powerStatus_;
+}
+
+bool CZidiraUSBDevice::LinkGuard() { return MainLink().IsConnected(); }
+
+int CZidiraUSBDevice::WriteBlockSession(int slot, uint32_t stride, const uint8_t* block,
+                                        size_t size) {
+    DeviceLink& link = MainLink();
+    if (!link.IsConnected()) return kResultNoReply;
+    // A slot past the parameter area's addresses cannot be written.
+    if (slot < 0 || stride == 0 || static_cast<uint32_t>(slot) > UINT16_MAX / stride) {
+        return kResultWriteFailed;
+    }
+    if (!LinkGuard()) return kResultNoReply;
+    const int begun = link.BeginSession();
+    if (begun != kResultSuccess) return begun;
+    DownloadReport report{0, kResultSuccess};
+    Note(&report, LinkGuard()
+                      ? link.WriteParameters(block, size, static_cast<uint16_t>(slot * stride))
+                      : kResultNoReply);
+    Note(&report, LinkGuard() ? link.EndSession() : kResultNoReply);
+    return report.link;
 }
 
 }  // namespace rerov

@@ -38,6 +38,7 @@
 #include "devices/device_lighting.h"
 #include "devices/device_list_entry.h"
 #include "devices/device_page_view.h"
+#include "devices/input_report_reader.h"
 #include "devices/position_maps.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
@@ -136,6 +137,13 @@ class CZidiraUSBDevice : public ManagedDevice {
     void CloseSecondary(int kind) override;
     /// True while the slot of `kind` holds an open interface. Any thread.
     bool IsSecondaryOpen(int kind) const;
+    /// True while the input thread of the slot of `kind` runs (StartEventReader). Any thread.
+    bool IsInputThreadRunning(int kind) const;
+    /// The information block as last read (zeros until then, and for a family that reads
+    /// none). Any thread.
+    std::array<uint8_t, kDeviceInfoSize> DeviceInfo() const;
+    /// Read-out and tests: replaces the information block. Any thread.
+    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoSize>& info);
 
     // --- Shared state (any thread) ---
 
@@ -327,6 +335,27 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// `block`. kResultNoReply when not connected (nothing read), else the first failing
     /// read's result, or success.
     int ReadCurrentBlock(uint8_t* profile, uint8_t* block, size_t size, uint32_t stride);
+    /// OpenSecondary of a family, once the slot of `kind` was opened: an input thread reads
+    /// the slot's input reports and hands each event code to HandleEventCode. A thread
+    /// already running for the slot is stopped first.
+    void StartEventReader(int kind);
+    /// CloseSecondary of a family, before the slot closes: stops the slot's input thread (it
+    /// may be blocked in a read). Nothing when none runs.
+    void StopEventReader(int kind);
+    /// A family's destructor, first thing: stops every input thread (they call its
+    /// HandleEventCode) before its members go.
+    void StopEventReaders();
+    /// Before every session step: true when the device may be talked to. The base asks
+    /// only whether the link is connected; a family whose receiver may lose the device
+    /// asks the receiver too.
+    virtual bool LinkGuard();
+    /// Every family's parameter-block write ends here: not connected is kResultNoReply; a
+    /// slot whose address (slot × stride) the parameter area cannot hold is refused
+    /// (kResultWriteFailed, nothing sent); then BeginSession, WriteParameters of `size` bytes of
+    /// `block` at slot × stride and EndSession, each while LinkGuard holds (a failed BeginSession
+    /// ends it; a failed write still ends the session). The results combine as Note keeps them
+    /// (kResultNoReply for a step LinkGuard stopped): success only when every step succeeded.
+    int WriteBlockSession(int slot, uint32_t stride, const uint8_t* block, size_t size);
     /// Keeps the first result of a download that was not success; a failure of the link is
     /// never hidden behind an earlier step that found no device.
     static void Note(DownloadReport* report, int result);
@@ -370,6 +399,13 @@ class CZidiraUSBDevice : public ManagedDevice {
     DeviceLink mainLink_;
     DeviceLink secondaryLink_;
     PublishedPositionMaps positionMaps_;
+    mutable std::mutex infoLock_;
+    std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
+    // One per secondary slot: made by StartEventReader, stopped by StopEventReader.
+    std::unique_ptr<InputReportReader> cableReader_;
+    std::unique_ptr<InputReportReader> receiverReader_;
+    std::unique_ptr<InputReportReader>& ReaderOf(int kind);
+    const std::unique_ptr<InputReportReader>& ReaderOf(int kind) const;
     std::unique_ptr<std::atomic<uint32_t>[]> lightColours_;
     std::atomic<uint64_t> lightGeneration_{0};
     // What the page was handed last (UI thread); a new page or key mapping repaints.

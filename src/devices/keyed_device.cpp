@@ -20,21 +20,9 @@ namespace rerov {
 CZidiraKeyedDevice::CZidiraKeyedDevice(std::shared_ptr<HidBackend> backend, int downloadKeyCount)
     : CZidiraUSBDevice(std::move(backend)), downloadKeyCount_(downloadKeyCount) {}
 
-CZidiraKeyedDevice::~CZidiraKeyedDevice() { StopInputThreads(); }
-
-bool CZidiraKeyedDevice::LinkGuard() { return MainLink().IsConnected(); }
+CZidiraKeyedDevice::~CZidiraKeyedDevice() { StopEventReaders(); }
 
 // --- Read-out ---
-
-std::array<uint8_t, kDeviceInfoBlockSize> CZidiraKeyedDevice::DeviceInfo() const {
-    std::lock_guard<std::mutex> guard(infoLock_);
-    return deviceInfo_;
-}
-
-void CZidiraKeyedDevice::SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info) {
-    std::lock_guard<std::mutex> guard(infoLock_);
-    deviceInfo_ = info;
-}
 
 int CZidiraKeyedDevice::KeyPositionCount() const { return DeviceInfo()[kInfoKeyPositionCount]; }
 
@@ -216,39 +204,17 @@ int CZidiraKeyedDevice::DownloadMacros(const std::vector<int>& macros) {
 
 // --- Input threads and power ---
 
-std::unique_ptr<InputReportReader>& CZidiraKeyedDevice::ReaderOf(int kind) {
-    return IsReceiverKind(kind) ? receiverReader_ : cableReader_;
-}
-
 void CZidiraKeyedDevice::OpenSecondary(const std::string& path, int kind) {
     if (!IsPairedCableKind(kind) && !IsReceiverKind(kind)) return;
     CloseSecondary(kind);
     CZidiraUSBDevice::OpenSecondary(path, kind);
-    std::unique_ptr<InputReportReader>& reader = ReaderOf(kind);
-    reader = std::make_unique<InputReportReader>(SecondaryLink(), IsReceiverKind(kind),
-                                                 [this](uint16_t code) { HandleEventCode(code); });
-    reader->Start();
+    StartEventReader(kind);
 }
 
 void CZidiraKeyedDevice::CloseSecondary(int kind) {
     if (!IsPairedCableKind(kind) && !IsReceiverKind(kind)) return;
-    std::unique_ptr<InputReportReader>& reader = ReaderOf(kind);
-    if (reader) {
-        reader->Stop();
-        reader.reset();
-    }
+    StopEventReader(kind);
     CZidiraUSBDevice::CloseSecondary(kind);
-}
-
-void CZidiraKeyedDevice::StopInputThreads() {
-    if (cableReader_) cableReader_->Stop();
-    if (receiverReader_) receiverReader_->Stop();
-}
-
-bool CZidiraKeyedDevice::IsInputThreadRunning(int kind) const {
-    const std::unique_ptr<InputReportReader>& reader =
-        IsReceiverKind(kind) ? receiverReader_ : cableReader_;
-    return (IsPairedCableKind(kind) || IsReceiverKind(kind)) && reader && reader->IsRunning();
 }
 
 bool CZidiraKeyedDevice::IsReceiverLinkAlive() {

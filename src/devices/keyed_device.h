@@ -75,10 +75,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
 
     // --- Read-out ---
 
-    /// The information block as last read (zero until then). Any thread.
-    std::array<uint8_t, kDeviceInfoBlockSize> DeviceInfo() const;
-    /// Read-out and tests: replaces the information block. Any thread.
-    void SetDeviceInfo(const std::array<uint8_t, kDeviceInfoBlockSize>& info);
     /// The key-position count of the last information block read (byte 5).
     int KeyPositionCount() const;
     /// The macro memory of the last information block read, in bytes (byte 6 × 128).
@@ -197,8 +193,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// Device manager: stops the slot's input thread (it may be blocked in a read), then
     /// closes the slot.
     void CloseSecondary(int kind) override;
-    /// True while the input thread of the slot of `kind` runs. Any thread.
-    bool IsInputThreadRunning(int kind) const;
     /// The entry's receiver watch: connected through the receiver and the device answers.
     bool IsReceiverLinkAlive() override;
 
@@ -218,11 +212,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     virtual DownloadReport AfterProfileDownload(ProfileCommit /*how*/, DownloadReport report) {
         return report;
     }
-    /// Before every session step: true when the device may be talked to. The base asks
-    /// only whether the link is connected; a family whose receiver may lose the device
-    /// asks the receiver too.
-    virtual bool LinkGuard();
-
     // --- For the family's own code ---
 
     /// Read-out: whether the geometry came whole, and the factory key table it read.
@@ -255,8 +244,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     DownloadReport DownloadKeysAndMacros();
     /// The block of slot 0 with `onboardProfile`, as a download report.
     DownloadReport WriteBlockReport(int onboardProfile);
-    /// Stops both input threads (a family's destructor, before its members go).
-    void StopInputThreads();
 
     static CommitOutcome Outcome(CommitRecord record, SaveResult save, DownloadReport download);
 
@@ -268,18 +255,12 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     std::atomic<bool> readOut_{false};
     std::atomic<int> readOutResult_{kResultNoReply};
     std::atomic<int> currentProfile_{0};
-    mutable std::mutex infoLock_;  // guards the information block
-    std::array<uint8_t, kDeviceInfoBlockSize> deviceInfo_{};
     mutable std::mutex factoryLock_;  // guards the factory key table
     std::vector<uint8_t> factoryKeyTable_ = std::vector<uint8_t>(kTablePageSize, 0);
     std::vector<KeyEntry> keys_;
     int lastDownloadLink_ = 1;
     JsonFileCache folderFiles_;
     LightNameLists lightNames_;
-    // One per secondary slot; made by OpenSecondary, stopped by CloseSecondary.
-    std::unique_ptr<InputReportReader> cableReader_;
-    std::unique_ptr<InputReportReader> receiverReader_;
-    std::unique_ptr<InputReportReader>& ReaderOf(int kind);
 };
 
 }  // namespace rerov

@@ -18,7 +18,7 @@ CLightBlockDevice::CLightBlockDevice(LightBlockFamily family, std::shared_ptr<Hi
 CLightBlockDevice::~CLightBlockDevice() {
     // The threads call into this object: they end before anything of it goes.
     StopAnimation();
-    if (reader_) reader_->Stop();
+    StopEventReaders();
 }
 
 // --- Read-out and profile ---
@@ -27,10 +27,7 @@ void CLightBlockDevice::ReadAll() {
     DeviceLink& link = MainLink();
     if (family_.readsDeviceInfo && link.IsConnected() && link.BeginSession() == kResultSuccess) {
         std::array<uint8_t, kDeviceInfoSize> info{};
-        if (link.ReadDeviceInfo(info.data()) == kResultSuccess) {
-            std::lock_guard<std::mutex> guard(infoLock_);
-            deviceInfo_ = info;
-        }
+        if (link.ReadDeviceInfo(info.data()) == kResultSuccess) SetDeviceInfo(info);
         link.EndSession();
     }
     ApplyProfile();
@@ -42,11 +39,6 @@ void CLightBlockDevice::ReadAll() {
     ShowSettings();
     StartAnimation();
     OnArrived();
-}
-
-std::array<uint8_t, kDeviceInfoSize> CLightBlockDevice::DeviceInfo() const {
-    std::lock_guard<std::mutex> guard(infoLock_);
-    return deviceInfo_;
 }
 
 bool CLightBlockDevice::ApplyProfile() {
@@ -95,26 +87,14 @@ DownloadReport CLightBlockDevice::WriteLightingToDevice() {
 }
 
 DownloadReport CLightBlockDevice::WriteParameterBlock(const ParameterBlockRequest& request) {
-    DeviceLink& link = MainLink();
-    if (!link.IsConnected()) return {0, kResultNoReply};
-    // A slot past the parameter area's addresses cannot be written.
-    if (request.slot < 0 ||
-        request.slot > UINT16_MAX / static_cast<int>(light_block::kWriteStride)) {
-        return {0, kResultWriteFailed};
-    }
+    if (!MainLink().IsConnected()) return {0, kResultNoReply};
     // The mode codes are the page's; a device shown before its lists were loaded gets them now.
     if (NameLists().modeCodes.empty()) LoadNameLists();
     const light_block::PadBytes block =
         light_block::EncodePadBlock(LightRecord(), NameLists().modeCodes);
-    DownloadReport report;
-    Note(&report, link.BeginSession());
-    if (report.link == kResultSuccess) {
-        Note(&report,
-             link.WriteParameters(block.data(), block.size(),
-                                  static_cast<uint16_t>(request.slot * light_block::kWriteStride)));
-        Note(&report, link.EndSession());
-    }
-    return Finished(report, true);
+    return Finished(
+        {0, WriteBlockSession(request.slot, light_block::kWriteStride, block.data(), block.size())},
+        true);
 }
 
 int CLightBlockDevice::ReadParameterBlock() {
@@ -160,24 +140,16 @@ void CLightBlockDevice::OpenSecondary(const std::string& path, int kind) {
     if (family_.secondaryKind == 0 || kind != family_.secondaryKind || IsSecondaryOpen(kind)) {
         return;
     }
-    if (reader_) reader_->Stop();
+    StopEventReader(kind);
     CZidiraUSBDevice::OpenSecondary(path, kind);
-    if (!IsSecondaryOpen(kind)) return;
-    reader_ = std::make_unique<InputReportReader>(SecondaryLink(), false,
-                                                  [this](uint16_t code) { HandleEventCode(code); });
-    reader_->Start();
+    if (IsSecondaryOpen(kind)) StartEventReader(kind);
 }
 
 void CLightBlockDevice::CloseSecondary(int kind) {
     if (family_.secondaryKind == 0 || kind != family_.secondaryKind) return;
-    if (reader_) {
-        reader_->Stop();
-        reader_.reset();
-    }
+    StopEventReader(kind);
     CZidiraUSBDevice::CloseSecondary(kind);
 }
-
-bool CLightBlockDevice::IsInputThreadRunning() const { return reader_ && reader_->IsRunning(); }
 
 void CLightBlockDevice::HandleEventCode(uint16_t code) {
     if (code != kSyncRequestCode) return;

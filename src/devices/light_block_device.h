@@ -19,7 +19,6 @@
 
 #include "device_link/device_event_codes.h"
 #include "devices/czidira_usb_device.h"
-#include "devices/input_report_reader.h"
 #include "devices/light_block.h"
 #include "devices/light_name_lists.h"
 #include "devices/preview/mouse_pad_preview.h"
@@ -69,9 +68,6 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     void ShowSettings() override;
     /// Stores the setting (base) and puts its lighting fields into the light record.
     void SetLightSetting(const LightSetting& setting) override;
-    /// The information block of the last read-out (zeros before one, and always for a
-    /// family that reads none). Any thread.
-    std::array<uint8_t, kDeviceInfoSize> DeviceInfo() const;
 
     // --- The block ---
 
@@ -101,8 +97,6 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     void OpenSecondary(const std::string& path, int kind) override;
     /// Stops the input thread, then closes the slot (base). Nothing for another kind.
     void CloseSecondary(int kind) override;
-    /// True while the input thread runs. Any thread.
-    bool IsInputThreadRunning() const;
     /// The input thread's handling of one value: kSyncRequestCode asks the list entry for
     /// OnSyncRequest after its delay; anything else is ignored. Input thread (any thread).
     void HandleEventCode(uint16_t code) override;
@@ -137,12 +131,8 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     // The light record: written by the UI thread, read by the preview (any thread).
     mutable std::mutex recordLock_;
     light_block::LightRecord record_;
-    mutable std::mutex infoLock_;
-    std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
     JsonFileCache folderFiles_;
     LightNameLists lightNames_;
-    // Made by OpenSecondary, stopped by CloseSecondary and the destructor.
-    std::unique_ptr<InputReportReader> reader_;
     // Last: its thread calls into the members above; the destructor stops it first.
     preview::AnimationRunner runner_;
 };

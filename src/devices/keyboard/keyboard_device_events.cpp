@@ -17,7 +17,7 @@ constexpr std::array<int, 4> kReactiveModes{25, 8, 7, 9};
 CZidiraKeyboardDevice::~CZidiraKeyboardDevice() {
     // The threads call into this object: they end before anything of it goes.
     StopAnimation();
-    StopInputThreads();
+    StopEventReaders();
 }
 
 void CZidiraKeyboardDevice::SetProfileListReload(std::function<void()> reload) {

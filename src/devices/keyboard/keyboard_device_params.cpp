@@ -24,21 +24,10 @@ DownloadReport CZidiraKeyboardDevice::WriteParameterBlock(const ParameterBlockRe
 }
 
 int CZidiraKeyboardDevice::WriteBlock(int slot, int profile) {
-    DeviceLink& link = MainLink();
-    if (!link.IsConnected()) return kResultNoReply;
-    // A slot past the parameter area's addresses cannot be written.
-    if (slot < 0 || slot > UINT16_MAX / static_cast<int>(kParameterBlockSize)) {
-        return kResultWriteFailed;
-    }
     const keyboard::ParameterBytes block = keyboard::EncodeParameterBlock(
         ParameterBlock(), static_cast<uint8_t>(profile), Lighting().Setting(), SystemSettings(),
         NameLists().modeCodes);
-
-    int result = link.BeginSession();
-    if (result != kResultSuccess) return result;
-    result = link.WriteParameters(block.data(), block.size(),
-                                  static_cast<uint16_t>(slot * kParameterBlockSize));
-    const int ended = link.EndSession();
+    const int result = WriteBlockSession(slot, kParameterBlockSize, block.data(), block.size());
     if (result == kResultSuccess) {
         std::lock_guard<std::mutex> guard(parametersLock_);
         // The device's own bytes may have changed meanwhile (a profile report): keep them.
@@ -46,7 +35,7 @@ int CZidiraKeyboardDevice::WriteBlock(int slot, int profile) {
         parameterBlock_ = block;
         parameterBlock_[keyboard::kProfileFieldByte] = field;
     }
-    return result != kResultSuccess ? result : ended;
+    return result;
 }
 
 int CZidiraKeyboardDevice::ReadParameterBlock(int* currentProfile) {

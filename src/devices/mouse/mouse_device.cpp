@@ -32,7 +32,7 @@ CZidiraMouseDevice::CZidiraMouseDevice(std::shared_ptr<HidBackend> backend)
 CZidiraMouseDevice::~CZidiraMouseDevice() {
     // The input threads and the preview call into this object: they end before anything
     // of it goes (an input thread hands the preview its flashes, so it ends first).
-    StopInputThreads();
+    StopEventReaders();
     StopAnimation();
 }
 

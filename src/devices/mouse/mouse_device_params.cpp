@@ -19,12 +19,7 @@ ParameterBlockRequest CZidiraMouseDevice::BlockRequest(int onboardProfile) const
 DownloadReport CZidiraMouseDevice::WriteLightingToDevice() { return WriteBlockReport(0); }
 
 DownloadReport CZidiraMouseDevice::WriteParameterBlock(const ParameterBlockRequest& request) {
-    DeviceLink& link = MainLink();
-    if (!link.IsConnected()) return {0, kResultNoReply};
-    // A slot past the parameter area's addresses cannot be written.
-    if (request.slot < 0 || request.slot > UINT16_MAX / static_cast<int>(mouse::kParameterStride)) {
-        return {0, kResultWriteFailed};
-    }
+    if (!MainLink().IsConnected()) return {0, kResultNoReply};
     const ScreenSize screen = request.screen.value_or(LastScreenSize());
     mouse::BlockInputs inputs;
     inputs.profile = static_cast<uint8_t>(request.onboardProfile);
@@ -41,16 +36,9 @@ DownloadReport CZidiraMouseDevice::WriteParameterBlock(const ParameterBlockReque
     inputs.screenHeight = static_cast<uint16_t>(screen.height);
     const mouse::ParameterBytes block = mouse::EncodeParameterBlock(inputs, NameLists().modeCodes);
 
-    if (!LinkGuard()) return {0, kResultNoReply};
-    int result = link.BeginSession();
-    if (result != kResultSuccess) return {0, result};
-    result = LinkGuard() ? link.WriteParameters(
-                               block.data(), block.size(),
-                               static_cast<uint16_t>(request.slot * mouse::kParameterStride))
-                         : kResultNoReply;
-    const int ended = LinkGuard() ? link.EndSession() : kResultNoReply;
     // The block copy and light record stay what the mouse said: a write is not a read.
-    return {0, result != kResultSuccess ? result : ended};
+    return {0,
+            WriteBlockSession(request.slot, mouse::kParameterStride, block.data(), block.size())};
 }
 
 int CZidiraMouseDevice::ReadParameterBlock() {

@@ -291,7 +291,7 @@ TEST_F(MousePadSimTest, TheInputThreadReadsThePadsReportsAndEndsOnClose) {
     device_->SetListEntry(&entry);
     Arrive();
     device_->OpenSecondary(PathOfRow(*bus_, kMousePadEventRow), kKindMousePad);
-    ASSERT_TRUE(device_->IsInputThreadRunning());
+    ASSERT_TRUE(device_->IsInputThreadRunning(kKindMousePad));
     ASSERT_TRUE(device_->IsSecondaryOpen(kKindMousePad));
     // Unknown values first: they must be read and dropped, the sync value still counted.
     for (uint16_t value : {0x0402, 0x0999, 0x0401}) {
@@ -302,7 +302,7 @@ TEST_F(MousePadSimTest, TheInputThreadReadsThePadsReportsAndEndsOnClose) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     device_->CloseSecondary(kKindMousePad);
-    EXPECT_FALSE(device_->IsInputThreadRunning());
+    EXPECT_FALSE(device_->IsInputThreadRunning(kKindMousePad));
     EXPECT_FALSE(device_->IsSecondaryOpen(kKindMousePad));
     {
         std::lock_guard<std::mutex> guard(entry.lock);
@@ -314,12 +314,12 @@ TEST_F(MousePadSimTest, TheInputThreadReadsThePadsReportsAndEndsOnClose) {
 TEST_F(MousePadSimTest, APadUnpluggedWhileItsThreadReadsStopsCleanly) {
     Arrive();
     device_->OpenSecondary(PathOfRow(*bus_, kMousePadEventRow), kKindMousePad);
-    ASSERT_TRUE(device_->IsInputThreadRunning());
+    ASSERT_TRUE(device_->IsInputThreadRunning(kKindMousePad));
     bus_->Unplug(sim::SimPath::MousePad);
     const CommitOutcome outcome = device_->CommitLighting(Light(1, 1, 1, 0, 0, 0, 0));
     EXPECT_TRUE(outcome.DeviceFailed());
     device_->CloseSecondary(kKindMousePad);
-    EXPECT_FALSE(device_->IsInputThreadRunning());
+    EXPECT_FALSE(device_->IsInputThreadRunning(kKindMousePad));
 }
 
 // Waits until every light of the pad's colour list satisfies `accept` (the preview's thread
