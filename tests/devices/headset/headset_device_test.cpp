@@ -15,6 +15,7 @@
 #include "devices/family_devices.h"
 #include "sim/fault_option.h"
 #include "sim/headset_model.h"
+#include "tests/support/family_device.h"
 #include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
@@ -33,11 +34,8 @@ class HeadsetSimTest : public SimDeviceTest {
   protected:
     void SetUp() override {
         SimDeviceTest::SetUp();
-        std::unique_ptr<CZidiraUSBDevice> made =
-            CreateFamilyDevice(kFamilyHeadset, SupportedDevices()[kHeadsetCommandRow], bus_);
-        device_.reset(dynamic_cast<CZidiraRI6533Device*>(made.get()));
+        device_ = MakeFamilyDevice<CZidiraRI6533Device>(kFamilyHeadset, kHeadsetCommandRow, bus_);
         ASSERT_NE(device_, nullptr);
-        made.release();
     }
 
     void TearDown() override {

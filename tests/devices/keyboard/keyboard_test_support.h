@@ -22,6 +22,7 @@
 #include "devices/keyboard/keyboard_device.h"
 #include "sim/keyboard_model.h"
 #include "sim/simulated_bus.h"
+#include "tests/support/family_device.h"
 #include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
@@ -41,12 +42,8 @@ class KeyboardSimTest : public SimDeviceTest {
 
     // A keyboard device object configured as the factory configures it, on this bus.
     std::unique_ptr<CZidiraKeyboardDevice> MakeKeyboard() {
-        std::unique_ptr<CZidiraUSBDevice> made =
-            CreateFamilyDevice(kFamilyKeyboard, SupportedDevices()[kKeyboardCableCommandRow], bus_);
-        auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(made.get());
-        if (keyboard == nullptr) return nullptr;
-        made.release();
-        return std::unique_ptr<CZidiraKeyboardDevice>(keyboard);
+        return test::MakeFamilyDevice<CZidiraKeyboardDevice>(kFamilyKeyboard,
+                                                             kKeyboardCableCommandRow, bus_);
     }
 
     std::string PathOfRow(int row) const { return test::PathOfRow(*bus_, row); }

@@ -18,6 +18,7 @@
 #include "profiles/json_file_io.h"
 #include "sim/mouse_model.h"
 #include "sim/simulated_bus.h"
+#include "tests/support/family_device.h"
 #include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
@@ -33,11 +34,8 @@ class MouseSimTest : public SimDeviceTest {
     // A mouse device object configured as the factory configures it, on this bus.
     void MakeDevice() {
         device_.reset();
-        std::unique_ptr<CZidiraUSBDevice> made =
-            CreateFamilyDevice(kFamilyMouse, SupportedDevices()[kMouseCableCommandRow], bus_);
-        device_.reset(dynamic_cast<CZidiraMouseDevice*>(made.get()));
+        device_ = MakeFamilyDevice<CZidiraMouseDevice>(kFamilyMouse, kMouseCableCommandRow, bus_);
         ASSERT_NE(device_, nullptr);
-        made.release();
     }
 
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "devices/family_devices.h"
 #include "profiles/json_file_io.h"
 #include "sim/mousepad_model.h"
+#include "tests/support/family_device.h"
 #include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
@@ -29,11 +30,9 @@ class MousePadSimTest : public SimDeviceTest {
   protected:
     void SetUp() override {
         SimDeviceTest::SetUp();
-        std::unique_ptr<CZidiraUSBDevice> made =
-            CreateFamilyDevice(kFamilyMousePad, SupportedDevices()[kMousePadCommandRow], bus_);
-        device_.reset(dynamic_cast<CZidiraMousePadDevice*>(made.get()));
+        device_ =
+            MakeFamilyDevice<CZidiraMousePadDevice>(kFamilyMousePad, kMousePadCommandRow, bus_);
         ASSERT_NE(device_, nullptr);
-        made.release();
     }
 
     void TearDown() override {

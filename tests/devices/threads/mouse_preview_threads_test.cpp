@@ -16,6 +16,7 @@
 #include "devices/family_devices.h"
 #include "devices/mouse/mouse_device.h"
 #include "sim/simulated_bus.h"
+#include "tests/support/family_device.h"
 #include "tests/support/sim_paths.h"
 
 namespace rerov {
@@ -30,11 +31,9 @@ class MousePreviewThreads : public ::testing::Test {
   protected:
     void SetUp() override {
         bus_ = std::make_shared<sim::SimulatedBus>();
-        std::unique_ptr<CZidiraUSBDevice> made =
-            CreateFamilyDevice(kFamilyMouse, SupportedDevices()[kMouseCableCommandRow], bus_);
-        mouse_.reset(dynamic_cast<CZidiraMouseDevice*>(made.get()));
+        mouse_ =
+            test::MakeFamilyDevice<CZidiraMouseDevice>(kFamilyMouse, kMouseCableCommandRow, bus_);
         ASSERT_NE(mouse_, nullptr);
-        made.release();
         bus_->Plug(sim::SimPath::MouseCable);
         ASSERT_TRUE(mouse_->MainLink().Wired().Open(test::PathOfRow(*bus_, kMouseCableCommandRow),
                                                     kCommandAccess));
