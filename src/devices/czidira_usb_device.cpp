@@ -146,6 +146,31 @@ void CZidiraUSBDevice::SetHostLighting(int on) {
 void CZidiraUSBDevice::SetPreviewVisible(bool visible) {
     previewVisible_.store(visible);
     WakeLightFrames();
+    if (previewRunner_ != nullptr) previewRunner_->SetVisible(visible);
+}
+
+void CZidiraUSBDevice::StartAnimation() {
+    if (previewRunner_ != nullptr) previewRunner_->Start();
+}
+
+void CZidiraUSBDevice::StopAnimation() {
+    if (previewRunner_ != nullptr) previewRunner_->Stop();
+}
+
+bool CZidiraUSBDevice::IsAnimationRunning() const {
+    return previewRunner_ != nullptr && previewRunner_->IsRunning();
+}
+
+preview::RunnerCounters CZidiraUSBDevice::AnimationCounters() const {
+    return previewRunner_ != nullptr ? previewRunner_->Counters() : preview::RunnerCounters{};
+}
+
+void CZidiraUSBDevice::PublishPreviewColours(
+    const std::array<uint32_t, preview::kLightSlots>& colours) {
+    const int lights = std::min(LightCount(), preview::kLightSlots);
+    for (int light = 0; light < lights; ++light) {
+        SetLightColor(light, colours[static_cast<size_t>(light)]);
+    }
 }
 
 void CZidiraUSBDevice::SetFunctionKind(int kind) {

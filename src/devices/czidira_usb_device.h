@@ -40,6 +40,7 @@
 #include "devices/device_page_view.h"
 #include "devices/input_report_reader.h"
 #include "devices/position_maps.h"
+#include "devices/preview/animation_runner.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -293,9 +294,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// also hands the lighting to the host.
     virtual void SetHostLighting(int on);
     /// Page: whether the preview is on screen (the window shown and not minimised, the
-    /// page the one shown). The lighting frame paints the page only while it is; a family's
+    /// page the one shown). The lighting frame paints the page only while it is; the
     /// preview stops animating what nobody sees. True at creation.
-    virtual void SetPreviewVisible(bool visible);
+    void SetPreviewVisible(bool visible);
     /// Window's audio check (UI thread), after a device came or went or its lighting mode
     /// changed (DeviceLighting's mode observer): true while the lighting mode stored in
     /// Lighting() is drawn from the sound, so the capture companion must run. Reads the
@@ -306,8 +307,17 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Audio bridge thread: one record of level words.
     virtual void OnAudioLevels(const uint32_t* /*data*/, size_t /*count*/) {}
     /// Window, when the device's last path is gone (and the destructor of a family with a
-    /// preview): stops the preview's thread. Nothing in the base.
-    virtual void StopAnimation() {}
+    /// preview): stops the preview's thread (joined; it never blocks on anything but its own
+    /// wake-up). A family that sends frames stops that too.
+    virtual void StopAnimation();
+    /// End of a family's read-out: (re)starts the preview's thread. It steps only while the
+    /// link is connected, the lighting synchronisation does not hold the colours and the
+    /// preview is on screen. Nothing for a family without a preview.
+    void StartAnimation();
+    /// Whether the preview's thread runs, and its counters (passes, ticks, inputs dropped).
+    /// Any thread.
+    bool IsAnimationRunning() const;
+    preview::RunnerCounters AnimationCounters() const;
 
   protected:
     // --- For the family's own code ---
@@ -356,6 +366,12 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// ends it; a failed write still ends the session). The results combine as Note keeps them
     /// (kResultNoReply for a step LinkGuard stopped): success only when every step succeeded.
     int WriteBlockSession(int slot, uint32_t stride, const uint8_t* block, size_t size);
+    /// Creation: the family's preview, a member of the family (its last, so it is destroyed
+    /// first; the family's destructor stops it before anything it uses goes). Its colours
+    /// reach the light colour list through PublishPreviewColours.
+    void UsePreview(preview::AnimationRunner& runner) { previewRunner_ = &runner; }
+    /// The preview's thread: the first LightCount() colours into the light colour list.
+    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
     /// Keeps the first result of a download that was not success; a failure of the link is
     /// never hidden behind an earlier step that found no device.
     static void Note(DownloadReport* report, int result);
@@ -430,6 +446,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     std::atomic<int> hostLighting_{1};
     std::atomic<int> functionKind_{kLightingFunctionKind};
     std::atomic<bool> previewVisible_{true};
+    preview::AnimationRunner* previewRunner_ = nullptr;
     std::atomic<uint64_t> lightFramesSent_{0};
     std::atomic<uint64_t> lightFramesSkipped_{0};
 };

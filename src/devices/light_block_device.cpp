@@ -13,7 +13,9 @@ CLightBlockDevice::CLightBlockDevice(LightBlockFamily family, std::shared_ptr<Hi
       runner_(preview::MakeMousePadPreview(
           [this](const auto& colours) { PublishPreviewColours(colours); },
           [this] { return MainLink().IsConnected(); },
-          [this] { return MainLink().LightingSync(); })) {}
+          [this] { return MainLink().LightingSync(); })) {
+    UsePreview(runner_);
+}
 
 CLightBlockDevice::~CLightBlockDevice() {
     // The threads call into this object: they end before anything of it goes.
@@ -160,25 +162,6 @@ void CLightBlockDevice::OnSyncRequest() {
     // What the user changed on the device becomes the profile's.
     if (ReadParameterBlock() == kResultSuccess) CommitDeviceLighting();
     ShowSettings();
-}
-
-// --- Preview ---
-
-void CLightBlockDevice::StartAnimation() { runner_.Start(); }
-
-void CLightBlockDevice::StopAnimation() { runner_.Stop(); }
-
-void CLightBlockDevice::SetPreviewVisible(bool visible) {
-    CZidiraUSBDevice::SetPreviewVisible(visible);
-    runner_.SetVisible(visible);
-}
-
-void CLightBlockDevice::PublishPreviewColours(
-    const std::array<uint32_t, preview::kLightSlots>& colours) {
-    const int lights = std::min(LightCount(), preview::kMousePadLights);
-    for (int light = 0; light < lights; ++light) {
-        SetLightColor(light, colours[static_cast<size_t>(light)]);
-    }
 }
 
 }  // namespace rerov

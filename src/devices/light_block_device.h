@@ -104,19 +104,6 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     /// ShowSettings.
     void OnSyncRequest() override;
 
-    // --- Preview ---
-
-    /// End of ReadAll: (re)starts the preview (the shared engine playing the block
-    /// families' modes into the light colour list). StopAnimation stops it (destructor,
-    /// first thing; and the window, when the device is gone).
-    void StartAnimation();
-    void StopAnimation() override;
-    /// Page: whether the preview is on screen; a hidden one does not animate.
-    void SetPreviewVisible(bool visible) override;
-    /// Whether the preview's thread runs, and its counters. Any thread.
-    bool IsAnimationRunning() const { return runner_.IsRunning(); }
-    preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
-
   protected:
     /// CommitLighting's write: the block of slot 0.
     DownloadReport WriteLightingToDevice() override;
@@ -124,16 +111,14 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     virtual void OnArrived() {}
 
   private:
-    // The runner's colours into the light colour list (the runner's thread).
-    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
-
     const LightBlockFamily family_;
     // The light record: written by the UI thread, read by the preview (any thread).
     mutable std::mutex recordLock_;
     light_block::LightRecord record_;
     JsonFileCache folderFiles_;
     LightNameLists lightNames_;
-    // Last: its thread calls into the members above; the destructor stops it first.
+    // Last: its thread calls into the members above; the destructor stops it first. The
+    // shared engine playing the block families' modes into the light colour list.
     preview::AnimationRunner runner_;
 };
 

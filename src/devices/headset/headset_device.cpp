@@ -41,7 +41,7 @@ bool CZidiraRI6533Device::WantsLightFrames() const {
 }
 
 void CZidiraRI6533Device::StopAnimation() {
-    CLightBlockDevice::StopAnimation();
+    CZidiraUSBDevice::StopAnimation();
     sender_.Stop();
 }
 

@@ -40,6 +40,7 @@ CZidiraKeyboardDevice::CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend
               [this] { return MainLink().LightingSync(); }, preview::ClockSeededRandom()) {
     profile_.SetDeviceSlot(0);
     UseProfileData(profile_);
+    UsePreview(runner_);
 }
 
 uint16_t CZidiraKeyboardDevice::ProfileReloadMarker() { return gProfileReloadMarker.load(); }

@@ -197,15 +197,9 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     // --- Lighting preview (keyboard_preview.cpp) ---
 
-    /// Starts the animation thread (a running one is stopped first).
-    void StartAnimation();
-    /// Stops the animation thread and waits for it (prompt: it never blocks).
+    /// Stops the animation thread and the frame sender, and waits for both (prompt: neither
+    /// blocks).
     void StopAnimation() override;
-    bool IsAnimationRunning() const { return runner_.IsRunning(); }
-    /// The preview's counters (passes, ticks, inputs dropped). Any thread.
-    preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
-    /// Stores the flag and tells the animation thread.
-    void SetPreviewVisible(bool visible) override;
     /// Stores the light setting; the preview takes it (a new mode index restarts the mode).
     void SetLightSetting(const LightSetting& setting) override;
     /// Stores the audio light setting (words as PackAudioLight makes them); the preview
@@ -292,7 +286,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     // The custom group's colours of the profile, one word per light.
     std::vector<uint32_t> CustomGroupColours();
     // The preview's colours into the light colour list (animation thread).
-    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
     // The worker that sends the frames of modes 29 and 30.
     LightFrameSender frameSender_;
     // Last: its thread ends before anything it uses goes.

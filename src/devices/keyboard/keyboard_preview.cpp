@@ -9,16 +9,9 @@
 
 namespace rerov {
 
-void CZidiraKeyboardDevice::StartAnimation() { runner_.Start(); }
-
 void CZidiraKeyboardDevice::StopAnimation() {
-    runner_.Stop();
+    CZidiraUSBDevice::StopAnimation();
     frameSender_.Stop();
-}
-
-void CZidiraKeyboardDevice::SetPreviewVisible(bool visible) {
-    CZidiraUSBDevice::SetPreviewVisible(visible);
-    runner_.SetVisible(visible);
 }
 
 preview::LightingInput CZidiraKeyboardDevice::PreviewLighting() const {
@@ -34,14 +27,6 @@ std::vector<uint32_t> CZidiraKeyboardDevice::CustomGroupColours() {
         colours.push_back(keyboard::ColourWord(c.red, c.green, c.blue, c.alpha));
     }
     return colours;
-}
-
-void CZidiraKeyboardDevice::PublishPreviewColours(
-    const std::array<uint32_t, preview::kLightSlots>& colours) {
-    const int lights = std::min(LightCount(), preview::kLightSlots);
-    for (int light = 0; light < lights; ++light) {
-        SetLightColor(light, colours[static_cast<size_t>(light)]);
-    }
 }
 
 void CZidiraKeyboardDevice::SetLightSetting(const LightSetting& setting) {

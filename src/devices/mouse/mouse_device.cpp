@@ -27,6 +27,7 @@ CZidiraMouseDevice::CZidiraMouseDevice(std::shared_ptr<HidBackend> backend)
               preview::PreviewFamily::Mouse) {
     profile_.SetDeviceSlot(0);
     UseProfileData(profile_);
+    UsePreview(runner_);
 }
 
 CZidiraMouseDevice::~CZidiraMouseDevice() {

@@ -85,17 +85,6 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// Lighting editor and commits: stores the light setting and hands it to the preview (a
     /// new mode starts from its beginning).
     void SetLightSetting(const LightSetting& setting) override;
-    /// ReadAll: (re)starts the preview's thread. The thread steps only while the link is
-    /// connected and the lighting synchronisation does not hold the colours.
-    void StartAnimation();
-    /// Destructor, and the window when the mouse's last path is gone: the thread ends
-    /// (joined; it never blocks on anything but its own wake-up).
-    void StopAnimation() override;
-    bool IsAnimationRunning() const { return runner_.IsRunning(); }
-    /// The preview's counters (any thread).
-    preview::RunnerCounters AnimationCounters() const { return runner_.Counters(); }
-    /// Page: the preview steps only while it is on screen.
-    void SetPreviewVisible(bool visible) override;
     /// Lighting editor and commits: stores the audio light setting (words as PackAudioLight
     /// makes them); the sound mode paints in its colours.
     void SetAudioLightSetting(const AudioLightWords& words) override;
@@ -226,7 +215,6 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     void SetActiveStage(int stage);
     void SetSystem(const MouseSystemSettings& system);
     // The preview's colours into the light colour list (animation thread).
-    void PublishPreviewColours(const std::array<uint32_t, preview::kLightSlots>& colours);
 
     // Last: it stops its thread before anything the thread reads goes.
     preview::AnimationRunner runner_;

@@ -39,21 +39,4 @@ bool CZidiraMouseDevice::UsesAudioLighting() const {
     return Lighting().Setting().bytes[LightSetting::kMode] == preview::kMouseSoundMode;
 }
 
-void CZidiraMouseDevice::StartAnimation() { runner_.Start(); }
-
-void CZidiraMouseDevice::StopAnimation() { runner_.Stop(); }
-
-void CZidiraMouseDevice::SetPreviewVisible(bool visible) {
-    CZidiraUSBDevice::SetPreviewVisible(visible);
-    runner_.SetVisible(visible);
-}
-
-void CZidiraMouseDevice::PublishPreviewColours(
-    const std::array<uint32_t, preview::kLightSlots>& colours) {
-    const int lights = std::min(LightCount(), preview::kMouseLights);
-    for (int light = 0; light < lights; ++light) {
-        SetLightColor(light, colours[static_cast<size_t>(light)]);
-    }
-}
-
 }  // namespace rerov
