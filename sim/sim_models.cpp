@@ -1,5 +1,6 @@
 #include "sim/sim_models.h"
 
+#include "device_link/family_description.h"
 #include "device_link/protocol.h"
 #include "sim/headset_memory.h"
 #include "sim/headset_model.h"
@@ -23,30 +24,36 @@ std::unique_ptr<FirmwareModel> Make() {
 
 constexpr ProfileFieldRule kNoField{};
 
+const FamilyDescription& Family(int familyIndex) { return *FamilyDescriptionOf(familyIndex); }
+
 // clang-format off
 const std::array<SimModelRegistration, kSimDeviceCount> kModels = {{
-    {SimDevice::Keyboard, "keyboard", nullptr, SimPath::KeyboardCable, true,
-     SimPath::KeyboardReceiver, true, KeyboardModel::kProfileCount,
+    {SimDevice::Keyboard, kFamilyKeyboard, Family(kFamilyKeyboard).commandName, nullptr,
+     SimPath::KeyboardCable, Family(kFamilyKeyboard).hasReceiver, SimPath::KeyboardReceiver,
+     Family(kFamilyKeyboard).hasSecondaryInterface, KeyboardModel::kProfileCount,
      KeyboardModel::kParameterAreaSize, {17, kEventFieldLimit, "--field", "the device field"},
      &Make<KeyboardModel>, &KeyboardMemoryAreaNames,
      [](const FirmwareModel& m, ModelLink link) {
          return KeyboardMemoryAreas(static_cast<const KeyboardModel&>(m), link);
      }},
-    {SimDevice::Mouse, "mouse", "mouse-receiver", SimPath::MouseCable, true,
-     SimPath::MouseReceiver, true, MouseModel::kProfileCount, MouseModel::kParameterAreaSize,
+    {SimDevice::Mouse, kFamilyMouse, Family(kFamilyMouse).commandName, "mouse-receiver",
+     SimPath::MouseCable, Family(kFamilyMouse).hasReceiver, SimPath::MouseReceiver,
+     Family(kFamilyMouse).hasSecondaryInterface, MouseModel::kProfileCount, MouseModel::kParameterAreaSize,
      {mouse::kActiveStageByte, static_cast<uint8_t>(mouse::kStageCount), "--stage", "the stage"},
      &Make<MouseModel>, &MouseMemoryAreaNames,
      [](const FirmwareModel& m, ModelLink link) {
          return MouseMemoryAreas(static_cast<const MouseModel&>(m), link);
      }},
-    {SimDevice::MousePad, "mousepad", nullptr, SimPath::MousePad, false, SimPath::MousePad,
-     true, MousePadModel::kProfileCount, MousePadModel::kParameterAreaSize, kNoField,
+    {SimDevice::MousePad, kFamilyMousePad, Family(kFamilyMousePad).commandName, nullptr,
+     SimPath::MousePad, Family(kFamilyMousePad).hasReceiver, SimPath::MousePad,
+     Family(kFamilyMousePad).hasSecondaryInterface, MousePadModel::kProfileCount, MousePadModel::kParameterAreaSize, kNoField,
      &Make<MousePadModel>, &MousePadMemoryAreaNames,
      [](const FirmwareModel& m, ModelLink) {
          return MousePadMemoryAreas(static_cast<const MousePadModel&>(m));
      }},
-    {SimDevice::Headset, "headset", nullptr, SimPath::Headset, false, SimPath::Headset,
-     false, HeadsetModel::kProfileCount, HeadsetModel::kParameterAreaSize, kNoField,
+    {SimDevice::Headset, kFamilyHeadset, Family(kFamilyHeadset).commandName, nullptr,
+     SimPath::Headset, Family(kFamilyHeadset).hasReceiver, SimPath::Headset,
+     Family(kFamilyHeadset).hasSecondaryInterface, HeadsetModel::kProfileCount, HeadsetModel::kParameterAreaSize, kNoField,
      &Make<HeadsetModel>, &HeadsetMemoryAreaNames,
      [](const FirmwareModel& m, ModelLink) {
          return HeadsetMemoryAreas(static_cast<const HeadsetModel&>(m));

@@ -28,6 +28,9 @@ struct ProfileFieldRule {
 
 struct SimModelRegistration {
     SimDevice device;
+    int familyIndex;  // the device's family (device_link/family_description.h)
+    // The family's command name, its receiver and its event collection, as its description
+    // gives them.
     const char* name;       // as rerovctl names the device ("keyboard", "mousepad")
     const char* otherName;  // a second name rerovctl takes for it ("mouse-receiver"), or null
     SimPath cablePath;

@@ -1,5 +1,7 @@
 // Every family the program describes is registered where a family must be: the device
-// factory makes its object as the description says, and the pages know what its page wires.
+// factory makes its object as the description says, the pages know what its page wires, and
+// the simulator models it under the family's name. (rerovctl's family commands are walked
+// the same way in tests/cli/family_commands_test.cpp.)
 // A family added to the descriptions but forgotten in a registry fails here, not in use.
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "device_link/family_description.h"
 #include "devices/family_devices.h"
 #include "pages/family_pages.h"
+#include "sim/sim_models.h"
 
 namespace rerov {
 namespace {
@@ -46,6 +49,18 @@ TEST(FamilyRegistries, EveryFamilyHasItsPageRegistration) {
         // The families with keys wire their key and macro editors; the others need nothing.
         EXPECT_EQ(page->wire != nullptr, family.hasKeys) << family.commandName;
     }
+}
+
+TEST(FamilyRegistries, TheSimulatorModelsEveryFamilyUnderItsName) {
+    for (const FamilyDescription& family : FamilyDescriptions()) {
+        SCOPED_TRACE(family.commandName);
+        const sim::SimModelRegistration* model = sim::FindSimModel(family.commandName);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->familyIndex, family.familyIndex);
+        EXPECT_EQ(model->hasReceiver, family.hasReceiver);
+        EXPECT_EQ(model->hasEvents, family.hasSecondaryInterface);
+    }
+    EXPECT_EQ(sim::SimModels().size(), FamilyDescriptions().size());
 }
 
 }  // namespace
