@@ -111,6 +111,17 @@ TEST_F(HeadsetE2e, ThePagesLightsReachTheHeadset) {
     EXPECT_EQ(LightsArea().value("values").toObject().value("refused").toInt(-1), 0);
 }
 
+TEST_F(HeadsetE2e, ItsProfileBarOffersOnlyWhatItsPageHas) {
+    // Lighting only, so far: no feature tab that would switch to nothing.
+    EXPECT_TRUE(Row("deng_Op_tab").value("visible").toBool());
+    for (const char* tab : {"key_Op_tab", "macro_Op_tab", "6533_voice_Op_tab", "magic_Op_tab",
+                            "Virtual7.1_Op_tab", "shoot_Op_tab"}) {
+        const QJsonObject row = Row(QString::fromLatin1(tab));
+        ASSERT_FALSE(row.isEmpty()) << "no tab " << tab;
+        EXPECT_FALSE(row.value("visible").toBool()) << tab << " is offered";
+    }
+}
+
 TEST_F(HeadsetE2e, TheStreamComesBackAfterARePlug) {
     SteadyWhite();
     ASSERT_TRUE(Soon([&] { return HeadsetShows(kTopLevel, kTopLevel, kTopLevel); }));

@@ -35,9 +35,13 @@ const TabRow kTabRows[] = {
     {3, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {5, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {4, {"cursor_Op_tab", "macro_Op_tab", "key_Op_tab"}, {}},
+    // The headset's microphone, voice-effect and surround tabs lead to its sound editors;
+    // until its page has them, a tab there would switch to nothing, so only its lighting
+    // shows.
     {7,
-     {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"},
-     {"6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}},
+     {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab", "6533_voice_Op_tab",
+      "magic_Op_tab", "Virtual7.1_Op_tab"},
+     {}},
 };
 
 }  // namespace
