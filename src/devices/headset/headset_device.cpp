@@ -18,7 +18,10 @@ CZidiraRI6533Device::CZidiraRI6533Device(std::shared_ptr<HidBackend> backend)
               },
               kPauseAfterLostFrame) {}
 
-CZidiraRI6533Device::~CZidiraRI6533Device() { sender_.Stop(); }
+CZidiraRI6533Device::~CZidiraRI6533Device() {
+    // The preview's thread and the stream's worker call into this object: both end first.
+    StopAnimation();
+}
 
 void CZidiraRI6533Device::StreamLightFrame() {
     CZidiraUSBDevice::StreamLightFrame();

@@ -29,7 +29,7 @@ class CZidiraRI6533Device : public CLightBlockDevice {
 
     /// Both links on `backend` (null: the process-wide one).
     explicit CZidiraRI6533Device(std::shared_ptr<HidBackend> backend = nullptr);
-    /// Stops the stream's worker before anything it uses goes.
+    /// Stops the preview and the stream's worker before anything they use goes.
     ~CZidiraRI6533Device() override;
     std::string GetClass() const override { return "ZidiraRI6533Device"; }
 
