@@ -297,8 +297,12 @@ void CDeviceOptionUI::OnLinkCheck() {
     if (OnReceiver() && Connected()) StartTimer(kTimerReceiverWatch, kReceiverWatchFirstMs);
 }
 
+void CDeviceOptionUI::ReadPowerStatus() {
+    if (!powerReadsHeld_) page_->Device().ReadPowerStatus();
+}
+
 void CDeviceOptionUI::OnPowerStatus() {
-    page_->Device().ReadPowerStatus();
+    ReadPowerStatus();
     if (HasPowerDisplay()) StartTimer(kTimerPowerStatus, kPowerStatusRepeatMs);
 }
 
@@ -307,7 +311,7 @@ void CDeviceOptionUI::OnReceiverWatch() {
         const bool alive = page_->IsReceiverLinkAlive();
         if (alive && !shown_) {
             emit showEntryRequested(FamilyIndex(), true);
-            if (page_ != nullptr && HasPowerDisplay()) page_->Device().ReadPowerStatus();
+            if (page_ != nullptr && HasPowerDisplay()) ReadPowerStatus();
             qCDebug(lcEntry, "2.4gcesvdfherhue  12312423 123342341");
         } else if (!alive && shown_) {
             emit showEntryRequested(FamilyIndex(), false);

@@ -72,6 +72,12 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     /// The stored key-light container.
     QWidget* KeyLightContainer() const { return keyLights_; }
 
+    /// The window holds the power status reads while nobody sees them (hidden to the tray):
+    /// the entry's timers read none while held, and read again on their next run once
+    /// released. Not held at creation.
+    void HoldPowerReads(bool hold) { powerReadsHeld_ = hold; }
+    bool PowerReadsHeld() const { return powerReadsHeld_; }
+
     /// Stores the shown flag, then shows or hides the entry.
     void SetVisible(bool visible);
     /// The shown flag.
@@ -125,6 +131,8 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     bool TakesFrames();
     void OnLinkCheck();
     void OnPowerStatus();
+    // Reads the device's power status unless the reads are held.
+    void ReadPowerStatus();
     void OnReceiverWatch();
     bool Connected();
     bool OnReceiver();
@@ -146,6 +154,7 @@ class CDeviceOptionUI : public ui::CHorizontalLayoutUI, public DeviceListEntry {
     int powerTabIndex_ = -1;
     bool shown_ = true;
     bool arrivalRead_ = false;
+    bool powerReadsHeld_ = false;
 };
 
 /// The icon stem of a device kind and role ("kb_device"), empty for a mouse pad of another

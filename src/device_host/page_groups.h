@@ -23,11 +23,6 @@ inline bool FollowsWindowActivation(size_t group) {
     const FamilyDescription* family = FamilyDescriptionOf(static_cast<int>(group));
     return family != nullptr && family->followsWindowActivation;
 }
-// The pages with a power display, whose status reads the window holds while it is hidden.
-inline bool ShowsPower(size_t group) {
-    const FamilyDescription* family = FamilyDescriptionOf(static_cast<int>(group));
-    return family != nullptr && family->HasPowerDisplay();
-}
 
 // The group of a device kind (a receiver kind belongs to its device's group); -1 for a kind
 // no list takes.

@@ -242,7 +242,7 @@ void DeviceManager::FinishSwitchToReceiver(ManagedDevice* device) {
             sleep_(kReceiverQueryPause);
         }
         qCDebug(lcDiscovery, "获取2");
-        device->ReadPowerStatus();
+        if (!host_.HoldsPowerReads(device)) device->ReadPowerStatus();
     }
     if (!host_.HasEntry(device)) return;
     link.BeginSession();
@@ -259,7 +259,7 @@ void DeviceManager::FinishSwitchToCable(ManagedDevice* device) {
         host_.ShowFamilyEntry(device->FamilyIndex(), true);
         host_.CloseSettingsWindow();
     }
-    if (device->HasPowerDisplay()) device->ReadPowerStatus();
+    if (device->HasPowerDisplay() && !host_.HoldsPowerReads(device)) device->ReadPowerStatus();
 }
 
 }  // namespace rerov

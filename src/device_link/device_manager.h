@@ -65,6 +65,12 @@ class DeviceManagerHost {
     virtual void ShowFamilyEntry(int familyIndex, bool show) = 0;
     // Closes the settings window when it is open.
     virtual void CloseSettingsWindow() = 0;
+    // True while the host holds the power status reads of the device (nobody sees them):
+    // the manager reads none then. Never held by default.
+    virtual bool HoldsPowerReads(ManagedDevice* device) {
+        (void)device;
+        return false;
+    }
     // After a command interface arrived: the host updates what it shows for "no device"
     // and brings itself to the front.
     virtual void AfterArrival() = 0;

@@ -373,7 +373,7 @@ void CZidiraUSBDevice::SetAudioLightSetting(const AudioLightWords& words) {
 
 void CZidiraUSBDevice::ReadPowerStatus() {
     DeviceLink& link = MainLink();
-    if (!link.IsConnected() || StatusHold() || !link.QueryReceiverLink()) return;
+    if (!link.IsConnected() || !link.QueryReceiverLink()) return;
     std::array<uint8_t, kPowerStatusSize> status{};
     if (link.ReadStatus(status.data(), status.size(), 0) != kResultSuccess) return;
     // The link type is the host's knowledge, not the device's.

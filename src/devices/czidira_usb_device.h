@@ -167,9 +167,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     uint64_t LightGeneration() const { return lightGeneration_.load(); }
     /// The colour of a light, 0 for an index out of range.
     uint32_t GetLightColor(int light) const;
-    /// Main window: true while it holds the power status read back (the power read skips).
-    void SetStatusHold(bool hold) { statusHold_.store(hold); }
-    bool StatusHold() const { return statusHold_.load(); }
     /// 1 while the program drives the device lighting (SetHostLighting).
     int HostLighting() const { return hostLighting_.load(); }
     /// The page's function kind (kLightingFunctionKind at start): the page sets it when it
@@ -232,8 +229,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// The entry's sync timer, after the device reported a change of its own (ListEntry's
     /// RequestSync): re-reads what changed. Nothing in the base.
     virtual void OnSyncRequest() {}
-    /// The entry's power timer, on devices with a power display: while connected, not held
-    /// (SetStatusHold) and, through a receiver, in reach, reads the 6-byte status at 0;
+    /// The entry's power timer, on devices with a power display: while connected and,
+    /// through a receiver, in reach, reads the 6-byte status at 0;
     /// byte 3 becomes the host's link type (1 receiver, 0 cable) and the page's power
     /// display shows the bytes. A failed read changes and shows nothing.
     void ReadPowerStatus() override;
@@ -440,7 +437,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     std::atomic<bool> lightFramesResting_{false};
     std::atomic<uint64_t> lightFramesOffered_{0};
     DeviceLighting lighting_;
-    std::atomic<bool> statusHold_{false};
     mutable std::mutex powerLock_;
     std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     std::atomic<int> hostLighting_{1};

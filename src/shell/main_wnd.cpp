@@ -490,7 +490,7 @@ void CMainWnd::HideToTray() {
     CloseSecondaryWindows();
     hide();
     // No power status is read while nobody sees it.
-    SetStatusHold(true);
+    HoldPowerReads(true);
 }
 
 void CMainWnd::SetUpTray() {
@@ -506,7 +506,7 @@ void CMainWnd::OnTrayLeftClick() {
     CloseSecondaryWindows();
     if (isVisible() && !isMinimized()) {
         hide();
-        SetStatusHold(true);
+        HoldPowerReads(true);
         return;
     }
     FitToMonitor(CurrentMonitor());
@@ -514,7 +514,7 @@ void CMainWnd::OnTrayLeftClick() {
     raise();
     activateWindow();
     update();
-    SetStatusHold(false);
+    HoldPowerReads(false);
 }
 
 void CMainWnd::ShowTrayMenu() {
@@ -569,7 +569,7 @@ void CMainWnd::BringToFront() {
     // its design size and then jumps.
     if (fittedSize_.isEmpty()) FitToMonitor(CurrentMonitor());
     RefreshNoDeviceHint();
-    SetStatusHold(false);
+    HoldPowerReads(false);
     showNormal();
     raise();
     activateWindow();
@@ -627,10 +627,10 @@ void CMainWnd::TellPagesHostLighting(int on) {
     }
 }
 
-void CMainWnd::SetStatusHold(bool hold) {
-    for (size_t group = 0; group < kPageGroupCount; ++group) {
-        if (!ShowsPower(group)) continue;
-        for (CDevicePageUI* page : pageLists_[group]) page->Device().SetStatusHold(hold);
+void CMainWnd::HoldPowerReads(bool hold) {
+    // Only the entries of devices with a power display read any.
+    for (int i = 0; i < EntryCount(); ++i) {
+        if (CDeviceOptionUI* entry = Entry(i)) entry->HoldPowerReads(hold);
     }
 }
 

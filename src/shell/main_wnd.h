@@ -284,6 +284,7 @@ class CMainWnd : public ui::CWindowBase,
     void StartEntryTimer(ManagedDevice* page, int timerId, int periodMs) override;
     void ShowFamilyEntry(int familyIndex, bool show) override;
     void CloseSettingsWindow() override;
+    bool HoldsPowerReads(ManagedDevice* page) override;
     void AfterArrival() override;
     void RemoveDevice(ManagedDevice* page) override;
 
@@ -318,7 +319,7 @@ class CMainWnd : public ui::CWindowBase,
     void OnCloseButton();
     void RestoreFromMaximised();
     void HideToTray();
-    void SetStatusHold(bool hold);
+    void HoldPowerReads(bool hold);
     void CloseSecondaryWindows();
     void StartScan();
     void OnArrival(size_t index);

@@ -463,6 +463,11 @@ void CMainWnd::StartEntryTimer(ManagedDevice* page, int timerId, int periodMs) {
     if (CDeviceOptionUI* entry = Entry(EntryIndexOf(page))) entry->StartTimer(timerId, periodMs);
 }
 
+bool CMainWnd::HoldsPowerReads(ManagedDevice* page) {
+    const CDeviceOptionUI* entry = Entry(EntryIndexOf(page));
+    return entry != nullptr && entry->PowerReadsHeld();
+}
+
 void CMainWnd::ShowFamilyEntry(int familyIndex, bool show) {
     OnShowEntryMessage(familyIndex, show ? 1 : 0);
 }

@@ -134,6 +134,22 @@ TEST_F(ManagerTest, CableBackSwitchesToCableAndShowsTheEntry) {
     EXPECT_EQ(host_.PageCount(), 3u);
 }
 
+TEST_F(ManagerTest, SwitchesReadNoPowerStatusWhileTheHostHoldsTheReads) {
+    Arrive(sim::SimPath::KeyboardCable, kKeyboardCommand);
+    Arrive(sim::SimPath::KeyboardReceiver, kReceiverCommand);
+    host_.holdsPowerReads = true;
+    const size_t mark = log_.Size();
+
+    Remove(sim::SimPath::KeyboardCable, kKeyboardCommand);
+    ExpectOnReceiver();
+    Arrive(sim::SimPath::KeyboardCable, kKeyboardCommand);
+    ExpectOnCable();
+
+    EXPECT_EQ(log_.Since(mark),
+              (Lines{"timer 1 1007 2000", "readall 1", "close-settings", "timer 1 1001 500",
+                     "show 1 1", "close-settings", "after-arrival"}));
+}
+
 TEST_F(ManagerTest, UnusedReceiverRemovedWhileOnCableChangesNothing) {
     Arrive(sim::SimPath::KeyboardCable, kKeyboardCommand);
     Arrive(sim::SimPath::KeyboardReceiver, kReceiverCommand);

@@ -227,6 +227,7 @@ class FakeHost : public DeviceManagerHost {
     }
     void CloseSettingsWindow() override { log_.Add("close-settings"); }
     void AfterArrival() override { log_.Add("after-arrival"); }
+    bool HoldsPowerReads(ManagedDevice*) override { return holdsPowerReads; }
     void RemoveDevice(ManagedDevice* page) override {
         log_.Add("remove " + std::to_string(page->FamilyIndex()));
     }
@@ -243,6 +244,9 @@ class FakeHost : public DeviceManagerHost {
         std::lock_guard lock(mutex_);
         return pages_.size();
     }
+
+    // The window hidden: the host holds every device's power reads.
+    std::atomic<bool> holdsPowerReads{false};
 
   private:
     std::shared_ptr<HidBackend> backend_;

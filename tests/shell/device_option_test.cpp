@@ -259,6 +259,21 @@ TEST_F(EntryTimers, PowerStatusRepeatsOnlyWithAPowerDisplay) {
     EXPECT_FALSE(Armed(kTimerPowerStatus));
 }
 
+TEST_F(EntryTimers, HeldPowerReadsResumeOnceReleased) {
+    page.Connect(true);
+    entry->HoldPowerReads(true);
+    Fire(entry.get(), kTimerPowerStatus);
+    entry->SetVisible(false);
+    Fire(entry.get(), kTimerReceiverWatch);  // back in reach: shown, but not read
+    EXPECT_EQ(Requests(), QStringList{"+1"});
+    EXPECT_EQ(page.device.powerReads, 0);
+    EXPECT_TRUE(Armed(kTimerPowerStatus));  // the timer goes on while held
+
+    entry->HoldPowerReads(false);
+    Fire(entry.get(), kTimerPowerStatus);
+    EXPECT_EQ(page.device.powerReads, 1);
+}
+
 TEST_F(EntryTimers, LightFrameRepeatsWhileConnected) {
     page.Connect(false);
     Fire(entry.get(), kTimerLightFrame);

@@ -50,8 +50,14 @@ TEST_F(MainWindow, WithATrayCloseHidesTellsOnceWhereAndTheTrayBringsItBack) {
     QSignalSpy messages(wnd->Tray(), &ui::TrayIcon::messageShown);
     auto* close = qobject_cast<ui::CButtonUI*>(wnd->FindControl("closebtn"));
     ASSERT_NE(close, nullptr);
+    CDeviceOptionUI* entry = wnd->Entry(kKeyboardEntry);
+    ASSERT_NE(entry, nullptr);
+    ManagedDevice& keyboard = Keyboard()->Device();
     close->Activate();
     EXPECT_FALSE(wnd->isVisible());
+    // Nobody sees the power status: no entry and no path switch reads it until it is back.
+    EXPECT_TRUE(entry->PowerReadsHeld());
+    EXPECT_TRUE(wnd->HoldsPowerReads(&keyboard));
     EXPECT_EQ(exits.count(), 0);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages[0][1].toString(), rerov::test::KnownText("tray_hidden_hint"));
@@ -59,13 +65,16 @@ TEST_F(MainWindow, WithATrayCloseHidesTellsOnceWhereAndTheTrayBringsItBack) {
     EXPECT_NE(wnd->Worker(kScanSlot), nullptr) << "the program keeps running";
     wnd->OnTrayLeftClick();
     EXPECT_TRUE(wnd->isVisible());
+    EXPECT_FALSE(wnd->HoldsPowerReads(&keyboard));
     const MonitorFit fit = FitToMonitor(wnd->screen()->geometry());
     EXPECT_EQ(wnd->size(), fit.size);
     wnd->OnTrayLeftClick();
     EXPECT_FALSE(wnd->isVisible());
+    EXPECT_TRUE(wnd->HoldsPowerReads(&keyboard));
     // A second start (or "rerovctl app show") brings it back too.
     wnd->BringToFront();
     EXPECT_TRUE(wnd->isVisible());
+    EXPECT_FALSE(entry->PowerReadsHeld());
     EXPECT_TRUE(HintVisible());
     // The user was told once.
     close->Activate();

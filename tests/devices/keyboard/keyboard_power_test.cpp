@@ -52,12 +52,9 @@ TEST_F(KeyboardPower, ARefusedReadKeepsTheLastStatus) {
     EXPECT_EQ(view_.powerShown.size(), 1u);
 }
 
-TEST_F(KeyboardPower, NothingIsAskedWhileHeldUnreachableOrUnconnected) {
+TEST_F(KeyboardPower, NothingIsAskedWhileUnreachableOrUnconnected) {
     keyboard_->ReadPowerStatus();  // not connected
     Connect(true);
-    keyboard_->SetStatusHold(true);
-    keyboard_->ReadPowerStatus();
-    keyboard_->SetStatusHold(false);
     bus_->SetKeyboardInReach(false);
     keyboard_->ReadPowerStatus();
     EXPECT_TRUE(Sent(0x1A).empty());
