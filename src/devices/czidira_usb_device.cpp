@@ -173,11 +173,6 @@ void CZidiraUSBDevice::PublishPreviewColours(
     }
 }
 
-void CZidiraUSBDevice::SetFunctionKind(int kind) {
-    // The lighting frame shows the lights or the keys by the kind: the next one repaints.
-    if (functionKind_.exchange(kind) != kind) RepaintLights();
-}
-
 void CZidiraUSBDevice::RepaintLights() {
     repaintLights_.store(true);
     EndLightFrameRest();

@@ -46,9 +46,6 @@
 
 namespace rerov {
 
-// The function kind a page starts on (the lighting functions); see SetFunctionKind.
-inline constexpr int kLightingFunctionKind = 1;
-
 // The name lists a family loads (LoadNameLists).
 struct DeviceNameLists {
     std::vector<std::string> areaLightNames;
@@ -169,10 +166,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     uint32_t GetLightColor(int light) const;
     /// 1 while the program drives the device lighting (SetHostLighting).
     int HostLighting() const { return hostLighting_.load(); }
-    /// The page's function kind (kLightingFunctionKind at start): the page sets it when it
-    /// switches its function tabs; the lighting frame paints the lights only on kind 1.
-    void SetFunctionKind(int kind);
-    int FunctionKind() const { return functionKind_.load(); }
+    /// The page, when what it shows of the lights changed (DevicePageView::ShowsLightColours):
+    /// the next lighting frame repaints it, and a resting frame timer is woken for it.
+    void RepaintLights();
     /// Whether the preview is on screen; see SetPreviewVisible.
     bool PreviewVisible() const { return previewVisible_.load(); }
     /// Lighting frames sent to the device, and those skipped because the previous frame was
@@ -396,7 +392,6 @@ class CZidiraUSBDevice : public ManagedDevice {
 
   private:
     // A change the page must be shown: ends a rest of the frame timer.
-    void RepaintLights();
     void EndLightFrameRest();
 
     std::atomic<DevicePageView*> view_{nullptr};
@@ -440,7 +435,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     mutable std::mutex powerLock_;
     std::array<uint8_t, kPowerStatusSize> powerStatus_{};
     std::atomic<int> hostLighting_{1};
-    std::atomic<int> functionKind_{kLightingFunctionKind};
     std::atomic<bool> previewVisible_{true};
     preview::AnimationRunner* previewRunner_ = nullptr;
     std::atomic<uint64_t> lightFramesSent_{0};

@@ -29,6 +29,10 @@ class DevicePageView {
     /// Shows the light colours: colours[i] is light i (byte 0 red, 1 green, 2 blue,
     /// 3 brightness 0..255); entries past the mapped lights are ignored. One repaint.
     virtual void PaintLights(const std::vector<uint32_t>& colours) = 0;
+    /// Whether the page shows the light colours now; a page that shows the keys instead
+    /// (the keyboard's functions other than the lighting) paints its lights dark. A change
+    /// is told to the device (RepaintLights). True for a page without such functions.
+    virtual bool ShowsLightColours() const { return true; }
     /// Sets the label text (UTF-8) of key button `key`; ignored for an unmapped key.
     virtual void SetKeyLabel(int key, const std::string& label) = 0;
     /// Marks key `key` as the one selected in the key editor (-1: none).

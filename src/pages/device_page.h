@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVector>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -110,9 +111,13 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// the UI thread the selection is queued and the result is true.
     bool SelectTab(const std::string& switchName, int index);
     /// Profile bar and page editors, UI thread: selects the tabs of the function switches
-    /// for function kind `kind` and tells the device the kind (its lighting frame paints the
-    /// lights only on the lighting functions).
+    /// for function kind `kind`; a switch to or from the lighting functions repaints the
+    /// lights at once (ShowsLightColours).
     void SelectFunctionTab(int kind);
+    /// The function kind shown (kLightingFunctionKind at start). Any thread.
+    int FunctionKind() const { return functionKind_.load(); }
+    /// True on the lighting functions. Any thread.
+    bool ShowsLightColours() const override;
 
     /// Window, before BuildContent: the device's power display in the window (not owned;
     /// null: none). Shows or hides its power layout by the device's flag.
@@ -173,6 +178,7 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     bool built_ = false;
     QPointer<QWidget> powerControl_;
     bool windowActive_ = true;
+    std::atomic<int> functionKind_{kLightingFunctionKind};
     // Light frames from worker threads wait here; only the newest is painted.
     std::mutex pendingLock_;
     std::vector<uint32_t> pendingLights_;

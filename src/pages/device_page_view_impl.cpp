@@ -102,8 +102,13 @@ bool CDevicePageUI::SelectTab(const std::string& switchName, int index) {
     return tabs != nullptr && tabs->SelectItem(index);
 }
 
+bool CDevicePageUI::ShowsLightColours() const {
+    return functionKind_.load() == kLightingFunctionKind;
+}
+
 void CDevicePageUI::SelectFunctionTab(int kind) {
-    device_->SetFunctionKind(kind);
+    // The device's next lighting frame shows the lights or the keys by the kind.
+    if (functionKind_.exchange(kind) != kind) device_->RepaintLights();
     const FunctionTabs tabs = TabsForFunctionKind(kind, device_->Kind());
     if (tabs.function >= 0) SelectTab(kFunctionSwitchName, tabs.function);
     if (tabs.keyFunction >= 0) SelectTab(kKeyFunctionSwitchName, tabs.keyFunction);

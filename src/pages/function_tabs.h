@@ -4,6 +4,10 @@
 
 namespace rerov {
 
+// The function kind a page starts on: the lighting functions, the only ones that show the
+// light colours.
+inline constexpr int kLightingFunctionKind = 1;
+
 // The tab switches of a page layout.
 inline constexpr const char* kFunctionSwitchName = "device_function_switch";
 inline constexpr const char* kKeyFunctionSwitchName = "device_key_function_switch";

@@ -73,7 +73,6 @@ TEST(DeviceBase, StartsEmpty) {
     EXPECT_EQ(device.Config().keyButtonCount, 0);
     EXPECT_EQ(device.LightCount(), 0);
     EXPECT_EQ(device.FamilyIndex(), -1);
-    EXPECT_EQ(device.FunctionKind(), kLightingFunctionKind);
     EXPECT_FALSE(device.HasPowerDisplay());
     EXPECT_EQ(device.Config().defaultDataIndex, 0);
     EXPECT_EQ(device.HostLighting(), 1);
@@ -171,7 +170,8 @@ struct FramedDevice {
 };
 
 // The frame timer rests once the page shows the newest colours, and whatever the page must
-// show next wakes it once: a changed colour, a repaint, a function switch. A change that
+// show next wakes it once: a changed colour, a new page or key mapping, a repaint the page
+// asks for (its function switch). A change that
 // shows nothing new wakes nothing.
 TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
     FramedDevice framed;
@@ -196,8 +196,7 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
         {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, 0},
         {"the keys mapped again", [&] { device.InitPage(); }, 1},
         {"another page", [&] { device.SetView(&view); }, 1},
-        {"another function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 1},
-        {"the same function", [&] { device.SetFunctionKind(kLightingFunctionKind + 1); }, 0},
+        {"the page repaints", [&] { device.RepaintLights(); }, 1},
     };
     // The frame that shows something new keeps the timer at its period; the next one that
     // finds nothing new lets it rest.

@@ -323,17 +323,55 @@ TEST_F(DevicePageFixture, FunctionTabsSelectedInTheWindow) {
     keyFunction->setObjectName(QStringLiteral("device_key_function_switch"));
     for (int i = 0; i < 3; ++i) new QWidget(keyFunction);
     CDevicePageUI* page = MakePage(10, 8);
+    EXPECT_EQ(page->FunctionKind(), kLightingFunctionKind);
+    EXPECT_TRUE(page->ShowsLightColours());
 
     page->SelectFunctionTab(5);
     EXPECT_EQ(function->GetCurSel(), 2);
     EXPECT_EQ(keyFunction->GetCurSel(), 0);
-    EXPECT_EQ(page->Device().FunctionKind(), 5);
+    EXPECT_EQ(page->FunctionKind(), 5);
+    EXPECT_FALSE(page->ShowsLightColours());
     page->SelectFunctionTab(7);
     EXPECT_EQ(function->GetCurSel(), 0);
     EXPECT_EQ(keyFunction->GetCurSel(), 2);
-    EXPECT_EQ(page->Device().FunctionKind(), 7);
+    EXPECT_EQ(page->FunctionKind(), 7);
     EXPECT_FALSE(page->SelectTab("device_function_switch", 9));  // no such tab
     EXPECT_FALSE(page->SelectTab("no_such_switch", 0));
+}
+
+// Counts the device's asks for lighting frames.
+class FrameWakeCounter : public DeviceListEntry {
+  public:
+    void RequestSync(int) override {}
+    void LightFramesWanted() override { ++wakes; }
+    int wakes = 0;
+};
+
+// A function switch shows the lights or the keys at once: it wakes a resting frame timer
+// once, and choosing the function shown wakes nothing.
+TEST_F(DevicePageFixture, AFunctionSwitchWakesTheRestingFrameTimerOnce) {
+    CDevicePageUI* page = MakePage(10, 8);
+    CZidiraUSBDevice& device = page->Device();
+    device.SetPreviewVisible(true);
+    FrameWakeCounter entry;
+    device.SetListEntry(&entry);
+    const auto rest = [&] {
+        device.StreamLightFrame();
+        if (!device.RestLightFrames()) {
+            device.StreamLightFrame();
+            ASSERT_TRUE(device.RestLightFrames());
+        }
+    };
+    rest();
+    page->SelectFunctionTab(2);
+    EXPECT_EQ(entry.wakes, 1);
+    rest();
+    page->SelectFunctionTab(2);
+    EXPECT_EQ(entry.wakes, 1);
+    EXPECT_TRUE(device.LightFramesResting());
+    page->SelectFunctionTab(kLightingFunctionKind);
+    EXPECT_EQ(entry.wakes, 2);
+    device.SetListEntry(nullptr);
 }
 
 struct TabCase {

@@ -122,7 +122,7 @@ TEST(DevicePageKeyboard, SelectFunctionTabShowsTheChosenEditor) {
                          "system_settings_place", "device_function_unused"};
     for (const Step& step : steps) {
         page->SelectFunctionTab(step.kind);
-        EXPECT_EQ(page->Device().FunctionKind(), step.kind);
+        EXPECT_EQ(page->FunctionKind(), step.kind);
         for (const char* name : all) {
             QWidget* place = Find(*page, name);
             ASSERT_NE(place, nullptr) << name;

@@ -231,7 +231,7 @@ TEST_F(ProfileBar, ImportAndExportGoThroughTheDialogs) {
 TEST_F(ProfileBar, FeatureTabsSwitchThePageAndShowByKind) {
     Click("key_Op_tab");
     EXPECT_EQ(bar->SelectedFeatureTab(), 2);
-    EXPECT_EQ(page->Device().FunctionKind(), 2);
+    EXPECT_EQ(page->FunctionKind(), 2);
     auto* keySwitch = qobject_cast<ui::CTabLayoutUI*>(Find("device_key_function_switch"));
     ASSERT_NE(keySwitch, nullptr);
     EXPECT_EQ(keySwitch->GetCurSel(), 1) << "the key editor's place";

@@ -197,7 +197,7 @@ TEST_F(KeyboardLightingData, FramesPaintThePageAndStopWhileTheHostDoesNotDriveTh
     EXPECT_EQ(view_.painted.back()[0], kRed);
 
     // Off the lighting tab the page shows its lights black.
-    keyboard_->SetFunctionKind(2);
+    view_.lightsShown = false;
     keyboard_->StreamLightFrame();
     keyboard_->WaitFramesSent();
     ASSERT_EQ(view_.painted.size(), 2u);

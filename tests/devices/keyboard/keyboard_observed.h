@@ -3,6 +3,7 @@
 // change, failed-write pause, ApplyProfile) record their calls, a page view that queues
 // posted work until the test runs it, and a list entry that records sync requests.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -95,6 +96,7 @@ class QueueingPageView : public DevicePageView {
     void PaintLights(const std::vector<uint32_t>& colours) override {
         signal.Update([&] { painted.push_back(colours); });
     }
+    bool ShowsLightColours() const override { return lightsShown.load(); }
     void SetKeyLabel(int, const std::string&) override {}
     void ShowSelectedKey(int) override {}
     void ShowSettings() override {
@@ -122,6 +124,7 @@ class QueueingPageView : public DevicePageView {
         }
     }
 
+    std::atomic<bool> lightsShown{true};  // false: the page shows the keys
     Signal signal;
     std::deque<std::function<void()>> posted;
     std::vector<std::vector<uint32_t>> painted;
