@@ -33,6 +33,10 @@ class DevicePageView {
     /// (the keyboard's functions other than the lighting) paints its lights dark. A change
     /// is told to the device (RepaintLights). True for a page without such functions.
     virtual bool ShowsLightColours() const { return true; }
+    /// The display text (UTF-8) of language key `key` in the program's language, for the
+    /// key labels and names the device composes; the key itself where the page has no
+    /// language. Any thread.
+    virtual std::string LanguageText(const std::string& key) const { return key; }
     /// Sets the label text (UTF-8) of key button `key`; ignored for an unmapped key.
     virtual void SetKeyLabel(int key, const std::string& label) = 0;
     /// Marks key `key` as the one selected in the key editor (-1: none).

@@ -60,18 +60,12 @@ enum class ProfileCommit {
 
 class CZidiraKeyedDevice : public CZidiraUSBDevice {
   public:
-    /// Language texts for the key labels: the display text of a language key.
-    using TextLookup = std::function<std::string(const std::string& key)>;
-
     /// `downloadKeyCount`: keys 0 to this - 1 of the key list take part in the key table
     /// and the macro numbering. Both links on `backend` (null: the process-wide one).
     CZidiraKeyedDevice(std::shared_ptr<HidBackend> backend, int downloadKeyCount);
     /// Stops the input threads (a family stops them in its own destructor already, since
     /// they call its HandleEventCode).
     ~CZidiraKeyedDevice() override;
-
-    /// Sets the lookup the key labels use (creation; the default gives the key itself).
-    void SetTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
 
     // --- Read-out ---
 
@@ -220,8 +214,11 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void SetFactoryKeyTable(std::vector<uint8_t> table);
     /// Input thread or UI thread: the device's onboard profile number.
     void SetCurrentOnboardProfile(int profile) { currentProfile_.store(profile); }
-    /// The text of a language key through the lookup.
-    std::string Text(const std::string& key) const { return textLookup_ ? textLookup_(key) : key; }
+    /// The text of a language key, as the page shows it (the key itself without a page).
+    std::string Text(const std::string& key) const {
+        const DevicePageView* view = View();
+        return view != nullptr ? view->LanguageText(key) : key;
+    }
     /// The user's macros, read through the folder's file cache.
     editors::MacroLibrary Macros();
     /// The macro list, macro files and light configuration of the profile folder, read
@@ -250,7 +247,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
   private:
     const int downloadKeyCount_;
     std::atomic<int> selectedKey_{-1};
-    TextLookup textLookup_;
     bool lastSaveOk_ = true;
     std::atomic<bool> readOut_{false};
     std::atomic<int> readOutResult_{kResultNoReply};

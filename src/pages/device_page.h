@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QVector>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "controls/layout_builder.h"
@@ -36,6 +38,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcDevicePage)
 
 /// The property of a key button that holds the label (its tip) its device gave it.
 inline constexpr const char* kKeyLabelProperty = "rerov_key_label";
+
+/// The display text of a language key (the page's language texts for its device).
+using LanguageLookup = std::function<std::string(const std::string& key)>;
 
 class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, public DevicePageView {
     Q_OBJECT
@@ -114,6 +119,10 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// for function kind `kind`; a switch to or from the lighting functions repaints the
     /// lights at once (ShowsLightColours).
     void SelectFunctionTab(int kind);
+    /// Build, before the device shows anything (PrepareKeyedDevice): where LanguageText
+    /// takes the texts from; until then every text is its key.
+    void SetLanguageLookup(LanguageLookup lookup) { languageLookup_ = std::move(lookup); }
+    std::string LanguageText(const std::string& key) const override;
     /// The function kind shown (kLightingFunctionKind at start). Any thread.
     int FunctionKind() const { return functionKind_.load(); }
     /// True on the lighting functions. Any thread.
@@ -179,6 +188,7 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     QPointer<QWidget> powerControl_;
     bool windowActive_ = true;
     std::atomic<int> functionKind_{kLightingFunctionKind};
+    LanguageLookup languageLookup_;
     // Light frames from worker threads wait here; only the newest is painted.
     std::mutex pendingLock_;
     std::vector<uint32_t> pendingLights_;

@@ -102,6 +102,10 @@ bool CDevicePageUI::SelectTab(const std::string& switchName, int index) {
     return tabs != nullptr && tabs->SelectItem(index);
 }
 
+std::string CDevicePageUI::LanguageText(const std::string& key) const {
+    return languageLookup_ ? languageLookup_(key) : key;
+}
+
 bool CDevicePageUI::ShowsLightColours() const {
     return functionKind_.load() == kLightingFunctionKind;
 }

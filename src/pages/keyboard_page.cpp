@@ -53,7 +53,7 @@ CZidiraKeyboardDevice* KeyboardOf(CDevicePageUI& page) {
     return dynamic_cast<CZidiraKeyboardDevice*>(&page.Device());
 }
 
-CZidiraKeyboardDevice::TextLookup MakeLanguageLookup(const QObject& owner) {
+LanguageLookup MakeLanguageLookup(const QObject& owner) {
     auto copy = std::make_shared<LanguageCopy>();
     QThread* uiThread = owner.thread();
     copy->TextOnUiThread({});  // the copy exists before any thread asks
@@ -64,8 +64,8 @@ CZidiraKeyboardDevice::TextLookup MakeLanguageLookup(const QObject& owner) {
 }
 
 void PrepareKeyedDevice(CDevicePageUI& page) {
-    if (auto* keyed = dynamic_cast<CZidiraKeyedDevice*>(&page.Device())) {
-        keyed->SetTextLookup(MakeLanguageLookup(page));
+    if (dynamic_cast<CZidiraKeyedDevice*>(&page.Device()) != nullptr) {
+        page.SetLanguageLookup(MakeLanguageLookup(page));
     }
 }
 

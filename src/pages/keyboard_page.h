@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/keyboard/keyboard_device.h"
+#include "pages/device_page.h"
 
 namespace rerov {
 
@@ -18,10 +19,10 @@ CZidiraKeyboardDevice* KeyboardOf(CDevicePageUI& page);
 /// A language lookup for a device object whose threads may ask for texts: on `owner`'s
 /// thread it reads the program's current language; elsewhere a copy of it, taken on that
 /// thread whenever the language there changed.
-CZidiraKeyboardDevice::TextLookup MakeLanguageLookup(const QObject& owner);
+LanguageLookup MakeLanguageLookup(const QObject& owner);
 
-/// Before a keyboard or mouse object shows anything: its language lookup. Runs before
-/// InitPage.
+/// Before a keyboard or mouse object shows anything: the page's language lookup, which
+/// its key labels and names are made with. Runs before InitPage.
 void PrepareKeyedDevice(CDevicePageUI& page);
 
 /// After the page's editors are built: the system tab, and the shown profile taken into

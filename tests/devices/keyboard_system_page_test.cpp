@@ -143,6 +143,8 @@ TEST_F(DevicePageKeyboardSystem, TextsComeFromTheLanguageOnEveryThread) {
     const std::string expected = rerov::test::KnownText(QStringLiteral("Key_Set")).toStdString();
     ASSERT_NE(expected, "Key_Set") << "the language has the text";
     EXPECT_EQ(lookup("Key_Set"), expected);
+    // The built page answers its keyboard's texts from the language too.
+    EXPECT_EQ(page_->LanguageText("Key_Set"), expected);
     std::string fromThread;
     std::thread reader([&] { fromThread = lookup("Key_Set"); });
     reader.join();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -88,6 +89,9 @@ class RecordingKeyView : public DevicePageView {
     bool HasKeyButton(int key) const override { return key != missingKey; }
     bool HasLight(int) const override { return true; }
     void PaintLights(const std::vector<uint32_t>&) override {}
+    std::string LanguageText(const std::string& key) const override {
+        return texts ? texts(key) : key;
+    }
     void SetKeyLabel(int key, const std::string& label) override { labels[key] = label; }
     void ShowSelectedKey(int key) override { selected = key; }
     void ShowSettings() override { ++settingsShown; }
@@ -98,6 +102,7 @@ class RecordingKeyView : public DevicePageView {
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
 
+    std::function<std::string(const std::string&)> texts;  // null: every text is its key
     int missingKey = -1;
     int selected = -2;
     int settingsShown = 0;

@@ -268,11 +268,11 @@ TEST_F(KeyboardKeys, LabelsAndMarksReachThePage) {
     WriteMacros(ProfileFolder(), 3);
     RecordingKeyView view;
     view.missingKey = 2;
-    device_->SetTextLookup([](const std::string& key) {
+    view.texts = [](const std::string& key) {
         if (key == "keyboard_key_Esc") return std::string("Esc");
         if (key == "Key_Set") return std::string(" -> ");
         return key;
-    });
+    };
     device_->SetView(&view);
     ASSERT_EQ(device_->ApplyProfile(), 1);
     std::vector<KeyEntry> keys = device_->KeyList();
