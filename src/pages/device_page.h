@@ -116,8 +116,8 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// the UI thread the selection is queued and the result is true.
     bool SelectTab(const std::string& switchName, int index);
     /// Profile bar and page editors, UI thread: selects the tabs of the function switches
-    /// for function kind `kind`; a switch to or from the lighting functions repaints the
-    /// lights at once (ShowsLightColours).
+    /// for function kind `kind`; a change of kind has the device repaint the lights at once
+    /// (shown only on the lighting functions: ShowsLightColours).
     void SelectFunctionTab(int kind);
     /// Build, before the device shows anything (PrepareKeyedDevice): where LanguageText
     /// takes the texts from; until then every text is its key.

@@ -171,8 +171,7 @@ struct FramedDevice {
 
 // The frame timer rests once the page shows the newest colours, and whatever the page must
 // show next wakes it once: a changed colour, a new page or key mapping, a repaint the page
-// asks for (its function switch). A change that
-// shows nothing new wakes nothing.
+// asks for (its function switch). A change that shows nothing new wakes nothing.
 TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
     FramedDevice framed;
     RecordingView& view = framed.view;
