@@ -17,6 +17,7 @@ constexpr std::array<FamilyDescription, kDeviceFamilyCount> kFamilies{{
      .hasSecondaryInterface = true,
      .followsWindowActivation = true,
      .resyncDelayMs = kSyncRequestAfterEventMs,
+     .tabs = kTabLighting | kTabKeys | kTabMacros | kTabSystem | kTabPointer | kTabShooting,
      .commonEffects = {.breathing = 2, .steady = 3, .flashing = 4, .colourCycle = 1, .off = 10}},
     {.familyIndex = kFamilyKeyboard,
      .kind = DeviceKind::Keyboard,
@@ -26,6 +27,7 @@ constexpr std::array<FamilyDescription, kDeviceFamilyCount> kFamilies{{
      .hasSecondaryInterface = true,
      .followsWindowActivation = true,
      .resyncDelayMs = kSyncRequestAfterEventMs,
+     .tabs = kTabLighting | kTabKeys | kTabMacros | kTabSystem,
      .commonEffects = {.breathing = 5, .steady = 6, .flashing = 23, .colourCycle = 4, .off = 20}},
     {.familyIndex = kFamilyMousePad,
      .kind = DeviceKind::MousePad,
@@ -35,6 +37,7 @@ constexpr std::array<FamilyDescription, kDeviceFamilyCount> kFamilies{{
      .hasSecondaryInterface = true,
      .followsWindowActivation = true,
      .resyncDelayMs = kSyncRequestAfterPadEventMs,
+     .tabs = kTabLighting,
      .commonEffects = {.breathing = 2, .steady = 3, .flashing = 4, .colourCycle = 1, .off = 8}},
     {.familyIndex = kFamilyHeadset,
      .kind = DeviceKind::Headset,
@@ -44,6 +47,8 @@ constexpr std::array<FamilyDescription, kDeviceFamilyCount> kFamilies{{
      .hasSecondaryInterface = false,
      .followsWindowActivation = false,
      .resyncDelayMs = kSyncRequestAfterPadEventMs,
+     // Its microphone, voice-effect and surround tabs come with its sound editors.
+     .tabs = kTabLighting,
      .commonEffects = {.breathing = 2, .steady = 3, .flashing = 4, .colourCycle = 1, .off = 8}},
 }};
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "device_link/device_kind.h"
@@ -24,6 +25,20 @@ struct CommonEffectModes {
     int off = kNoMode;
 };
 
+/// The feature tabs of a device page, as flags in the profile bar's tab order (tab n is
+/// bit n - 1). A family's page offers the tabs its description names.
+enum FamilyTab : uint16_t {
+    kTabLighting = 1u << 0,
+    kTabKeys = 1u << 1,
+    kTabMacros = 1u << 2,
+    kTabSystem = 1u << 3,
+    kTabPointer = 1u << 4,
+    kTabMicrophone = 1u << 5,
+    kTabVoiceEffects = 1u << 6,
+    kTabSurround = 1u << 7,
+    kTabShooting = 1u << 8,
+};
+
 struct FamilyDescription {
     int familyIndex = -1;  // the family table's row
     DeviceKind kind = DeviceKind::None;
@@ -35,6 +50,7 @@ struct FamilyDescription {
     // hands (a headset page keeps both flags as created).
     bool followsWindowActivation;
     int resyncDelayMs;  // a change the device reported to its re-read
+    uint16_t tabs;      // the feature tabs its page offers (FamilyTab flags)
     CommonEffectModes commonEffects;
 
     /// The family's row of the family table (names, default-data index, ids).

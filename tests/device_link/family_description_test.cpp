@@ -65,6 +65,30 @@ TEST(FamilyDescriptions, AreFoundByIndexKindAndName) {
     }
 }
 
+// Every page offers the lighting; the key and macro tabs exactly where the family has keys,
+// and no family offers a tab its page has no editor for.
+TEST(FamilyDescriptions, TabsFollowWhatTheFamilyHas) {
+    struct Case {
+        int family;
+        uint16_t tabs;
+    };
+    const Case cases[] = {
+        {kFamilyMouse,
+         kTabLighting | kTabKeys | kTabMacros | kTabSystem | kTabPointer | kTabShooting},
+        {kFamilyKeyboard, kTabLighting | kTabKeys | kTabMacros | kTabSystem},
+        {kFamilyMousePad, kTabLighting},
+        {kFamilyHeadset, kTabLighting},
+    };
+    for (const Case& c : cases) {
+        const FamilyDescription& family = *FamilyDescriptionOf(c.family);
+        SCOPED_TRACE(family.commandName);
+        EXPECT_EQ(family.tabs, c.tabs);
+        EXPECT_NE(family.tabs & kTabLighting, 0);
+        EXPECT_EQ((family.tabs & kTabKeys) != 0, family.hasKeys);
+        EXPECT_EQ((family.tabs & kTabMacros) != 0, family.hasKeys);
+    }
+}
+
 // The common effect types in each family's numbers: breathing, steady, flashing, colour
 // cycle, off.
 TEST(FamilyDescriptions, CommonEffectsInEachFamilysModeNumbers) {

@@ -7,6 +7,7 @@
 #include "controls/control_lookup.h"
 #include "controls/layout_builder.h"
 #include "controls/notify_bridge.h"
+#include "device_link/family_description.h"
 #include "profiles/profile_list_watcher.h"
 
 namespace rerov::profile_bar {
@@ -21,27 +22,17 @@ constexpr const char* kComboName = "device_profile_combo";
 constexpr const char* kNameEditName = "device_profile_name_edit";
 constexpr const char* kMenuName = "profile_menu_layout";
 
-// Tab visibility by device kind: the tabs a kind hides and shows; the others keep the
-// layout's. The lighting tab is always shown.
+// Tab visibility of the kinds no family describes: the tabs a kind hides and shows; the
+// others keep the layout's. A family's kind shows the tabs its description names. The
+// lighting tab is always shown.
 struct TabRow {
     int kind;
     std::initializer_list<const char*> hidden;
     std::initializer_list<const char*> shown;
 };
 const TabRow kTabRows[] = {
-    {1, {"cursor_Op_tab"}, {}},
-    // The mouse's shooting patterns have a tab of their own.
-    {2, {}, {"shoot_Op_tab"}},
-    {3, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {5, {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab"}, {}},
     {4, {"cursor_Op_tab", "macro_Op_tab", "key_Op_tab"}, {}},
-    // The headset's microphone, voice-effect and surround tabs lead to its sound editors;
-    // until its page has them, a tab there would switch to nothing, so only its lighting
-    // shows.
-    {7,
-     {"cursor_Op_tab", "macro_Op_tab", "system_Op_tab", "key_Op_tab", "6533_voice_Op_tab",
-      "magic_Op_tab", "Virtual7.1_Op_tab"},
-     {}},
 };
 
 }  // namespace
@@ -114,6 +105,13 @@ void CDeviceProfileUI::ShowStore() {
 }
 
 void CDeviceProfileUI::ApplyTabVisibility() {
+    if (const FamilyDescription* family = FamilyDescriptionOfKind(kind_)) {
+        for (int tab = 0; tab < kFeatureTabCount; ++tab) {
+            if (QWidget* control = Control(kFeatureTabNames[tab])) {
+                control->setVisible((family->tabs & (1u << tab)) != 0);
+            }
+        }
+    }
     for (const TabRow& row : kTabRows) {
         if (row.kind != kind_) continue;
         for (const char* name : row.hidden) {
