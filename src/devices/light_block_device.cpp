@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "device_link/family_description.h"
+
 namespace rerov {
 
 CLightBlockDevice::CLightBlockDevice(LightBlockFamily family, std::shared_ptr<HidBackend> backend)
@@ -139,16 +141,14 @@ CommitOutcome CLightBlockDevice::CommitDeviceLighting() {
 // --- The secondary interface ---
 
 void CLightBlockDevice::OpenSecondary(const std::string& path, int kind) {
-    if (family_.secondaryKind == 0 || kind != family_.secondaryKind || IsSecondaryOpen(kind)) {
-        return;
-    }
+    if (!IsEventInterface(kind) || IsSecondaryOpen(kind)) return;
     StopEventReader(kind);
     CZidiraUSBDevice::OpenSecondary(path, kind);
     if (IsSecondaryOpen(kind)) StartEventReader(kind);
 }
 
 void CLightBlockDevice::CloseSecondary(int kind) {
-    if (family_.secondaryKind == 0 || kind != family_.secondaryKind) return;
+    if (!IsEventInterface(kind)) return;
     StopEventReader(kind);
     CZidiraUSBDevice::CloseSecondary(kind);
 }
@@ -162,6 +162,11 @@ void CLightBlockDevice::OnSyncRequest() {
     // What the user changed on the device becomes the profile's.
     if (ReadParameterBlock() == kResultSuccess) CommitDeviceLighting();
     ShowSettings();
+}
+
+bool CLightBlockDevice::IsEventInterface(int kind) const {
+    const FamilyDescription* family = FamilyDescriptionOf(FamilyIndex());
+    return family != nullptr && family->hasSecondaryInterface && FamilyKindOf(kind) == family->kind;
 }
 
 }  // namespace rerov

@@ -33,8 +33,6 @@ struct LightBlockFamily {
     /// Arrival reads the device's block and makes its lighting the profile's (the pad);
     /// otherwise the profile's lighting stays as it is.
     bool takesDeviceLightingOnArrival = false;
-    /// The kind whose secondary interface carries the device's event reports; 0: none.
-    int secondaryKind = 0;
 };
 
 class CLightBlockDevice : public CZidiraUSBDevice {
@@ -91,9 +89,9 @@ class CLightBlockDevice : public CZidiraUSBDevice {
 
     // --- The secondary interface ---
 
-    /// Device manager, on arrival of the family's secondary interface: opens it in the
-    /// secondary link's cable slot and starts the input thread. Nothing for another kind,
-    /// nor when the slot is already open.
+    /// Device manager, on arrival of the family's secondary interface (its description says
+    /// whether it has one): opens it in the secondary link's cable slot and starts the input
+    /// thread. Nothing for another kind, nor when the slot is already open.
     void OpenSecondary(const std::string& path, int kind) override;
     /// Stops the input thread, then closes the slot (base). Nothing for another kind.
     void CloseSecondary(int kind) override;
@@ -111,6 +109,9 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     virtual void OnArrived() {}
 
   private:
+    // Whether `kind` is this family's event interface, as its description says.
+    bool IsEventInterface(int kind) const;
+
     const LightBlockFamily family_;
     // The light record: written by the UI thread, read by the preview (any thread).
     mutable std::mutex recordLock_;
