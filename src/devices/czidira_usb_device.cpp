@@ -291,12 +291,15 @@ void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
     lastFrameChanged_ = repaintLights_.exchange(false) || frame != painted_;
     if (!lastFrameChanged_) return;
     painted_ = frame;
-    const int count = LightCount();
-    std::vector<uint32_t> colours(static_cast<size_t>(count), 0);
-    if (lightsShown) {
-        for (int light = 0; light < count; ++light) colours[light] = lightColours_[light].load();
-    }
-    view->PaintLights(colours);
+    view->PaintLights(lightsShown ? LightColours()
+                                  : std::vector<uint32_t>(static_cast<size_t>(LightCount()), 0));
+}
+
+std::vector<uint32_t> CZidiraUSBDevice::LightColours() const {
+    std::vector<uint32_t> colours(static_cast<size_t>(LightCount()));
+    for (size_t light = 0; light < colours.size(); ++light)
+        colours[light] = lightColours_[light].load();
+    return colours;
 }
 
 void CZidiraUSBDevice::SetLightColor(int light, uint32_t value) {

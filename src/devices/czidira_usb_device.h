@@ -164,6 +164,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     uint64_t LightGeneration() const { return lightGeneration_.load(); }
     /// The colour of a light, 0 for an index out of range.
     uint32_t GetLightColor(int light) const;
+    /// Every light's colour, light 0 first (each read atomically, not the list as one).
+    std::vector<uint32_t> LightColours() const;
     /// 1 while the program drives the device lighting (SetHostLighting).
     int HostLighting() const { return hostLighting_.load(); }
     /// The page, when what it shows of the lights changed (DevicePageView::ShowsLightColours):

@@ -63,12 +63,4 @@ int CZidiraRI6533Device::SendFrame(const std::vector<uint8_t>& frame) {
     return kResultSuccess;
 }
 
-std::vector<uint32_t> CZidiraRI6533Device::LightColours() const {
-    std::vector<uint32_t> colours(static_cast<size_t>(LightCount()));
-    for (size_t light = 0; light < colours.size(); ++light) {
-        colours[light] = GetLightColor(static_cast<int>(light));
-    }
-    return colours;
-}
-
 }  // namespace rerov

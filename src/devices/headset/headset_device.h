@@ -60,7 +60,6 @@ class CZidiraRI6533Device : public CLightBlockDevice {
   private:
     // The stream's worker: the frame's reports one by one; the first that fails ends it.
     int SendFrame(const std::vector<uint8_t>& frame);
-    std::vector<uint32_t> LightColours() const;
 
     // The frame the headset was last handed, and whether the last tick had one for it
     // (UI thread). A frame that failed asks for it again (worker thread).
