@@ -263,6 +263,23 @@ CommitOutcome CZidiraUSBDevice::CommitAudioLighting(const rerov::AudioLightSetti
     return outcome;
 }
 
+void CZidiraUSBDevice::ReadAll() {
+    ReadIdentity();
+    ApplyProfile();
+    if (TakesDeviceSettingsOnArrival() && ReadParameterBlock() == kResultSuccess) {
+        CommitDeviceSettings();
+    }
+    ShowSettings();
+    StartAnimation();
+    OnArrived();
+}
+
+void CZidiraUSBDevice::OnSyncRequest() {
+    BeforeSyncRead();
+    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
+    ShowSettings();
+}
+
 void CZidiraUSBDevice::InitPage() {
     if (config_.pageLayoutPath.empty()) {
         DeviceConfig bare = config_;

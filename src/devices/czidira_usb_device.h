@@ -221,12 +221,17 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Page, once its layout is built: maps the page's key buttons and lights (a page
     /// without layout path gets no keys or lights). The colour list is left as it is.
     virtual void InitPage();
-    /// Device manager (the entry's link-check timer), once a device arrived: reads the
-    /// device's state and takes it into the object. Nothing in the base.
-    void ReadAll() override {}
+    /// Device manager (the entry's link-check timer), once a device arrived: the one
+    /// arrival order of every family. ReadIdentity, ApplyProfile, then, where the family
+    /// takes the device's own settings (TakesDeviceSettingsOnArrival), ReadParameterBlock
+    /// and, when it read, CommitDeviceSettings; ShowSettings, StartAnimation, and last the
+    /// family's OnArrived.
+    void ReadAll() final;
     /// The entry's sync timer, after the device reported a change of its own (ListEntry's
-    /// RequestSync): re-reads what changed. Nothing in the base.
-    virtual void OnSyncRequest() {}
+    /// RequestSync): the family's BeforeSyncRead, then ReadParameterBlock and, when it read,
+    /// CommitDeviceSettings (what the user changed on the device becomes the profile's),
+    /// then ShowSettings.
+    void OnSyncRequest();
     /// The entry's power timer, on devices with a power display: while connected and,
     /// through a receiver, in reach, reads the 6-byte status at 0;
     /// byte 3 becomes the host's link type (1 receiver, 0 cable) and the page's power
@@ -315,6 +320,25 @@ class CZidiraUSBDevice : public ManagedDevice {
     preview::RunnerCounters AnimationCounters() const;
 
   protected:
+    // --- The steps of the arrival and sync order (ReadAll, OnSyncRequest) ---
+
+    /// ReadAll, first: reads what identifies the device and its layout (the information
+    /// block, a keyed family's key tables). Nothing in the base.
+    virtual void ReadIdentity() {}
+    /// ReadAll: whether the device's own settings win over the profile's on arrival.
+    virtual bool TakesDeviceSettingsOnArrival() const { return false; }
+    /// Reads the device's current parameter block into the object (the profile is not
+    /// touched). 1 when read, else the failing result; nothing changes on a failure. The
+    /// base has no block: kResultNoReply.
+    virtual int ReadParameterBlock() { return kResultNoReply; }
+    /// After a successful ReadParameterBlock: what the object took from the device becomes
+    /// the profile's (saved; nothing is written to the device, it holds it already).
+    virtual CommitOutcome CommitDeviceSettings() { return {}; }
+    /// OnSyncRequest, first: what the family does before reading the block again.
+    virtual void BeforeSyncRead() {}
+    /// ReadAll, last: what the family does on arrival besides.
+    virtual void OnArrived() {}
+
     // --- For the family's own code ---
 
     /// Creation: the family's profile data class takes the place of the plain one (it

@@ -190,7 +190,17 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// The entry's receiver watch: connected through the receiver and the device answers.
     bool IsReceiverLinkAlive() override;
 
+    /// Arrival and rerovctl: reads the information block and the key tables and rebuilds
+    /// the position maps; IsReadOut says whether they came whole. False when not connected
+    /// or a read failed (the last good tables stay; ReadOutResult holds the failing result).
+    virtual bool ReadGeometry() = 0;
+
   protected:
+    /// Arrival: the geometry first (ReadGeometry).
+    void ReadIdentity() final { ReadGeometry(); }
+    /// The keyboard's and the mouse's own settings win over the profile's on arrival.
+    bool TakesDeviceSettingsOnArrival() const final { return true; }
+
     // --- Hooks of the family ---
 
     /// ApplyProfile and ApplyDefaultProfile: the open profile's records (keys, lighting,

@@ -27,22 +27,13 @@ CLightBlockDevice::~CLightBlockDevice() {
 
 // --- Read-out and profile ---
 
-void CLightBlockDevice::ReadAll() {
+void CLightBlockDevice::ReadIdentity() {
     DeviceLink& link = MainLink();
-    if (family_.readsDeviceInfo && link.IsConnected() && link.BeginSession() == kResultSuccess) {
-        std::array<uint8_t, kDeviceInfoSize> info{};
-        if (link.ReadDeviceInfo(info.data()) == kResultSuccess) SetDeviceInfo(info);
-        link.EndSession();
-    }
-    ApplyProfile();
-    // The device's own bytes are known only after a read; where the family takes its
-    // lighting, it then wins, as the mouse's does, so the page and the device agree.
-    if (family_.takesDeviceLightingOnArrival && ReadParameterBlock() == kResultSuccess) {
-        CommitDeviceLighting();
-    }
-    ShowSettings();
-    StartAnimation();
-    OnArrived();
+    if (!family_.readsDeviceInfo || !link.IsConnected()) return;
+    if (link.BeginSession() != kResultSuccess) return;
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    if (link.ReadDeviceInfo(info.data()) == kResultSuccess) SetDeviceInfo(info);
+    link.EndSession();
 }
 
 bool CLightBlockDevice::ApplyProfile() {
@@ -127,7 +118,7 @@ light_block::LightRecord CLightBlockDevice::LightRecord() const {
     return record_;
 }
 
-CommitOutcome CLightBlockDevice::CommitDeviceLighting() {
+CommitOutcome CLightBlockDevice::CommitDeviceSettings() {
     const LightSetting light = light_block::LightingOf(LightRecord(), Lighting().Setting());
     SetLightSetting(light);
     CommitOutcome outcome;
@@ -156,12 +147,6 @@ void CLightBlockDevice::CloseSecondary(int kind) {
 void CLightBlockDevice::HandleEventCode(uint16_t code) {
     if (code != kSyncRequestCode) return;
     RequestResync();
-}
-
-void CLightBlockDevice::OnSyncRequest() {
-    // What the user changed on the device becomes the profile's.
-    if (ReadParameterBlock() == kResultSuccess) CommitDeviceLighting();
-    ShowSettings();
 }
 
 bool CLightBlockDevice::IsEventInterface(int kind) const {

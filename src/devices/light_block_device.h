@@ -47,11 +47,6 @@ class CLightBlockDevice : public CZidiraUSBDevice {
 
     // --- Read-out and profile ---
 
-    /// Arrival, in this order: the information block in one session (when the family reads
-    /// it and the device is connected), ApplyProfile, then (when the family takes the
-    /// device's lighting) ReadParameterBlock and CommitDeviceLighting, ShowSettings, and
-    /// the preview starts again; last the family's OnArrived.
-    void ReadAll() override;
     /// OpenProfile, then ApplyLighting. False without a profile (the object keeps what it
     /// had).
     bool ApplyProfile() override;
@@ -79,13 +74,13 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     /// number p (1 byte at 0) and its block (42 bytes at p × 42): the first 21 bytes,
     /// translated, become the light record. Not connected or a failed read change nothing:
     /// the stored record and lighting stay. 1 when read, else the failing result.
-    int ReadParameterBlock();
+    int ReadParameterBlock() override;
     /// The light record (the block as last read, mode and speed translated, with the
     /// lighting stored since). Any thread.
     light_block::LightRecord LightRecord() const;
     /// After a read of the device: the lighting the record holds becomes the object's and
     /// the profile's (saved); the preview takes it.
-    CommitOutcome CommitDeviceLighting();
+    CommitOutcome CommitDeviceSettings() override;
 
     // --- The secondary interface ---
 
@@ -98,15 +93,16 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     /// The input thread's handling of one value: kSyncRequestCode asks the list entry for
     /// OnSyncRequest after its delay; anything else is ignored. Input thread (any thread).
     void HandleEventCode(uint16_t code) override;
-    /// The entry's sync timer: ReadParameterBlock; when it read, CommitDeviceLighting; then
-    /// ShowSettings.
-    void OnSyncRequest() override;
-
   protected:
     /// CommitLighting's write: the block of slot 0.
     DownloadReport WriteLightingToDevice() override;
-    /// The last step of ReadAll, for what a family does on arrival besides. Nothing here.
-    virtual void OnArrived() {}
+    /// Arrival: the information block in one session, when the family reads it and the
+    /// device is connected.
+    void ReadIdentity() override;
+    /// Arrival: whether the family takes the device's lighting (its LightBlockFamily).
+    bool TakesDeviceSettingsOnArrival() const override {
+        return family_.takesDeviceLightingOnArrival;
+    }
 
   private:
     // Whether `kind` is this family's event interface, as its description says.

@@ -55,15 +55,6 @@ void CZidiraKeyboardDevice::InitPage() {
     LoadNameLists();
 }
 
-void CZidiraKeyboardDevice::ReadAll() {
-    ReadGeometry();
-    ApplyProfile();
-    // The keyboard's own lighting and settings win over the profile's on arrival.
-    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
-    ShowSettings();
-    StartAnimation();
-}
-
 bool CZidiraKeyboardDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
     SetReadOut(false);

@@ -62,15 +62,12 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     /// Maps the page (base) and loads the name lists.
     void InitPage() override;
-    /// The window's read-out on arrival: ReadGeometry, ApplyProfile, ReadParameterBlock and
-    /// CommitDeviceSettings, ShowSettings, then StartAnimation.
-    void ReadAll() override;
     /// Reads the information block, the factory key table and the LED table and rebuilds
     /// the position maps; IsReadOut says whether all three came whole. False when the link
     /// is not connected, a read failed (the last good tables stay) or the device reports
     /// more than 170 key positions (the read-out stops after the information block, as the
     /// device expects).
-    bool ReadGeometry();
+    bool ReadGeometry() override;
     /// A copy of the LED table as last read (kKeyboardTableSize bytes).
     std::vector<uint8_t> LedTable() const;
     /// Key index -> device key position / device LED number (kNoKeyboardPosition when none), from
@@ -111,7 +108,7 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     int ProfileCustomGroup() { return profile_.ReadCustomGroupIndex(); }
     /// After a read of the device (arrival, a change made on the device): the lighting and
     /// the system settings it decoded from the block become the profile's, saved.
-    CommitOutcome CommitDeviceSettings();
+    CommitOutcome CommitDeviceSettings() override;
 
     // --- Keys ---
 
@@ -151,7 +148,8 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// the system settings from it into the object (the profile file is not touched: see
     /// CommitDeviceSettings). Nothing changes when the link is not connected. 1 when read,
     /// else the failing result.
-    int ReadParameterBlock(int* currentProfile = nullptr);
+    int ReadParameterBlock(int* currentProfile);
+    int ReadParameterBlock() override { return ReadParameterBlock(nullptr); }
     /// The block as last read or written.
     std::array<uint8_t, kParameterBlockSize> ParameterBlock() const;
     /// Stores the six system settings in the object (not in the profile: see
@@ -186,9 +184,10 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     /// The input thread's handling of one event code (any thread; UI effects are queued).
     void HandleEventCode(uint16_t code) override;
-    /// After a configuration change on the device: reload the profile when the device
-    /// said its profile data changed, then read the parameter block and show the settings.
-    void OnSyncRequest() override;
+    /// After a configuration change on the device, before the block is read again (the
+    /// base's OnSyncRequest): reloads the profile when the device said its profile data
+    /// changed.
+    void BeforeSyncRead() override;
     /// A key at device position `position` was pressed (1) or released (2). Input thread.
     void OnKeyEvent(int position, int action);
     /// The device reports its active onboard profile (codes 0x10nn and 0x11nn). Input

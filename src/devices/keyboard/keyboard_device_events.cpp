@@ -48,16 +48,12 @@ void CZidiraKeyboardDevice::HandleEventCode(uint16_t code) {
     }
 }
 
-void CZidiraKeyboardDevice::OnSyncRequest() {
-    if (ProfileReloadMarker() == kProfileReloadMarker) {
-        if (profileListReload_) profileListReload_();
-        ApplyProfile();
-        ClearKeyMarks();
-        SetProfileReloadMarker(0);
-    }
-    // What the user changed on the keyboard becomes the profile's.
-    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
-    ShowSettings();
+void CZidiraKeyboardDevice::BeforeSyncRead() {
+    if (ProfileReloadMarker() != kProfileReloadMarker) return;
+    if (profileListReload_) profileListReload_();
+    ApplyProfile();
+    ClearKeyMarks();
+    SetProfileReloadMarker(0);
 }
 
 void CZidiraKeyboardDevice::OnKeyEvent(int position, int action) {

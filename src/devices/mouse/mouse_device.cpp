@@ -44,15 +44,6 @@ bool CZidiraMouseDevice::LinkGuard() {
 
 // --- Read-out ---
 
-void CZidiraMouseDevice::ReadAll() {
-    ReadGeometry();
-    ApplyProfile();
-    // The mouse's own lighting and active stage win over the profile's on arrival.
-    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
-    ShowSettings();
-    StartAnimation();
-}
-
 bool CZidiraMouseDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
     SetReadOut(false);

@@ -42,15 +42,11 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
 
     // --- Read-out ---
 
-    /// Arrival or a re-read: ReadGeometry (which maps the buttons), ApplyProfile,
-    /// ReadParameterBlock (and CommitDeviceSettings when it read), ShowSettings, then
-    /// StartAnimation. A read-out that fails still shows the stored settings.
-    void ReadAll() override;
     /// Information block and key table, in one session; the first failing step ends it (no
     /// end of session then, as the mouse expects), the last good table stays and the mouse
     /// is not read out. Then MapMouseButtons. False when not connected, the link guard
     /// failed or a read failed (ReadOutResult holds the failing result).
-    bool ReadGeometry();
+    bool ReadGeometry() override;
     /// Button -> device key position (mouse::kNoButtonPosition when its factory code is not in
     /// the key table: its assignment is never written), published as the position maps'
     /// keyPosition (buttons without a position left out). Returns the map.
@@ -123,7 +119,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     CommitOutcome CommitMouseSystem(const MouseSystemSettings& settings);
     /// After a read of the mouse (arrival, a change made on the mouse): the lighting and the
     /// active stage it decoded from the block become the profile's, saved.
-    CommitOutcome CommitDeviceSettings();
+    CommitOutcome CommitDeviceSettings() override;
     /// The shooting-pattern editor's "send": DownloadShootData as an outcome.
     CommitOutcome CommitShootData();
 
@@ -139,7 +135,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// the active stage become the object's (the profile file is not touched: see
     /// CommitDeviceSettings). Not connected, the guard failing or a failed read change
     /// nothing: the stored lighting stays. 1 when read, else the failing result.
-    int ReadParameterBlock();
+    int ReadParameterBlock() override;
     /// The block as last read from the mouse (byte 9 cleared). Any thread.
     mouse::ParameterBytes BlockCopy() const;
     /// The profile number and lighting last read or reported by the mouse. Any thread.
@@ -170,9 +166,6 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// block copy's active stage), under the parameters lock; the active stage and the
     /// settings shown follow on the UI thread (queued). Input thread.
     void OnDeviceReport(uint16_t value);
-    /// The entry's sync timer: ReadParameterBlock (its settings saved when it read), then
-    /// ShowSettings.
-    void OnSyncRequest() override;
     /// Reactive flashes reported so far (0x0403). Any thread.
     uint64_t ReactiveFlashes() const { return reactiveFlashes_.load(); }
 

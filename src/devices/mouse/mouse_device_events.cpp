@@ -51,10 +51,4 @@ void CZidiraMouseDevice::OnReactiveFlash() {
     runner_.ReactiveFlash();
 }
 
-void CZidiraMouseDevice::OnSyncRequest() {
-    // What the user changed on the mouse becomes the profile's.
-    if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
-    ShowSettings();
-}
-
 }  // namespace rerov
