@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace rerov {
@@ -21,8 +20,6 @@ class DevicePageView {
     /// with user data "light_<m>" (m < lightCount) as light m, each light painted white at
     /// full brightness. Numbers past the counts are skipped. UI thread only.
     virtual void MapKeyButtons(int keyButtonCount, int lightCount) = 0;
-    /// True when key button `key` was mapped.
-    virtual bool HasKeyButton(int key) const = 0;
     /// True when light `light` was mapped.
     virtual bool HasLight(int light) const = 0;
 
@@ -33,23 +30,16 @@ class DevicePageView {
     /// (the keyboard's functions other than the lighting) paints its lights dark. A change
     /// is told to the device (RepaintLights). True for a page without such functions.
     virtual bool ShowsLightColours() const { return true; }
-    /// The display text (UTF-8) of language key `key` in the program's language, for the
-    /// key labels and names the device composes; the key itself where the page has no
-    /// language. Any thread.
-    virtual std::string LanguageText(const std::string& key) const { return key; }
-    /// Sets the label text (UTF-8) of key button `key`; ignored for an unmapped key.
-    virtual void SetKeyLabel(int key, const std::string& label) = 0;
-    /// Marks key `key` as the one selected in the key editor (-1: none).
-    virtual void ShowSelectedKey(int key) = 0;
+    /// The object's key list or macro names changed (an edit, a profile taken, assignments
+    /// of removed macros pruned): the page labels and marks its keys again from KeyList.
+    /// Any thread; an implementation hands it to its UI thread and never blocks.
+    virtual void KeysChanged() {}
 
     /// Shows the object's current settings in the page's controls.
     virtual void ShowSettings() = 0;
     /// Shows the audio light setting (type, colour, option words) in the audio control.
     virtual void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) = 0;
 
-    /// Shows the marks of key button `key`: a clear `changed` draws the "keysetimage" mark,
-    /// a clear `pendingMark` the "keyunsetimage" mark. Ignored for an unmapped key.
-    virtual void ShowKeyMarks(int key, bool changed, bool pendingMark) = 0;
     /// Shows the power status block (level, charge state, link type at bytes 0, 1, 3) in
     /// the page's power control.
     virtual void ShowPowerStatus(const std::array<uint8_t, 6>& status) = 0;

@@ -53,6 +53,7 @@ void CZidiraKeyedDevice::LoadNameLists() {
 bool CZidiraKeyedDevice::ApplyProfile() {
     if (!OpenProfile()) return false;
     TakeProfileRecords();
+    AnnounceKeys();
     return true;
 }
 
@@ -67,6 +68,11 @@ void CZidiraKeyedDevice::ApplyDefaultProfile() {
     TakeProfileRecords();
     SaveProfile();
     ShowSettings();
+}
+
+void CZidiraKeyedDevice::ShowSettings() {
+    LoadNameLists();
+    CZidiraUSBDevice::ShowSettings();
 }
 
 void CZidiraKeyedDevice::SaveProfile() { lastSaveOk_ = ProfileLoaded() && Profile().Save(); }
@@ -89,8 +95,12 @@ bool CZidiraKeyedDevice::SetKeyEntry(int key, const KeyEntry& entry) {
     stored = entry;
     stored.current.keyIndex = keyIndex;
     stored.defaults.keyIndex = keyIndex;
-    ShowKeys();
+    AnnounceKeys();
     return true;
+}
+
+void CZidiraKeyedDevice::AnnounceKeys() {
+    if (DevicePageView* view = View()) view->KeysChanged();
 }
 
 std::vector<int> CZidiraKeyedDevice::UsedMacros() {
@@ -137,7 +147,7 @@ void CZidiraKeyedDevice::PruneMacroAssignments() {
     }
     if (!changed) return;
     SaveKeyList();
-    ShowKeys();
+    AnnounceKeys();
 }
 
 // --- Macros ---

@@ -6,9 +6,10 @@
 // secondary interface on input threads, and show a battery when behind a receiver.
 //
 // A family derives from it, says how many of its keys take part in the key table, and
-// fills in the hooks: the records of its profile (TakeProfileRecords), its labels
-// (ShowKeys), its event codes (HandleEventCode), its block request and, where the device
-// wants more before talking, its link guard.
+// fills in the hooks: the records of its profile (TakeProfileRecords), its event codes
+// (HandleEventCode), its block request and, where the device wants more before talking, its
+// link guard. A change of its keys is announced to the page (DevicePageView::KeysChanged),
+// which labels and marks them; the object knows no label, mark or selection.
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
 
@@ -92,12 +93,15 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
 
     // --- Profile (the profile shown: the profile store's current profile) ---
 
-    /// OpenProfile, then the family's records of the profile become the object's. False
-    /// when there is no profile.
+    /// OpenProfile, then the family's records of the profile become the object's and the
+    /// page is told its keys changed. False when there is no profile.
     bool ApplyProfile() override;
     /// The same from the default profile, then saved as the current profile and shown
     /// (CommitProfile(Defaults) also sends it).
     void ApplyDefaultProfile();
+    /// LoadNameLists, then the page shows the settings (and labels the keys with the macro
+    /// names read), queued to its UI thread.
+    void ShowSettings() override;
     /// Writes the profile data to its file (see LastSaveSucceeded).
     void SaveProfile();
     /// True when the last save of the profile replaced the file.
@@ -114,7 +118,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     CommitOutcome CommitProfile(ProfileCommit how);
     /// Key `key`'s entry becomes `entry` (its key index kept), saved, then the macros and
     /// the key table go to the device. A download the device refuses is reported and keeps
-    /// the profile (the key's mark shows it is not on the device). Nothing happens (save
+    /// the profile (the page's key marks show it is not on the device). Nothing happens (save
     /// NotTried, nothing sent) for a key the list does not have.
     CommitOutcome CommitKey(int key, const KeyEntry& entry);
     /// The whole key list becomes `keys` (one entry per key index), saved, then the macros
@@ -127,37 +131,19 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// Key editor's "save": the key list as the object holds it is saved, then the apply
     /// order without ApplyProfile sends everything (nothing is sent when the save failed).
     CommitOutcome CommitAll();
-    /// CommitKey for the selected key.
-    CommitOutcome CommitSelectedKey(const KeyEntry& entry);
 
-    // --- The key editor's key ---
-
-    /// Key editor: stores the key selected (-1: none) and shows it on the page; a family
-    /// adds its marks.
-    virtual void SelectKey(int key);
-    /// The key selected in the key editor (-1: none). Any thread.
-    int SelectedKey() const { return selectedKey_.load(); }
-    /// The selected key's entry becomes `entry` (its key index kept) in the object only, and
-    /// the keys are labelled again; CommitAll or CommitSelectedKey keep and send it. False
-    /// when no key of the list is selected.
-    bool SetSelectedKeyEntry(const KeyEntry& entry);
-    /// The key's own name in the current language ("" when the family has none for it).
-    virtual std::string KeyName(int /*key*/) const { return {}; }
     /// The language key of the message that refuses to open key `key` in the key editor,
     /// "" when it may be edited (the mouse keeps one button on the left click).
     virtual std::string KeyEditRefusal(int /*key*/) const { return {}; }
-    /// The key list changed in the object: the family shows its labels again.
-    virtual void ShowKeys() = 0;
-    /// A key download went through and was saved: the family's marks follow (nothing in
-    /// the base).
-    virtual void MarkKeysSent() {}
-    /// A profile was just loaded: no key carries a mark of an edit (nothing in the base).
-    virtual void ClearKeyMarks() {}
 
     // --- Keys and macros ---
 
     /// A copy of the key list (one entry per key index).
     std::vector<KeyEntry> KeyList() const;
+    /// Key `key`'s entry becomes `entry` in the object only (its key index kept; the page is
+    /// told, KeysChanged); CommitAll or CommitKey keep and send it. False for a key the list
+    /// does not have.
+    bool SetKeyEntry(int key, const KeyEntry& entry);
     /// Macro indices the keys of the key table refer to, in order of first use (keys
     /// without a device position and macros past the list are left out).
     std::vector<int> UsedMacros();
@@ -170,7 +156,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     /// Writes the object's key list as key table page `page`; a result code as above.
     int DownloadKeyAssignments(int page);
     /// Assignments of macros that no longer exist go back to their defaults (saved and
-    /// shown when any did).
+    /// announced when any did).
     void PruneMacroAssignments();
     /// Packs the listed macros into one blob and writes it. 0 when sent or nothing to do,
     /// -1 when the blob could not be made, positive: the overflow in 4-byte units against
@@ -224,19 +210,13 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void SetFactoryKeyTable(std::vector<uint8_t> table);
     /// Input thread or UI thread: the device's onboard profile number.
     void SetCurrentOnboardProfile(int profile) { currentProfile_.store(profile); }
-    /// The text of a language key, as the page shows it (the key itself without a page).
-    std::string Text(const std::string& key) const {
-        const DevicePageView* view = View();
-        return view != nullptr ? view->LanguageText(key) : key;
-    }
+    /// The key list or the macro names changed: the page is told (KeysChanged).
+    void AnnounceKeys();
     /// The user's macros, read through the folder's file cache.
     editors::MacroLibrary Macros();
     /// The macro list, macro files and light configuration of the profile folder, read
     /// again for every apply and download and parsed again only when they changed.
     JsonFileCache& FolderFiles() { return folderFiles_; }
-    /// Key `key`'s entry becomes `entry` in the object, its key index kept, and the keys
-    /// are shown again; false for a key the list does not have.
-    bool SetKeyEntry(int key, const KeyEntry& entry);
     /// The key list into the profile file (SaveRecord); remembered in LastSaveSucceeded.
     SaveResult SaveKeyList();
     /// The object's key list (one entry per key index).
@@ -256,7 +236,6 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
 
   private:
     const int downloadKeyCount_;
-    std::atomic<int> selectedKey_{-1};
     bool lastSaveOk_ = true;
     std::atomic<bool> readOut_{false};
     std::atomic<int> readOutResult_{kResultNoReply};

@@ -89,7 +89,7 @@ CommitOutcome CZidiraKeyedDevice::CommitKey(int key, const KeyEntry& entry) {
 CommitOutcome CZidiraKeyedDevice::CommitKeys(const std::vector<KeyEntry>& keys) {
     keys_ = keys;
     const SaveResult saved = SaveKeyList();
-    ShowKeys();
+    AnnounceKeys();
     if (saved != SaveResult::Saved) return Outcome(CommitRecord::Key, saved, {});
     return Outcome(CommitRecord::Key, saved, DownloadKeysAndMacros());
 }
@@ -98,19 +98,6 @@ CommitOutcome CZidiraKeyedDevice::CommitAll() {
     const SaveResult saved = SaveKeyList();
     if (saved != SaveResult::Saved) return Outcome(CommitRecord::Profile, saved, {});
     return Outcome(CommitRecord::Profile, saved, DownloadInApplyOrder(0));
-}
-
-CommitOutcome CZidiraKeyedDevice::CommitSelectedKey(const KeyEntry& entry) {
-    return CommitKey(SelectedKey(), entry);
-}
-
-bool CZidiraKeyedDevice::SetSelectedKeyEntry(const KeyEntry& entry) {
-    return SetKeyEntry(SelectedKey(), entry);
-}
-
-void CZidiraKeyedDevice::SelectKey(int key) {
-    selectedKey_.store(key);
-    if (DevicePageView* view = View()) view->ShowSelectedKey(key);
 }
 
 CommitOutcome CZidiraKeyedDevice::CommitMacros() {

@@ -87,8 +87,7 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
         }
         Add(root);
     }
-    // The keyboard and the mouse label their keys in the program's language from their first
-    // ShowSettings.
+    // The keys of the keyboard and the mouse pages are labelled in the program's language.
     PrepareKeyedDevice(*this);
     device_->InitPage();
     editors_ = std::make_unique<PageEditors>(*device_, content_);

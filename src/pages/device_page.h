@@ -100,16 +100,28 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
 
     // DevicePageView
     void MapKeyButtons(int keyButtonCount, int lightCount) override;
-    bool HasKeyButton(int key) const override;
     bool HasLight(int light) const override;
     void PaintLights(const std::vector<uint32_t>& colours) override;
-    void SetKeyLabel(int key, const std::string& label) override;
-    void ShowSelectedKey(int key) override;
+    /// Also has the keys labelled again (keysChanged) before the panels show the settings:
+    /// a new profile, new macro names.
     void ShowSettings() override;
     void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override;
-    void ShowKeyMarks(int key, bool changed, bool pendingMark) override;
     void ShowPowerStatus(const std::array<uint8_t, 6>& status) override;
     void Post(std::function<void()> work) override;
+    /// Emits keysChanged on the UI thread.
+    void KeysChanged() override;
+
+    /// True when key button `key` was mapped.
+    bool HasKeyButton(int key) const;
+    /// Key button `key` shows `label` (UTF-8) as its tip; ignored for an unmapped key. UI
+    /// thread.
+    void SetKeyLabel(int key, const std::string& label);
+    /// Draws the marks of key button `key`: a clear `changed` draws the "keysetimage" mark,
+    /// a clear `pendingMark` the "keyunsetimage" mark. Ignored for an unmapped key. UI thread.
+    void ShowKeyMarks(int key, bool changed, bool pendingMark);
+    /// Key editor: key `key` is the one it edits now (-1: none); keySelectionShown tells
+    /// those who mark or list it. UI thread.
+    void ShowSelectedKey(int key);
 
     /// Selects tab `index` of the tab switch named `switchName` (function_tabs.h); false
     /// when the page has no such switch or no such tab, or its content was never built. Called off
@@ -119,10 +131,12 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// for function kind `kind`; a change of kind has the device repaint the lights at once
     /// (shown only on the lighting functions: ShowsLightColours).
     void SelectFunctionTab(int kind);
-    /// Build, before the device shows anything (PrepareKeyedDevice): where LanguageText
-    /// takes the texts from; until then every text is its key.
+    /// Build, before the keys are labelled (PrepareKeyedDevice): where LanguageText takes the
+    /// texts from; until then every text is its key.
     void SetLanguageLookup(LanguageLookup lookup) { languageLookup_ = std::move(lookup); }
-    std::string LanguageText(const std::string& key) const override;
+    /// The display text (UTF-8) of language key `key` in the program's language, for the
+    /// key labels and names; the key itself without a lookup.
+    std::string LanguageText(const std::string& key) const;
     /// The function kind shown (kLightingFunctionKind at start). Any thread.
     int FunctionKind() const { return functionKind_.load(); }
     /// True on the lighting functions. Any thread.
@@ -137,9 +151,9 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     void SetWindowActive(bool active) { windowActive_ = active; }
     bool WindowActive() const { return windowActive_; }
 
-    /// The label the device gave key `key` last ("" when none).
+    /// The tip key button `key` was given last ("" when none).
     QString KeyLabelOf(int key) const;
-    /// The key the device shows as selected (-1: none).
+    /// The key selected in the key editor (-1: none).
     int ShownSelectedKey() const { return selectedKey_; }
 
     /// Tells the device whether its preview is on screen now: the page shown in a window
@@ -152,6 +166,9 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// The user reset the shown profile to its factory state (UI thread): what the window
     /// keeps beside the profile follows (the audio styles).
     void profileReset();
+    /// The device's keys or macro names changed (KeysChanged, ShowSettings), on the UI
+    /// thread: the keys are labelled again.
+    void keysChanged();
     /// Key `key` got a new label (SetKeyLabel), on the UI thread.
     void keyLabelShown(int key);
     /// Key `key` is the one selected now (-1: none), on the UI thread.

@@ -1,5 +1,6 @@
-// What the device object shows on its page (DevicePageView). Calls from worker threads are
-// handed to the page's thread; light frames are coalesced so only the newest is painted.
+// What the device object shows on its page (DevicePageView), and what the key buttons show.
+// Calls from worker threads are handed to the page's thread; light frames are coalesced so
+// only the newest is painted.
 
 #include <QMetaObject>
 #include <QThread>
@@ -7,7 +8,6 @@
 
 #include "controls/control_lookup.h"
 #include "controls/device_key_button.h"
-#include "devices/keyboard/keyboard_device.h"
 #include "pages/device_page.h"
 
 namespace rerov {
@@ -56,29 +56,23 @@ void CDevicePageUI::ApplyPendingLights() {
 }
 
 void CDevicePageUI::SetKeyLabel(int key, const std::string& label) {
-    OnUiThread([this, key, text = QString::fromStdString(label)] {
-        ui::CDeviceKeyButtonUI* button = KeyButton(key);
-        if (button == nullptr) return;
-        // The label is the key's tip: the picture keeps the key's own print, and the tip
-        // says what the key does now.
-        button->setToolTip(text);
-        button->setProperty(kKeyLabelProperty, text);
-        emit keyLabelShown(key);
-    });
+    ui::CDeviceKeyButtonUI* button = KeyButton(key);
+    if (button == nullptr) return;
+    // The label is the key's tip: the picture keeps the key's own print, and the tip says
+    // what the key does now.
+    const QString text = QString::fromStdString(label);
+    button->setToolTip(text);
+    button->setProperty(kKeyLabelProperty, text);
+    emit keyLabelShown(key);
 }
 
 void CDevicePageUI::ShowSelectedKey(int key) {
-    OnUiThread([this, key] {
-        const int previous = selectedKey_;
-        selectedKey_ = key;
-        emit keySelectionShown(key);
-        // The keyboard object shows the selection itself, with the marks of edited keys
-        // (ShowKeyMarks); clearing a mark here would wipe an edited key's.
-        if (dynamic_cast<CZidiraKeyboardDevice*>(device_.get()) != nullptr) return;
-        if (ui::CDeviceKeyButtonUI* old = KeyButton(previous); old != nullptr && previous != key)
-            old->SetKeyUnsetMarkHidden(1);
-        if (ui::CDeviceKeyButtonUI* button = KeyButton(key)) button->SetKeyUnsetMarkHidden(0);
-    });
+    selectedKey_ = key;
+    emit keySelectionShown(key);
+}
+
+void CDevicePageUI::KeysChanged() {
+    OnUiThread([this] { emit keysChanged(); });
 }
 
 ui::CTabLayoutUI* CDevicePageUI::TabSwitch(const QString& name) {
@@ -133,6 +127,7 @@ void CDevicePageUI::RemoveSettingsPanel(DeviceSettingsPanel* panel) {
 
 void CDevicePageUI::ShowSettings() {
     OnUiThread([this] {
+        emit keysChanged();
         for (DeviceSettingsPanel* panel : settingsPanels_) panel->ShowDeviceSettings(*device_);
     });
 }
@@ -154,12 +149,10 @@ void CDevicePageUI::ShowPowerLayout(bool visible) {
 }
 
 void CDevicePageUI::ShowKeyMarks(int key, bool changed, bool pendingMark) {
-    OnUiThread([this, key, changed, pendingMark] {
-        ui::CDeviceKeyButtonUI* button = KeyButton(key);
-        if (button == nullptr) return;
-        button->SetKeySetMarkHidden(changed ? 1 : 0);
-        button->SetKeyUnsetMarkHidden(pendingMark ? 1 : 0);
-    });
+    ui::CDeviceKeyButtonUI* button = KeyButton(key);
+    if (button == nullptr) return;
+    button->SetKeySetMarkHidden(changed ? 1 : 0);
+    button->SetKeyUnsetMarkHidden(pendingMark ? 1 : 0);
 }
 
 void CDevicePageUI::ShowPowerStatus(const std::array<uint8_t, 6>& status) {

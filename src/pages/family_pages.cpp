@@ -2,6 +2,7 @@
 
 #include "device_link/supported_devices.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
 #include "pages/keyboard_page.h"
 #include "pages/keyboard_settings_routes.h"
@@ -12,8 +13,10 @@ namespace rerov {
 
 namespace {
 
-// The key and macro editors sit in places of the keyboard's and the mouse's layouts.
+// The key and macro editors sit in places of the keyboard's and the mouse's layouts; the
+// keys are labelled the family's way.
 void WireKeyboard(CDevicePageUI& page) {
+    KeyButtonLabels::Attach(page, KeyboardKeyLabels());
     KeyEditing::Attach(page);
     MacroEditing::Attach(page);
     WireKeyboardPage(page);
@@ -21,6 +24,7 @@ void WireKeyboard(CDevicePageUI& page) {
 }
 
 void WireMouse(CDevicePageUI& page) {
+    KeyButtonLabels::Attach(page, MouseButtonLabels());
     KeyEditing::Attach(page);
     MacroEditing::Attach(page);
     WireMousePage(page);

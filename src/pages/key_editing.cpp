@@ -17,6 +17,7 @@
 #include "pages/capture_session.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 #include "pages/keyboard_page.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -63,14 +64,15 @@ int KeyNumberOf(const QString& name) {
 }
 
 // The factory name of a key: the keyboard row that equals its default assignment, else
-// the name the device object gives it (the mouse's buttons).
-QString DefaultKeyName(const CZidiraKeyedDevice& device, int key, const KeyAssignment& defaults) {
+// the name its family gives it (the mouse's buttons).
+QString DefaultKeyName(CDevicePageUI& page, int key, const KeyAssignment& defaults) {
     for (const editors::CodeRow& row : editors::KeyCodeTable()) {
         if (row.type == defaults.type && row.value == defaults.value && row.code == defaults.code) {
             return ui::Tr(QString::fromLatin1(row.nameKey));
         }
     }
-    return QString::fromStdString(device.KeyName(key));
+    const KeyButtonLabels* labels = KeyButtonLabels::Of(page);
+    return labels != nullptr ? QString::fromStdString(labels->Name(key)) : QString();
 }
 
 }  // namespace
@@ -197,7 +199,7 @@ void KeyEditing::SetUpRoutes() {
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_keydefalut"),
             [this](const Notification&) {
                 editor_->ShowDefault();
-                if (device_.SetSelectedKeyEntry(editor_->ComposeAssignment())) {
+                if (device_.SetKeyEntry(SelectedKey(), editor_->ComposeAssignment())) {
                     Report(device_.CommitAll());
                 }
                 editor_->SetEditButtonsEnabled(false);
@@ -218,9 +220,17 @@ CZidiraKeyedDevice& KeyEditing::Device() const { return device_; }
 
 std::vector<KeyEntry> KeyEditing::Keys() const { return device_.KeyList(); }
 
+int KeyEditing::SelectedKey() const { return page_.ShownSelectedKey(); }
+
 void KeyEditing::Report(const CommitOutcome& outcome) {
-    if (outcome.ReachedDevice() && !outcome.SaveFailed()) device_.MarkKeysSent();
+    if (outcome.ReachedDevice() && !outcome.SaveFailed()) {
+        if (KeyButtonLabels* labels = KeyButtonLabels::Of(page_)) labels->MarkKeysSent();
+    }
     ShowCommitOutcome(page_.Host(), outcome);
+}
+
+void KeyEditing::LabelKeys() {
+    if (KeyButtonLabels* labels = KeyButtonLabels::Of(page_)) labels->ShowAll();
 }
 
 void KeyEditing::ReloadMacroNames() {
@@ -235,7 +245,7 @@ bool KeyEditing::ProfileUsesMacro(int index) {
 }
 
 void KeyEditing::ShowSelectedKeyAgain() {
-    const int key = device_.SelectedKey();
+    const int key = SelectedKey();
     if (key >= 0) {
         SelectKey(key);
     } else {
@@ -244,9 +254,9 @@ void KeyEditing::ShowSelectedKeyAgain() {
 }
 
 void KeyEditing::ReloadKeys() {
-    // Another part changed the profile file (macros were renumbered): the object takes it.
+    // Another part changed the profile file (macros were renumbered): the object takes it
+    // (and the page labels the keys again).
     device_.ApplyProfile();
-    device_.ShowKeys();
     ShowSelectedKeyAgain();
 }
 
@@ -258,16 +268,16 @@ void KeyEditing::ReloadKeysAndDownload() {
 
 void KeyEditing::ShowKeysAgain() {
     StopCapture();
-    device_.ShowKeys();
+    LabelKeys();
     ReloadMacroNames();
-    ShowEntryOf(device_.SelectedKey());
+    ShowEntryOf(SelectedKey());
 }
 
 bool KeyEditing::ShowEntryOf(int key) {
     const std::vector<KeyEntry> keys = device_.KeyList();
     if (key < 0 || static_cast<std::size_t>(key) >= keys.size()) return false;
     const KeyEntry& entry = keys[static_cast<std::size_t>(key)];
-    editor_->SetKeyName(DefaultKeyName(device_, key, entry.defaults));
+    editor_->SetKeyName(DefaultKeyName(page_, key, entry.defaults));
     editor_->SetKeyEntry(entry.current, entry.defaults);
     editor_->SetEditButtonsEnabled(false);
     return true;
@@ -275,7 +285,7 @@ bool KeyEditing::ShowEntryOf(int key) {
 
 void KeyEditing::FollowOutsideChange() {
     if (capturing_) return;
-    const int key = device_.SelectedKey();
+    const int key = SelectedKey();
     const auto entryOf = [this](int k) -> std::optional<KeyEntry> {
         const std::vector<KeyEntry> keys = device_.KeyList();
         if (k < 0 || static_cast<std::size_t>(k) >= keys.size()) return std::nullopt;
@@ -283,13 +293,12 @@ void KeyEditing::FollowOutsideChange() {
     };
     const std::optional<KeyEntry> before = entryOf(key);
     device_.ApplyProfile();
-    device_.ShowKeys();
     ReloadMacroNames();
     if (entryOf(key) != before) ShowEntryOf(key);
 }
 
 void KeyEditing::RefreshKeyLabels() {
-    device_.ShowKeys();
+    LabelKeys();
     ShowSelectedKeyAgain();
 }
 
@@ -304,11 +313,11 @@ bool KeyEditing::event(QEvent* event) {
     // editor's fields (perhaps half edited) stay as they are.
     if (event->type() == QEvent::LanguageChange) {
         UpdateCaptureNote();
-        const int key = device_.SelectedKey();
+        const int key = SelectedKey();
         const std::vector<KeyEntry> keys = device_.KeyList();
         if (key >= 0 && static_cast<std::size_t>(key) < keys.size()) {
             editor_->SetKeyName(
-                DefaultKeyName(device_, key, keys[static_cast<std::size_t>(key)].defaults));
+                DefaultKeyName(page_, key, keys[static_cast<std::size_t>(key)].defaults));
         }
     }
     return QObject::event(event);
@@ -320,7 +329,7 @@ void KeyEditing::SelectKey(int key) {
         page_.Notice(refusal.c_str());
         return;
     }
-    device_.SelectKey(key);
+    page_.ShowSelectedKey(key);
     page_.SelectTab(kFunctionSwitchName, kKeyFunctionsTab);
     page_.SelectTab(kKeyFunctionSwitchName, kKeyEditorTab);
     ReloadMacroNames();
@@ -329,11 +338,12 @@ void KeyEditing::SelectKey(int key) {
 }
 
 void KeyEditing::ApplyKeyEntry() {
-    const int key = device_.SelectedKey();
+    const int key = SelectedKey();
     if (key < 0 || static_cast<std::size_t>(key) >= device_.KeyList().size()) return;
     editor_->SetEditButtonsEnabled(true);
-    // The object keeps the entry, saves it and labels the keys again, then downloads.
-    Report(device_.CommitSelectedKey(editor_->ComposeAssignment()));
+    // The object keeps the entry and saves it (the page labels the keys again), then
+    // downloads.
+    Report(device_.CommitKey(key, editor_->ComposeAssignment()));
 }
 
 void KeyEditing::StartCapture() {

@@ -2,10 +2,11 @@
 // KeyEditing: the key assignment editor of a page whose device has keys (the keyboard's
 // keys, the mouse's buttons). It builds the editor into the page's "key_editor_place",
 // routes the picture's keys and the editor's controls through the page's pump and edits the
-// device object's key list: selecting a key shows its entry (and the object marks it),
-// applying stores the composed entry in the object, saves it in the profile file and
-// downloads the keys; every outcome is shown through the page's host. What differs by
-// family (key names, marks, keys that may not be edited) comes from the device object.
+// device object's key list: selecting a key shows its entry (the page keeps the selection
+// and its key labels mark it), applying commits the composed entry for the selected key
+// (saved in the profile file, the keys downloaded); every outcome is shown through the
+// page's host. A key's name and marks come from the page's key labels (KeyButtonLabels), a
+// key that may not be edited from the device object (KeyEditRefusal).
 // Keys are captured while the key text has the focus, by the capture source the window
 // provides (or inside the window when it provides none). UI thread only.
 
@@ -59,11 +60,13 @@ class KeyEditing : public QObject {
     /// The capture source (null: inside the window only). Not owned.
     void SetCaptureSource(KeyCaptureSource* source);
 
-    /// Opens key `key` of the picture in the editor (the object selects and marks it);
-    /// for a key the object refuses to have edited, its message shows instead.
+    /// Opens key `key` of the picture in the editor (the page selects it, its labels mark
+    /// it); for a key the object refuses to have edited, its message shows instead.
     void SelectKey(int key);
-    /// "key_butt_keysave": the editor's entry goes to the object's commit for the selected
-    /// key (saved, then keys and macros downloaded), with the report.
+    /// The key open in the editor (the page's selection; -1: none).
+    int SelectedKey() const;
+    /// "key_butt_keysave": the editor's entry goes to the object's commit of the selected
+    /// key (CommitKey: saved, then keys and macros downloaded), with the report.
     void ApplyKeyEntry();
     /// The object's key list.
     std::vector<KeyEntry> Keys() const;
@@ -107,6 +110,8 @@ class KeyEditing : public QObject {
     void ShowSelectedKeyAgain();
     // Marks follow a download that went through; then the outcome is shown.
     void Report(const CommitOutcome& outcome);
+    // The page's key labels made again.
+    void LabelKeys();
     void StartCapture();
     void StopCapture();
     void OnCapturedKey(input_hook::ScanKey key);

@@ -69,12 +69,17 @@ void PrepareKeyedDevice(CDevicePageUI& page) {
     }
 }
 
+KeyFamilyLabels KeyboardKeyLabels() {
+    return {.keyCount = kKeyboardKeyCount, .name = &DefaultKeyName, .marksEdits = true};
+}
+
 void WireKeyboardPage(CDevicePageUI& page) {
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     if (keyboard == nullptr) return;
     KeyboardSystemPanel::Attach(page);
     // The keyboard said its profile data changed: the profile list is read again first,
-    // so the profile it applies next is the one the list selects now.
+    // so the profile it applies next is the one the list selects now; a profile just loaded
+    // carries no marks of edits.
     QPointer<CDevicePageUI> guarded(&page);
     keyboard->SetProfileListReload([guarded] {
         if (!guarded || guarded->Editors() == nullptr) return;
@@ -82,6 +87,7 @@ void WireKeyboardPage(CDevicePageUI& page) {
             bar->BuildProfileBar();
         }
         guarded->Editors()->LoadSelectedProfile();
+        if (KeyButtonLabels* labels = KeyButtonLabels::Of(*guarded)) labels->ClearMarks();
     });
     // No device yet: the key list, the lighting and the system settings of the shown
     // profile are still the page's to show and edit.

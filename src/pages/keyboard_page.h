@@ -1,13 +1,15 @@
 #pragma once
-// The keyboard page's wiring beyond its editors: the language texts the keyboard object
-// labels keys with, the system tab, the profile the page shows before any device is there,
-// and what the page does when its keyboard arrives. UI thread only.
+// The keyboard page's wiring beyond its editors: the language texts its keys are labelled
+// with, how the keyboard names and marks its keys, the system tab, the profile the page
+// shows before any device is there, and what the page does when its keyboard arrives. UI
+// thread only.
 
 #include <QObject>
 #include <vector>
 
 #include "devices/keyboard/keyboard_device.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 
 namespace rerov {
 
@@ -16,14 +18,18 @@ class CDevicePageUI;
 /// The keyboard object of `page`, or null on another family's page.
 CZidiraKeyboardDevice* KeyboardOf(CDevicePageUI& page);
 
-/// A language lookup for a device object whose threads may ask for texts: on `owner`'s
+/// A language lookup that any thread may ask for texts: on `owner`'s
 /// thread it reads the program's current language; elsewhere a copy of it, taken on that
 /// thread whenever the language there changed.
 LanguageLookup MakeLanguageLookup(const QObject& owner);
 
-/// Before a keyboard or mouse object shows anything: the page's language lookup, which
-/// its key labels and names are made with. Runs before InitPage.
+/// Before a keyboard or mouse page shows anything: the page's language lookup, which its
+/// key labels and names are made with. Runs before InitPage.
 void PrepareKeyedDevice(CDevicePageUI& page);
+
+/// How the keyboard labels its keys (KeyButtonLabels): a key's own name from the keyboard's
+/// key data (DefaultKeyName), marks of edits on every key.
+KeyFamilyLabels KeyboardKeyLabels();
 
 /// After the page's editors are built: the system tab, and the shown profile taken into
 /// the object so the key editor and the picture work before a keyboard is plugged in.

@@ -8,6 +8,7 @@
 #include "controls/notification.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 #include "pages/keyboard_page.h"
 #include "pages/keyboard_system_panel.h"
 #include "pages/page_editors.h"
@@ -43,7 +44,7 @@ void RestoreDefaults(QPointer<CDevicePageUI> page) {
     CZidiraKeyboardDevice* keyboard = KeyboardOf(*page);
     const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Defaults);
     if (page->Editors() != nullptr) page->Editors()->LoadSelectedProfile();
-    keyboard->ClearKeyMarks();
+    if (auto* labels = KeyButtonLabels::Of(*page)) labels->ClearMarks();
     ShowCommitOutcome(page->Host(), outcome);
 }
 

@@ -1,6 +1,5 @@
 #include "pages/mouse_button_list.h"
 
-#include <QEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -9,7 +8,9 @@
 
 #include "controls/control_lookup.h"
 #include "controls/notification.h"
+#include "devices/mouse/mouse_buttons.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
 
 namespace rerov {
@@ -53,20 +54,17 @@ class ButtonRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-MouseButtonList::MouseButtonList(CDevicePageUI& page, CZidiraMouseDevice& mouse, QListWidget* list)
-    : QObject(&page), page_(page), mouse_(mouse), list_(list) {
-    page_.AddSettingsPanel(this);
-}
-
-MouseButtonList::~MouseButtonList() { page_.RemoveSettingsPanel(this); }
+MouseButtonList::MouseButtonList(CDevicePageUI& page, const KeyButtonLabels& labels,
+                                 QListWidget* list)
+    : QObject(&page), page_(page), labels_(labels), list_(list) {}
 
 MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
-    auto* mouse = dynamic_cast<CZidiraMouseDevice*>(&page.Device());
-    if (mouse == nullptr) return nullptr;
+    const KeyButtonLabels* labels = KeyButtonLabels::Of(page);
+    if (labels == nullptr) return nullptr;
     auto* list = qobject_cast<QListWidget*>(
         ui::FindSubControlByName(&page, QLatin1String(kMouseButtonListName)));
     if (list == nullptr) return nullptr;
-    auto* buttons = new MouseButtonList(page, *mouse, list);
+    auto* buttons = new MouseButtonList(page, *labels, list);
     list->setItemDelegate(new ButtonRowDelegate(list));
     for (int b = 0; b < mouse::kButtonCount; ++b) new QListWidgetItem(list);
     buttons->ShowAll();
@@ -76,8 +74,7 @@ MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
                            keys->SelectKey(static_cast<int>(msg.wParam));
                        }
                    });
-    connect(&page, &CDevicePageUI::keyLabelShown, buttons,
-            [buttons](int key) { buttons->ShowButton(key); });
+    connect(labels, &KeyButtonLabels::labelsShown, buttons, &MouseButtonList::ShowAll);
     connect(&page, &CDevicePageUI::keySelectionShown, buttons,
             [buttons](int key) { buttons->ShowSelection(key); });
     return buttons;
@@ -91,8 +88,8 @@ void MouseButtonList::ShowAll() {
 void MouseButtonList::ShowButton(int button) {
     QListWidgetItem* item = list_->item(button);
     if (item == nullptr) return;
-    const QString label = QString::fromStdString(mouse_.ButtonLabel(button));
-    item->setText(QString::fromStdString(mouse_.KeyName(button)));
+    const QString label = QString::fromStdString(labels_.Label(button));
+    item->setText(QString::fromStdString(labels_.Name(button)));
     item->setData(kAssignmentRole, label);
     item->setToolTip(label);
 }
@@ -104,15 +101,6 @@ void MouseButtonList::ShowSelection(int button) {
     } else {
         list_->clearSelection();
     }
-}
-
-void MouseButtonList::ShowDeviceSettings(CZidiraUSBDevice& device) {
-    if (&device == &mouse_) ShowAll();
-}
-
-bool MouseButtonList::event(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) ShowAll();
-    return QObject::event(event);
 }
 
 }  // namespace rerov

@@ -15,7 +15,16 @@ namespace rerov {
 
 namespace {
 Q_LOGGING_CATEGORY(lcMousePage, "rerov.pages.mouse", QtWarningMsg)
+
+std::string ButtonName(int button, const LanguageText& text) {
+    if (button < 0 || button >= mouse::kButtonCount) return {};
+    return text(mouse::kButtonDefaults[static_cast<size_t>(button)].nameKey);
+}
 }  // namespace
+
+KeyFamilyLabels MouseButtonLabels() {
+    return {.keyCount = mouse::kButtonCount, .name = &ButtonName, .marksEdits = false};
+}
 
 CZidiraMouseDevice* MouseOf(CDevicePageUI& page) {
     return dynamic_cast<CZidiraMouseDevice*>(&page.Device());

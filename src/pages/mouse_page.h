@@ -5,6 +5,7 @@
 // page shows before a mouse is there. UI thread only.
 
 #include "devices/mouse/mouse_device.h"
+#include "pages/key_button_labels.h"
 
 class QScreen;
 
@@ -17,6 +18,10 @@ CZidiraMouseDevice* MouseOf(CDevicePageUI& page);
 
 /// The size in device pixels of `screen` (0 × 0 for none): what the mouse's block carries.
 ScreenSize ScreenSizeOf(const QScreen* screen);
+
+/// How the mouse labels its buttons (KeyButtonLabels): a button's name from its default
+/// (mouse::kButtonDefaults), only the button in the key editor marked.
+KeyFamilyLabels MouseButtonLabels();
 
 /// After the page's editors are built: the panels and the button list, the primary screen's
 /// size recorded in the mouse object, and the shown profile taken into the object so the

@@ -10,6 +10,7 @@
 #include "editors/profile_bar/device_profile_ui.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
+#include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
 #include "pages/page_editors.h"
 #include "profiles/store_result.h"
@@ -53,7 +54,7 @@ void LoadShownProfile(CDevicePageUI& page, bool reset) {
         // Marks tell edits since the last download; a profile just loaded has none.
         const CommitOutcome outcome =
             keyed->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
-        keyed->ClearKeyMarks();
+        if (auto* labels = KeyButtonLabels::Of(page)) labels->ClearMarks();
         if (auto* keys = KeyEditing::Of(page)) keys->ShowKeysAgain();
         ShowCommitOutcome(page.Host(), outcome);
         return;

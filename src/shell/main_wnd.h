@@ -209,8 +209,8 @@ class CMainWnd : public ui::CWindowBase,
     /// one shown; otherwise its texts in every open window, its fonts, and the choice
     /// remembered for the next start (see SwitchLanguage, shell/language/language_switch.h).
     void ApplyLanguage(int index);
-    /// A language chosen in the settings window: applies it, then the device pages refresh
-    /// the texts they compose themselves.
+    /// A language chosen in the settings window: applies it (the device pages compose their
+    /// key labels again on the language change).
     void OnLanguageChosen(int index);
     /// True while the system is not suspended.
     bool IsAwake() const { return awake_.load(); }

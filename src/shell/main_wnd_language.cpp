@@ -2,8 +2,6 @@
 #include <QLocale>
 
 #include "controls/language_texts.h"
-#include "devices/keyboard/keyboard_device.h"
-#include "pages/device_page.h"
 #include "shell/language/language_config.h"
 #include "shell/language/language_log.h"
 #include "shell/language/language_store.h"
@@ -32,16 +30,8 @@ void CMainWnd::ApplyLanguage(int index) {
 }
 
 void CMainWnd::OnLanguageChosen(int index) {
+    // The pages compose their key labels again on the language change every window hears.
     ApplyLanguage(index);
-    // The texts the pages compose from their device's state. The mouse pages have no
-    // button list of their own yet; the keyboards label their keys again. A page built
-    // later composes them in the language shown then.
-    for (CDevicePageUI* page : PageList(kKeyboardPages)) {
-        if (!page->IsBuilt()) continue;
-        if (auto* keyboard = dynamic_cast<CZidiraKeyboardDevice*>(&page->Device())) {
-            keyboard->RefreshKeyLabels();
-        }
-    }
 }
 
 }  // namespace rerov::shell

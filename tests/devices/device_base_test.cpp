@@ -32,19 +32,15 @@ class RecordingView : public DevicePageView {
         mappedKeys = keys;
         mappedLights = lights;
     }
-    bool HasKeyButton(int) const override { return true; }
     bool HasLight(int light) const override { return light % 2 == 0; }
     void PaintLights(const std::vector<uint32_t>& colours) override {
         painted = colours;
         ++paints;
     }
-    void SetKeyLabel(int, const std::string&) override {}
-    void ShowSelectedKey(int key) override { shownKey = key; }
     void ShowSettings() override { ++settingsShown; }
     void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override {
         audio = {type, colour, option};
     }
-    void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
 
@@ -52,7 +48,6 @@ class RecordingView : public DevicePageView {
     int mappedLights = -1;
     std::vector<uint32_t> painted;
     int paints = 0;
-    int shownKey = -2;
     int settingsShown = 0;
     AudioLightWords audio;
 };

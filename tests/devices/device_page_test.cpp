@@ -19,6 +19,7 @@
 #include "controls/notify_bridge.h"
 #include "controls/option_ui.h"
 #include "controls/select_panel.h"
+#include "pages/key_button_labels.h"
 
 namespace rerov {
 namespace {
@@ -396,6 +397,10 @@ TEST(FunctionTabs, KindSelectsTheTabsOfBothSwitches) {
 
 TEST_F(DevicePageFixture, SelectedKeyMarkFollowsTheClickAndLabelsGoToTheTip) {
     CDevicePageUI* page = MakePage(10, 8);
+    // Labelled as a family that marks only the selected key.
+    ASSERT_NE(
+        KeyButtonLabels::Attach(*page, {.keyCount = 10, .name = nullptr, .marksEdits = false}),
+        nullptr);
     Button(page, "key_0")->SetKeySelected(1);  // a drag chose key 0
     page->ShowSelectedKey(3);
     EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 0) << "the selected key is marked";

@@ -21,6 +21,7 @@
 #include "device_link/protocol.h"
 #include "pages/device_page.h"
 #include "pages/function_tabs.h"
+#include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
 #include "pages/mouse_button_list.h"
 #include "pages/mouse_pointer_panel.h"
@@ -282,10 +283,11 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
     const QRect row = list->visualItemRect(list->item(3));
     test::Reveal(list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(mouse->SelectedKey(), 3);
+    EXPECT_EQ(keys->SelectedKey(), 3);
     EXPECT_EQ(page->ShownSelectedKey(), 3);
     EXPECT_EQ(list->currentRow(), 3);
-    EXPECT_EQ(mouse->KeyName(3),
+    ASSERT_NE(KeyButtonLabels::Of(*page), nullptr);
+    EXPECT_EQ(KeyButtonLabels::Of(*page)->Name(3),
               rerov::test::KnownText(QStringLiteral("mouse_key_forward")).toStdString());
 
     // The left button is held by button 0 alone: it does not open, the user is told why.
@@ -305,7 +307,7 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
     answer.start(20);
     keys->SelectKey(0);
     EXPECT_EQ(text, rerov::test::KnownText(QStringLiteral("message_text_6")));
-    EXPECT_EQ(mouse->SelectedKey(), 3) << "the editor keeps the button it had";
+    EXPECT_EQ(keys->SelectedKey(), 3) << "the editor keeps the button it had";
 }
 
 }  // namespace

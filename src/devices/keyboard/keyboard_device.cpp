@@ -1,12 +1,9 @@
 #include "devices/keyboard/keyboard_device.h"
 
-// Read-out, profile, keys, labels, marks and macros of the keyboard, and the order in which
+// Read-out, profile, keys and macros of the keyboard, and the order in which
 // a profile goes to the device.
 
-#include <algorithm>
-
 #include "devices/audio_light_input.h"
-#include "devices/keyboard/key_labels.h"
 #include "devices/keyboard/keyboard_position_maps.h"
 
 namespace rerov {
@@ -25,8 +22,6 @@ uint8_t Lookup(const std::map<uint8_t, uint8_t>& map, int key) {
 
 CZidiraKeyboardDevice::CZidiraKeyboardDevice(std::shared_ptr<HidBackend> backend)
     : CZidiraKeyedDevice(std::move(backend), kDownloadKeyCount),
-      keyLabels_(kKeyboardKeyCount),
-      keyMarks_(kKeyboardKeyCount),
       frameSender_(
           [this](const std::vector<uint8_t>& frame) {
               return MainLink().StreamLightFrame(frame.data(), frame.size());
@@ -110,11 +105,6 @@ uint8_t CZidiraKeyboardDevice::LedNumber(int key) const {
     return Lookup(PositionMapsSnapshot()->lightPosition, key);
 }
 
-void CZidiraKeyboardDevice::LoadNameLists() {
-    CZidiraKeyedDevice::LoadNameLists();
-    macroNames_ = NameLists().macroNames;
-}
-
 // --- Profile ---
 
 void CZidiraKeyboardDevice::TakeProfileRecords() {
@@ -122,12 +112,6 @@ void CZidiraKeyboardDevice::TakeProfileRecords() {
     ApplyLighting();
     const KeyboardSystemSettings settings = profile_.ReadKeyboardSystem();
     SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
-}
-
-void CZidiraKeyboardDevice::ShowSettings() {
-    LoadNameLists();
-    RefreshKeyLabels();
-    CZidiraUSBDevice::ShowSettings();
 }
 
 bool CZidiraKeyboardDevice::ApplyLighting() {
@@ -151,90 +135,5 @@ void CZidiraKeyboardDevice::SetSecondaryKeyList(const std::vector<KeyEntry>& key
     secondaryKeys_ = keys;
     profile_.WriteSecondaryKeyList(keys);
 }
-
-void CZidiraKeyboardDevice::SelectKey(int key) {
-    CZidiraKeyedDevice::SelectKey(key);
-    const std::vector<int> changed =
-        SelectKeyMarks(&keyMarks_, Keys(), key, [this](int i) { return HasKeyButtonFor(i); });
-    for (int i : changed) ShowMarks(i);
-}
-
-std::string CZidiraKeyboardDevice::KeyName(int key) const {
-    return DefaultKeyName(key,
-                          [this](const std::string& languageKey) { return Text(languageKey); });
-}
-
-bool CZidiraKeyboardDevice::HasKeyButtonFor(int key) const {
-    if (key < 0 || key >= Config().keyButtonCount) return false;
-    const DevicePageView* view = View();
-    return view == nullptr || view->HasKeyButton(key);
-}
-
-void CZidiraKeyboardDevice::ShowMarks(int key) {
-    if (key < 0 || static_cast<size_t>(key) >= keyMarks_.size()) return;
-    const KeyMarkFlags& marks = keyMarks_[static_cast<size_t>(key)];
-    if (DevicePageView* view = View()) view->ShowKeyMarks(key, marks.changed, marks.pendingMark);
-}
-
-void CZidiraKeyboardDevice::RefreshKeyLabels() {
-    std::fill(keyLabels_.begin(), keyLabels_.end(), std::string());
-    const size_t count = std::min(Keys().size(), keyLabels_.size());
-    for (size_t i = 0; i < count; ++i) {
-        const std::string label = LabelOf(Keys()[i].current);
-        if (!label.empty()) ApplyKeyLabel(static_cast<int>(i), label);
-    }
-}
-
-void CZidiraKeyboardDevice::ApplyKeyLabel(int key, const std::string& label) {
-    if (!HasKeyButtonFor(key) || static_cast<size_t>(key) >= keyLabels_.size()) return;
-    const auto text = [this](const std::string& languageKey) { return Text(languageKey); };
-    const std::string name = DefaultKeyName(key, text);
-    keyLabels_[static_cast<size_t>(key)] = label;
-    // A key whose own name is not its label (a media or function key, named from another
-    // table) still counts as unchanged while it has its default assignment; else every such
-    // key would carry the mark in a fresh profile.
-    bool unchanged = LabelIsDefaultName(name, label);
-    if (!unchanged && static_cast<size_t>(key) < Keys().size()) {
-        const KeyEntry& entry = Keys()[static_cast<size_t>(key)];
-        unchanged = entry.current.type == entry.defaults.type &&
-                    entry.current.value == entry.defaults.value &&
-                    entry.current.code == entry.defaults.code;
-    }
-    keyMarks_[static_cast<size_t>(key)].changed = unchanged;
-    if (DevicePageView* view = View()) view->SetKeyLabel(key, KeyToolTipText(name, label, text));
-    ShowMarks(key);
-}
-
-std::string CZidiraKeyboardDevice::KeyLabel(int key) const {
-    if (key < 0 || static_cast<size_t>(key) >= keyLabels_.size()) return {};
-    return keyLabels_[static_cast<size_t>(key)];
-}
-
-std::string CZidiraKeyboardDevice::LabelOf(const KeyAssignment& assignment) const {
-    return AssignmentLabel(assignment, macroNames_,
-                           [this](const std::string& key) { return Text(key); });
-}
-
-void CZidiraKeyboardDevice::ClearKeyMarks() {
-    for (size_t i = 0; i < keyMarks_.size(); ++i) {
-        keyMarks_[i] = KeyMarkFlags{};
-        if (HasKeyButtonFor(static_cast<int>(i))) ShowMarks(static_cast<int>(i));
-    }
-}
-
-void CZidiraKeyboardDevice::RefreshKeyMarks() {
-    for (size_t i = 0; i < keyMarks_.size(); ++i) {
-        const bool isDefault = i >= Keys().size() || IsDefaultAssignment(Keys()[i]);
-        keyMarks_[i] = KeyMarkFlags{isDefault, true, false};
-        if (HasKeyButtonFor(static_cast<int>(i))) ShowMarks(static_cast<int>(i));
-    }
-}
-
-KeyMarkFlags CZidiraKeyboardDevice::KeyMarks(int key) const {
-    if (key < 0 || static_cast<size_t>(key) >= keyMarks_.size()) return {};
-    return keyMarks_[static_cast<size_t>(key)];
-}
-
-// --- Macros ---
 
 }  // namespace rerov

@@ -26,7 +26,6 @@
 #include "device_link/device_event_codes.h"
 #include "device_link/protocol.h"
 #include "devices/commit_outcome.h"
-#include "devices/keyboard/key_marks.h"
 #include "devices/keyboard/light_tables.h"
 #include "devices/keyed_device.h"
 #include "devices/light_frame_sender.h"
@@ -76,14 +75,9 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// also its light index); an absent entry is kNoKeyboardPosition.
     uint8_t KeyPosition(int key) const;
     uint8_t LedNumber(int key) const;
-    /// The shared name lists (CZidiraKeyedDevice), and the macro names the labels use.
-    void LoadNameLists() override;
 
     // --- Profile (the profile shown: the profile store's current profile) ---
 
-    /// LoadNameLists, the key labels, then the page shows the lighting, the audio lighting,
-    /// the custom group and the system settings (queued to the page's UI thread).
-    void ShowSettings() override;
     /// Takes the profile's light setting into the lighting state and, with the per-light
     /// records, the custom effect steps, the custom group's colours and the audio light
     /// setting, into the preview.
@@ -114,29 +108,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     /// The Fn-layer key list becomes `keys`, written with WriteSecondaryKeyList.
     void SetSecondaryKeyList(const std::vector<KeyEntry>& keys);
-    /// Key editor: stores the key selected (-1: none), updates the marks and shows them
-    /// (the page marks the key).
-    void SelectKey(int key) override;
-    /// The name the keyboard's key data gives key index `key`.
-    std::string KeyName(int key) const override;
-    /// The keys' marks after a download: changed exactly where current differs from default.
-    void MarkKeysSent() override { RefreshKeyMarks(); }
-    /// The key labels again.
-    void ShowKeys() override { RefreshKeyLabels(); }
-    /// Recomputes every key's label. The page gets, for each key button that has a label,
-    /// View()->SetKeyLabel(key, tool tip) with the composed tool-tip text: the key's own
-    /// name, Text("Key_Set"), the label (the page shows it as the button's tool tip); and
-    /// View()->ShowKeyMarks with the key's "changed" flag, set when the label is the key's
-    /// own name. A key whose assignment has no label keeps what the page shows.
-    void RefreshKeyLabels();
-    /// The bare label last computed for key `key` ("" when none).
-    std::string KeyLabel(int key) const;
-    /// The label of `assignment` as RefreshKeyLabels makes it ("" for none).
-    std::string LabelOf(const KeyAssignment& assignment) const;
-    /// Marks: none on any key / changed exactly where current differs from default.
-    void ClearKeyMarks() override;
-    void RefreshKeyMarks();
-    KeyMarkFlags KeyMarks(int key) const;
 
     // --- Parameter block, system settings, lighting data (keyboard_device_params.cpp) ---
 
@@ -215,7 +186,8 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     static void SetProfileReloadMarker(uint16_t marker);
     /// Creation: what OnSyncRequest runs first after the device said its profile data
     /// changed (event 0x402): the page layer's reload of the profile bar's list, so that
-    /// the profile applied next is the one the list now selects. Unset: nothing.
+    /// the profile applied next is the one the list now selects (the page also clears its
+    /// key marks then: a profile just loaded carries no edits). Unset: nothing.
     void SetProfileListReload(std::function<void()> reload);
 
     /// A lighting write that failed costs this pause (not retried: the next frame or edit
@@ -252,15 +224,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     std::vector<uint8_t> ledTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<uint8_t> fnBaseTable_ = std::vector<uint8_t>(kKeyboardTableSize, 0);
     std::vector<KeyEntry> secondaryKeys_;
-    std::vector<std::string> keyLabels_;
-    std::vector<KeyMarkFlags> keyMarks_;
-    std::vector<std::string> macroNames_;  // the names the macro labels use
-
-    /// Stores a key's label and shows its tool tip and "changed" flag on the page.
-    void ApplyKeyLabel(int key, const std::string& label);
-    /// Shows key `key`'s marks on the page (a key button that exists).
-    void ShowMarks(int key);
-    bool HasKeyButtonFor(int key) const;
     /// CommitLighting's write: the block of slot 0, onboard profile 0.
     DownloadReport WriteLightingToDevice() override;
 

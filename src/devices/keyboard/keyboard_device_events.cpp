@@ -52,7 +52,6 @@ void CZidiraKeyboardDevice::BeforeSyncRead() {
     if (ProfileReloadMarker() != kProfileReloadMarker) return;
     if (profileListReload_) profileListReload_();
     ApplyProfile();
-    ClearKeyMarks();
     SetProfileReloadMarker(0);
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-// Read-out, profile records, button labels and the screen size of the mouse.
+// Read-out, profile records, the left button rule and the screen size of the mouse.
 
 #include <json/value.h>
 
-#include "devices/keyboard/key_labels.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file_io.h"
 
@@ -101,39 +100,6 @@ void CZidiraMouseDevice::TakeProfileRecords() {
     stages_ = std::move(stages);
     activeStage_ = profile_.GetActiveStage();
     system_ = system;
-}
-
-void CZidiraMouseDevice::ShowSettings() {
-    LoadNameLists();
-    RefreshButtonList();
-    CZidiraUSBDevice::ShowSettings();
-}
-
-void CZidiraMouseDevice::RefreshButtonList() {
-    const auto text = [this](const std::string& key) { return Text(key); };
-    const std::vector<KeyEntry>& keys = Keys();
-    for (int b = 0; b < mouse::kButtonCount; ++b) {
-        std::string label;
-        if (static_cast<size_t>(b) < keys.size()) {
-            label =
-                AssignmentLabel(keys[static_cast<size_t>(b)].current, NameLists().macroNames, text);
-        }
-        buttonLabels_[static_cast<size_t>(b)] = label;
-        if (DevicePageView* view = View(); view != nullptr && view->HasKeyButton(b)) {
-            const std::string name = Text(mouse::kButtonDefaults[static_cast<size_t>(b)].nameKey);
-            view->SetKeyLabel(b, KeyToolTipText(name, label, text));
-        }
-    }
-}
-
-std::string CZidiraMouseDevice::ButtonLabel(int button) const {
-    if (button < 0 || button >= mouse::kButtonCount) return {};
-    return buttonLabels_[static_cast<size_t>(button)];
-}
-
-std::string CZidiraMouseDevice::KeyName(int button) const {
-    if (button < 0 || button >= mouse::kButtonCount) return {};
-    return Text(mouse::kButtonDefaults[static_cast<size_t>(button)].nameKey);
 }
 
 std::string CZidiraMouseDevice::KeyEditRefusal(int button) const {

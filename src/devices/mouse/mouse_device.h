@@ -7,8 +7,7 @@
 // input threads read the mouse's own reports (a change made with its buttons) and hand
 // every UI effect to the UI thread. Its lighting preview (an AnimationRunner playing the
 // mouse's modes) paints the light colour list, which the page shows. Headless: a page reaches
-// it only through DevicePageView, and asks it what to show (stages, report rate, button
-// labels).
+// it only through DevicePageView, and asks it what to show (stages, report rate, key list).
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
 
@@ -60,21 +59,9 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// the lighting part, and all three into the preview (a changed mode starts afresh).
     /// False without a profile.
     bool ApplyLighting() override;
-    /// LoadNameLists, RefreshButtonList, then the page shows the settings (queued to its UI
-    /// thread); the page reads GetStages, ActiveStage, ReportRateOption, SystemSettings.
-    void ShowSettings() override;
-    /// Each button's label from its current assignment, handed to the page
-    /// (View()->SetKeyLabel with the button's name, Text("Key_Set") and the label).
-    void RefreshButtonList();
-    /// The label last computed for button `button` ("" when none).
-    std::string ButtonLabel(int button) const;
-    /// The button's own name in the current language ("" for no such button).
-    std::string KeyName(int button) const override;
     /// "message_text_6" for the one button that has the left click (no other button has
     /// it): the key editor does not open it, so the mouse always keeps a left button.
     std::string KeyEditRefusal(int button) const override;
-    /// The button list again (RefreshButtonList).
-    void ShowKeys() override { RefreshButtonList(); }
 
     // --- Lighting preview ---
 
@@ -91,6 +78,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     bool UsesAudioLighting() const override;
 
     // --- Stages, report rate, pointer settings (the object's; the commits keep them) ---
+    // (the page reads them when told to show the settings: ShowSettings)
 
     /// A copy of the stage list.
     std::vector<DpiStage> GetStages() const;
@@ -182,7 +170,6 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
 
   private:
     CMouseProfiledata profile_;
-    std::vector<std::string> buttonLabels_ = std::vector<std::string>(mouse::kButtonCount);
 
     // The stages, active stage and system words (UI thread), and what the mouse said
     // (written by the input thread too): under parametersLock_.

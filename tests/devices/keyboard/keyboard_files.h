@@ -82,32 +82,20 @@ inline std::filesystem::path CurrentKeyboardProfile() {
     return store.CurrentProfilePath();
 }
 
-// A page that keeps the labels and marks the device shows on it.
+// A page that counts what the device tells it about its settings and keys.
 class RecordingKeyView : public DevicePageView {
   public:
     void MapKeyButtons(int, int) override {}
-    bool HasKeyButton(int key) const override { return key != missingKey; }
     bool HasLight(int) const override { return true; }
     void PaintLights(const std::vector<uint32_t>&) override {}
-    std::string LanguageText(const std::string& key) const override {
-        return texts ? texts(key) : key;
-    }
-    void SetKeyLabel(int key, const std::string& label) override { labels[key] = label; }
-    void ShowSelectedKey(int key) override { selected = key; }
     void ShowSettings() override { ++settingsShown; }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowKeyMarks(int key, bool changed, bool pendingMark) override {
-        marks[key] = {changed, pendingMark};
-    }
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
+    void KeysChanged() override { ++keysChanged; }
 
-    std::function<std::string(const std::string&)> texts;  // null: every text is its key
-    int missingKey = -1;
-    int selected = -2;
     int settingsShown = 0;
-    std::map<int, std::string> labels;
-    std::map<int, std::pair<bool, bool>> marks;
+    int keysChanged = 0;
 };
 
 }  // namespace rerov::test

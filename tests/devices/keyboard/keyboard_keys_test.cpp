@@ -264,61 +264,39 @@ TEST_F(KeyboardKeys, KeyDownloadReportsWhatTheLinkDid) {
     EXPECT_FALSE(Firmware().SessionOpen());
 }
 
-TEST_F(KeyboardKeys, LabelsAndMarksReachThePage) {
+TEST_F(KeyboardKeys, EveryChangeOfTheKeysIsAnnouncedToThePage) {
     WriteMacros(ProfileFolder(), 3);
     RecordingKeyView view;
-    view.missingKey = 2;
-    view.texts = [](const std::string& key) {
-        if (key == "keyboard_key_Esc") return std::string("Esc");
-        if (key == "Key_Set") return std::string(" -> ");
-        return key;
+    device_->SetView(&view);
+    ASSERT_EQ(device_->ApplyProfile(), 1);
+    EXPECT_EQ(view.keysChanged, 1) << "a profile taken";
+    KeyEntry entry = device_->KeyList()[4];
+    entry.current = Assign(4, 0x70, 2, 1);  // macro 2
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        int announced;
     };
-    device_->SetView(&view);
-    ASSERT_EQ(device_->ApplyProfile(), 1);
-    std::vector<KeyEntry> keys = device_->KeyList();
-    keys[1].current = Assign(1, 0x30, 0xE2, 0);  // a media key on F1
-    GiveMacro(&keys, 4, 1);
-    GiveMacro(&keys, 2, 0);  // no button: nothing shown
-    device_->CommitKeys(keys);
-    device_->ShowSettings();
-
-    EXPECT_EQ(view.labels.at(0), "Esc -> Esc");
-    EXPECT_TRUE(device_->KeyMarks(0).changed) << "Esc does its own job";
-    EXPECT_EQ(device_->KeyLabel(4), "m1");
-    EXPECT_EQ(view.labels.at(4), "keyboard_key_F4 -> m1");
-    EXPECT_FALSE(device_->KeyMarks(1).changed);
-    EXPECT_FALSE(view.marks.at(1).first);
-    EXPECT_EQ(view.labels.count(2), 0u);
-
-    device_->ClearKeyMarks();
-    EXPECT_TRUE(view.marks.at(1).first);
-    device_->SelectKey(1);
-    EXPECT_EQ(view.selected, 1);
-    EXPECT_FALSE(view.marks.at(1).second) << "the selected key is pending";
-    device_->RefreshKeyMarks();
-    EXPECT_FALSE(view.marks.at(1).first) << "F1 differs from its default";
-    EXPECT_TRUE(view.marks.at(1).second);
-    EXPECT_TRUE(view.marks.at(0).first);
-    device_->SetView(nullptr);
-}
-
-TEST_F(KeyboardKeys, AKeyWithoutAKeyboardKeyNameIsMarkedOnlyWhenItsAssignmentChanged) {
-    // Key 17 is a media key: its own name is not its label, so the label alone would mark it
-    // as changed in every fresh profile.
-    constexpr int kMediaKey = 17;
-    RecordingKeyView view;
-    device_->SetView(&view);
-    ASSERT_EQ(device_->ApplyProfile(), 1);
-    std::vector<KeyEntry> keys = device_->KeyList();
-    keys[kMediaKey].current = keys[kMediaKey].defaults;
-    device_->CommitKeys(keys);
-    device_->RefreshKeyLabels();
-    EXPECT_TRUE(device_->KeyMarks(kMediaKey).changed);
-
-    keys[kMediaKey].current = Assign(kMediaKey, 0x20, 0, 0x04);
-    device_->CommitKeys(keys);
-    device_->RefreshKeyLabels();
-    EXPECT_FALSE(device_->KeyMarks(kMediaKey).changed);
+    const Change changes[] = {
+        {"an entry kept in the object", [&] { device_->SetKeyEntry(4, entry); }, 1},
+        {"a key committed", [&] { device_->CommitKey(4, entry); }, 1},
+        {"the key list committed", [&] { device_->CommitKeys(device_->KeyList()); }, 1},
+        {"nothing to prune", [&] { device_->PruneMacroAssignments(); }, 0},
+        {"a key of a removed macro pruned",
+         [&] {
+             WriteMacros(ProfileFolder(), 2);
+             device_->PruneMacroAssignments();
+         },
+         1},
+        {"a key the list does not have", [&] { device_->SetKeyEntry(kKeyboardKeyCount, entry); },
+         0},
+    };
+    for (const Change& c : changes) {
+        const int before = view.keysChanged;
+        c.change();
+        EXPECT_EQ(view.keysChanged - before, c.announced) << c.what;
+    }
+    EXPECT_EQ(device_->KeyList()[4].current, device_->KeyList()[4].defaults) << "pruned";
     device_->SetView(nullptr);
 }
 
@@ -363,20 +341,19 @@ TEST_F(KeyboardKeys, SavingTheKeysKeepsWhatOtherEditorsSaved) {
     EXPECT_EQ(saved.ReadKeyList()[1].current.type, 0x30);
 }
 
-TEST_F(KeyboardKeys, TheSelectedKeyTakesTheEditorsEntry) {
+TEST_F(KeyboardKeys, AKeyEntryIsKeptInTheObjectUntilItIsCommitted) {
     ASSERT_EQ(device_->ApplyProfile(), 1);
     KeyEntry entry = device_->KeyList()[6];
     entry.current = Assign(99, 0x30, 0xE9, 0);
-    EXPECT_FALSE(device_->SetSelectedKeyEntry(entry)) << "no key selected";
-    EXPECT_EQ(device_->CommitSelectedKey(entry).save, SaveResult::NotTried);
-    device_->SelectKey(6);
+    EXPECT_FALSE(device_->SetKeyEntry(-1, entry)) << "no key";
+    EXPECT_EQ(device_->CommitKey(-1, entry).save, SaveResult::NotTried);
     const std::string before = ReadBytes(CurrentKeyboardProfile());
-    ASSERT_TRUE(device_->SetSelectedKeyEntry(entry));
+    ASSERT_TRUE(device_->SetKeyEntry(6, entry));
     EXPECT_EQ(device_->KeyList()[6].current.type, 0x30);
     EXPECT_EQ(device_->KeyList()[6].current.keyIndex, 6);
     EXPECT_EQ(ReadBytes(CurrentKeyboardProfile()), before) << "only the commit saves";
 
-    const CommitOutcome outcome = device_->CommitSelectedKey(entry);
+    const CommitOutcome outcome = device_->CommitKey(6, entry);
     EXPECT_EQ(outcome.save, SaveResult::Saved);
     EXPECT_EQ(outcome.download.link, kResultNoReply) << "no keyboard: it gets the key on arrival";
     EXPECT_FALSE(outcome.Failed());

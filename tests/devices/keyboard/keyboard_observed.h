@@ -91,19 +91,15 @@ class ObservedKeyboard : public CZidiraKeyboardDevice {
 class QueueingPageView : public DevicePageView {
   public:
     void MapKeyButtons(int, int) override {}
-    bool HasKeyButton(int) const override { return true; }
     bool HasLight(int) const override { return true; }
     void PaintLights(const std::vector<uint32_t>& colours) override {
         signal.Update([&] { painted.push_back(colours); });
     }
     bool ShowsLightColours() const override { return lightsShown.load(); }
-    void SetKeyLabel(int, const std::string&) override {}
-    void ShowSelectedKey(int) override {}
     void ShowSettings() override {
         signal.Update([&] { settingsShownOn.push_back(std::this_thread::get_id()); });
     }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>& status) override {
         signal.Update([&] { powerShown.push_back(status); });
     }

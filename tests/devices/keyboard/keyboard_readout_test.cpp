@@ -170,8 +170,8 @@ TEST_F(KeyboardReadout, ReadAllTakesTheGeometryAndTheCurrentProfile) {
     EXPECT_FALSE(device_->ProfileName().empty());
     EXPECT_FALSE(device_->NameLists().modeNames.empty());
     EXPECT_GE(view.settingsShown, 1);
-    // The Esc key of the factory profile is labelled with its own name.
-    EXPECT_EQ(device_->KeyLabel(0), "keyboard_key_Esc");
+    // The page labels the keys of the profile taken (its labels: key_button_labels_page_test).
+    EXPECT_GE(view.keysChanged, 1);
     device_->SetView(nullptr);
 }
 

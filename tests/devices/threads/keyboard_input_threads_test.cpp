@@ -48,14 +48,10 @@ class ThreadedKeyboard : public CZidiraKeyboardDevice {
 class QueuedView : public DevicePageView {
   public:
     void MapKeyButtons(int, int) override {}
-    bool HasKeyButton(int) const override { return false; }
     bool HasLight(int) const override { return false; }
     void PaintLights(const std::vector<uint32_t>&) override {}
-    void SetKeyLabel(int, const std::string&) override {}
-    void ShowSelectedKey(int) override {}
     void ShowSettings() override { ++shown; }
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override {
         std::lock_guard<std::mutex> lock(mutex_);

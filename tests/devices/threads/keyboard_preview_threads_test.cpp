@@ -33,17 +33,13 @@ constexpr uint8_t kKeyPositions = 126;
 class PaintCountingView : public DevicePageView {
   public:
     void MapKeyButtons(int, int) override {}
-    bool HasKeyButton(int) const override { return false; }
     bool HasLight(int) const override { return true; }
     void PaintLights(const std::vector<uint32_t>& colours) override {
         ++paints;
         for (uint32_t c : colours) lit += c != 0 ? 1 : 0;
     }
-    void SetKeyLabel(int, const std::string&) override {}
-    void ShowSelectedKey(int) override {}
     void ShowSettings() override {}
     void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowKeyMarks(int, bool, bool) override {}
     void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
     void Post(std::function<void()> work) override { work(); }
     int paints = 0;  // UI thread only
