@@ -25,18 +25,8 @@
 namespace rerov {
 namespace {
 
-KeyAssignment Assign(int key, uint8_t type, uint8_t value, uint8_t code) {
-    KeyAssignment a;
-    a.keyIndex = static_cast<uint16_t>(key);
-    a.type = type;
-    a.value = value;
-    a.code = code;
-    return a;
-}
-
-void GiveMacro(std::vector<KeyEntry>* keys, int key, int macro) {
-    (*keys)[static_cast<size_t>(key)].current = Assign(key, 0x70, static_cast<uint8_t>(macro), 1);
-}
+using test::Assign;
+using test::GiveMacro;
 
 class DevicePageKeyLabels : public ::testing::Test {
   protected:

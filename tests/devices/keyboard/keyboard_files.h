@@ -1,10 +1,12 @@
 #pragma once
 // Files of the keyboard's user data folder as tests lay them out: the macro list, macro
-// files, the current profile file; and a page that records what the device shows on it.
+// files, the current profile file; key assignments as tests write them; and a page that
+// counts what the device tells it.
 
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "devices/device_page_view.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
+#include "profiles/profile_records.h"
 #include "profiles/profile_store.h"
 
 namespace rerov::test {
@@ -80,6 +83,21 @@ inline std::filesystem::path CurrentKeyboardProfile() {
                        DefaultProfilePath(kFamilyNameKeyboard));
     if (store.Build() != StoreResult::Ok) return {};
     return store.CurrentProfilePath();
+}
+
+// Key `key` assigned type, value and code.
+inline KeyAssignment Assign(int key, uint8_t type, uint8_t value, uint8_t code) {
+    KeyAssignment a;
+    a.keyIndex = static_cast<uint16_t>(key);
+    a.type = type;
+    a.value = value;
+    a.code = code;
+    return a;
+}
+
+// Key `key` of `keys` runs macro `macro`.
+inline void GiveMacro(std::vector<KeyEntry>* keys, int key, int macro) {
+    (*keys)[static_cast<size_t>(key)].current = Assign(key, 0x70, static_cast<uint8_t>(macro), 1);
 }
 
 // A page that counts what the device tells it about its settings and keys.

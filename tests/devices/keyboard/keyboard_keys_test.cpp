@@ -12,15 +12,6 @@
 namespace rerov::test {
 namespace {
 
-KeyAssignment Assign(int key, uint8_t type, uint8_t value, uint8_t code) {
-    KeyAssignment a;
-    a.keyIndex = static_cast<uint16_t>(key);
-    a.type = type;
-    a.value = value;
-    a.code = code;
-    return a;
-}
-
 // The factory key list: every key does its own job.
 std::vector<KeyEntry> FactoryKeys() {
     std::vector<KeyEntry> keys;
@@ -30,10 +21,6 @@ std::vector<KeyEntry> FactoryKeys() {
         keys.push_back({a, a});
     }
     return keys;
-}
-
-void GiveMacro(std::vector<KeyEntry>* keys, int key, int macro) {
-    (*keys)[static_cast<size_t>(key)].current = Assign(key, 0x70, static_cast<uint8_t>(macro), 1);
 }
 
 // Key k at position k + 1 for every key below `count` (position 0 holds no key).
