@@ -21,6 +21,8 @@ struct DeviceEntryState {
                                // its entry was shown)
     unsigned long long lightFramesSent = 0;     // lighting frames the device object sent
     unsigned long long lightFramesSkipped = 0;  // frames skipped: the previous still going
+    unsigned long long lightFramesOffered = 0;  // the frame timer's wake-ups while shown
+    bool lightFramesResting = false;            // the frame timer rests: nothing new to show
 };
 
 struct AppState {

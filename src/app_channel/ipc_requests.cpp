@@ -394,6 +394,8 @@ QJsonObject StateToJson(const AppState& state) {
             {QStringLiteral("ready"), entry.ready},
             {QStringLiteral("lightFramesSent"), static_cast<qint64>(entry.lightFramesSent)},
             {QStringLiteral("lightFramesSkipped"), static_cast<qint64>(entry.lightFramesSkipped)},
+            {QStringLiteral("lightFramesOffered"), static_cast<qint64>(entry.lightFramesOffered)},
+            {QStringLiteral("lightFramesResting"), entry.lightFramesResting},
         });
     }
     return QJsonObject{{QStringLiteral("entries"), entries},

@@ -7,7 +7,7 @@
 
 #include "controls/option_ui.h"
 #include "device_link/entry_timers.h"
-#include "devices/device_list_entry.h"
+#include "pages/device_list_entry.h"
 
 namespace rerov::shell {
 

@@ -27,11 +27,11 @@ CZidiraUSBDevice::~CZidiraUSBDevice() {
 }
 
 void CZidiraUSBDevice::RequestResync() const {
-    if (DeviceListEntry* entry = ListEntry()) entry->RequestSync(config_.resyncDelayMs);
+    if (DeviceObserver* observer = Observer()) observer->ResyncWanted(config_.resyncDelayMs);
 }
 
-void CZidiraUSBDevice::SetView(DevicePageView* view) {
-    view_.store(view);
+void CZidiraUSBDevice::SetObserver(DeviceObserver* observer) {
+    observer_.store(observer);
     RepaintLights();
 }
 
@@ -173,6 +173,10 @@ void CZidiraUSBDevice::PublishPreviewColours(
     }
 }
 
+void CZidiraUSBDevice::SetLightColoursShown(bool shown) {
+    if (lightColoursShown_.exchange(shown) != shown) RepaintLights();
+}
+
 void CZidiraUSBDevice::RepaintLights() {
     repaintLights_.store(true);
     EndLightFrameRest();
@@ -190,17 +194,25 @@ bool CZidiraUSBDevice::RestLightFrames() {
     // A writer that changed a colour before the flag was set did not see it: look at the
     // generation after setting it (both sequentially consistent, so one of the two sees
     // the other).
-    if (repaintLights_.load() || lightGeneration_.load() != seenGeneration_) {
+    if (repaintLights_.load() ||
+        (lightColoursShown_.load() && lightGeneration_.load() != seenGeneration_)) {
         lightFramesResting_.store(false);
         return false;
     }
     return true;
 }
 
+LightFrameCounters CZidiraUSBDevice::LightFrames() const {
+    return {.offered = lightFramesOffered_.load(),
+            .sent = lightFramesSent_.load(),
+            .skipped = lightFramesSkipped_.load(),
+            .resting = lightFramesResting_.load()};
+}
+
 void CZidiraUSBDevice::WakeLightFrames() {
     // The entry's frame timer stops while no frame has anywhere to go; this starts it.
     if (!WantsLightFrames()) return;
-    if (DeviceListEntry* entry = ListEntry()) entry->LightFramesWanted();
+    if (DeviceObserver* observer = Observer()) observer->LightFramesWanted();
 }
 
 bool CZidiraUSBDevice::OpenProfile() {
@@ -280,36 +292,22 @@ void CZidiraUSBDevice::OnSyncRequest() {
     ShowSettings();
 }
 
-void CZidiraUSBDevice::InitPage() {
-    if (config_.pageLayoutPath.empty()) {
-        DeviceConfig bare = config_;
-        bare.keyButtonCount = 0;
-        bare.lightCount = 0;
-        Configure(bare);
-        return;
-    }
-    // The page paints its mapped lights; the colour list stays what the preview made it.
-    if (DevicePageView* view = View()) {
-        view->MapKeyButtons(config_.keyButtonCount, config_.lightCount);
-        RepaintLights();  // the page's keys start unlit
-    }
-}
+void CZidiraUSBDevice::StreamLightFrame() { PaintLightFrame(); }
 
-void CZidiraUSBDevice::StreamLightFrame() { PaintLightFrame(true); }
-
-void CZidiraUSBDevice::PaintLightFrame(bool lightsShown) {
-    DevicePageView* view = View();
-    if (view == nullptr) return;
+void CZidiraUSBDevice::PaintLightFrame() {
+    DeviceObserver* observer = Observer();
+    if (observer == nullptr) return;
+    const bool lightsShown = lightColoursShown_.load();
     // Read before the colours: a change stored meanwhile moves it on again, so the next
     // frame paints it.
     lightFramesOffered_.fetch_add(1);
     seenGeneration_ = lightGeneration_.load();
-    const PaintedFrame frame{view, lightsShown, lightsShown ? seenGeneration_ : 0};
+    const PaintedFrame frame{observer, lightsShown, lightsShown ? seenGeneration_ : 0};
     lastFrameChanged_ = repaintLights_.exchange(false) || frame != painted_;
     if (!lastFrameChanged_) return;
     painted_ = frame;
-    view->PaintLights(lightsShown ? LightColours()
-                                  : std::vector<uint32_t>(static_cast<size_t>(LightCount()), 0));
+    observer->LightColoursChanged(
+        lightsShown ? LightColours() : std::vector<uint32_t>(static_cast<size_t>(LightCount()), 0));
 }
 
 std::vector<uint32_t> CZidiraUSBDevice::LightColours() const {
@@ -324,7 +322,8 @@ void CZidiraUSBDevice::SetLightColor(int light, uint32_t value) {
     // The generation moves after the store, so a reader that sees it sees the colour.
     if (lightColours_[light].exchange(value) != value) {
         lightGeneration_.fetch_add(1);
-        EndLightFrameRest();
+        // Under the keys the lights are dark whatever their colours: nothing to show.
+        if (lightColoursShown_.load()) EndLightFrameRest();
     }
 }
 
@@ -334,8 +333,8 @@ uint32_t CZidiraUSBDevice::GetLightColor(int light) const {
 }
 
 void CZidiraUSBDevice::OnUiThread(std::function<void()> work) {
-    if (DevicePageView* view = View()) {
-        view->Post(std::move(work));
+    if (DeviceObserver* observer = Observer()) {
+        observer->Post(std::move(work));
     } else {
         work();
     }
@@ -372,7 +371,7 @@ DownloadReport CZidiraUSBDevice::Finished(DownloadReport report, bool connectedA
 }
 
 void CZidiraUSBDevice::ShowSettings() {
-    if (DevicePageView* view = View()) view->ShowSettings();
+    if (DeviceObserver* observer = Observer()) observer->SettingsChanged();
 }
 
 void CZidiraUSBDevice::SetLightSetting(const LightSetting& setting) {
@@ -382,8 +381,7 @@ void CZidiraUSBDevice::SetLightSetting(const LightSetting& setting) {
 
 void CZidiraUSBDevice::SetAudioLightSetting(const AudioLightWords& words) {
     lighting_.SetAudio(words);
-    if (DevicePageView* view = View())
-        view->ShowAudioLightSetting(words.type, words.colour, words.option);
+    if (DeviceObserver* observer = Observer()) observer->AudioLightingChanged(words);
 }
 
 void CZidiraUSBDevice::ReadPowerStatus() {
@@ -397,7 +395,7 @@ void CZidiraUSBDevice::ReadPowerStatus() {
         std::lock_guard<std::mutex> guard(powerLock_);
         powerStatus_ = status;
     }
-    if (DevicePageView* view = View()) view->ShowPowerStatus(status);
+    if (DeviceObserver* observer = Observer()) observer->PowerStatusRead(status);
 }
 
 std::array<uint8_t, kPowerStatusSize> CZidiraUSBDevice::PowerStatus() const {

@@ -3,8 +3,8 @@
 // derives from, and the interface the window, the pages, rerovctl and the device manager
 // drive any family through. It owns the command link and the secondary interfaces, the
 // per-light colour list, the position maps, the lighting (DeviceLighting) and the open
-// profile. It reaches its page only through DevicePageView, so it works without widgets
-// (the CLI and the tests use it headless).
+// profile. It knows no page, list entry or widget: it announces what changed to its one
+// DeviceObserver and works without one (the CLI and the tests use it headless).
 //
 // Reading guide for a family class:
 // - Creation: the factory hands over a DeviceConfig and the device record on the UI thread
@@ -36,8 +36,7 @@
 #include "devices/commit_outcome.h"
 #include "devices/device_config.h"
 #include "devices/device_lighting.h"
-#include "devices/device_list_entry.h"
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
 #include "devices/input_report_reader.h"
 #include "devices/position_maps.h"
 #include "devices/preview/animation_runner.h"
@@ -61,6 +60,14 @@ struct ScreenSize {
     int width = 0;
     int height = 0;
     bool operator==(const ScreenSize&) const = default;
+};
+
+// The lighting frames of a device (CZidiraUSBDevice::LightFrames).
+struct LightFrameCounters {
+    uint64_t offered = 0;  // frames looked at for the observer: the timer's wake-ups while shown
+    uint64_t sent = 0;     // frames sent to the device
+    uint64_t skipped = 0;  // frames not sent: the previous one was still going out
+    bool resting = false;  // the frame timer rests until something new is to be shown
 };
 
 // One write of a parameter block, the same for every family.
@@ -89,7 +96,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Factory and tests: takes the configuration; the light colour list gets its lights,
     /// every colour 0.
     void Configure(const DeviceConfig& config);
-    /// The configuration as taken (counts 0 after InitPage of a page without layout).
+    /// The configuration as taken.
     const DeviceConfig& Config() const { return config_; }
     /// Factory and device manager: stores the record; the kind becomes the record's.
     void SetDeviceRecord(const SupportedDevice& record) override;
@@ -99,22 +106,19 @@ class CZidiraUSBDevice : public ManagedDevice {
     int FamilyIndex() const override { return config_.familyIndex; }
     bool HasPowerDisplay() const override { return config_.hasPowerDisplay; }
 
-    // --- The page and the list entry (set at creation; they outlive the device's threads) ---
+    // --- The observer (set at creation; it outlives the device's threads) ---
 
-    /// Connects the page (null: none). The page must outlive the connection. UI thread.
-    void SetView(DevicePageView* view);
-    /// The connected page, or null. Any thread.
-    DevicePageView* View() const { return view_.load(); }
-    /// The device's list entry (src/device_host), which the input threads ask for a re-read.
-    void SetListEntry(DeviceListEntry* entry) { listEntry_.store(entry); }
-    DeviceListEntry* ListEntry() const { return listEntry_.load(); }
+    /// Connects the one observer (null: none) and hands it the light colours again with
+    /// the next frame. It must outlive the connection. UI thread.
+    void SetObserver(DeviceObserver* observer);
     /// The input threads: one event code the device reported by itself (device_event_codes.h;
     /// any thread, UI effects are queued). A family reads the codes it knows and ignores the
     /// rest; the base has none.
     virtual void HandleEventCode(uint16_t /*code*/) {}
     /// HandleEventCode (input threads, any thread): the device reported a change of its own
     /// settings; its list entry reads it again (OnSyncRequest, UI thread) after the family's
-    /// delay (Config().resyncDelayMs). Nothing without an entry.
+    /// delay (Config().resyncDelayMs; DeviceObserver::ResyncWanted). Nothing without an
+    /// observer.
     void RequestResync() const;
 
     // --- Links ---
@@ -168,15 +172,17 @@ class CZidiraUSBDevice : public ManagedDevice {
     std::vector<uint32_t> LightColours() const;
     /// 1 while the program drives the device lighting (SetHostLighting).
     int HostLighting() const { return hostLighting_.load(); }
-    /// The page, when what it shows of the lights changed (DevicePageView::ShowsLightColours):
-    /// the next lighting frame repaints it, and a resting frame timer is woken for it.
+    /// The observer, when it must be handed the colours again: the next lighting frame hands
+    /// them over even unchanged, and a resting frame timer is woken for it.
     void RepaintLights();
+    /// Page: whether it shows the light colours now; one that shows something else (the
+    /// keyboard's key functions) is handed every light dark. A change repaints. True at
+    /// creation.
+    void SetLightColoursShown(bool shown);
     /// Whether the preview is on screen; see SetPreviewVisible.
     bool PreviewVisible() const { return previewVisible_.load(); }
-    /// Lighting frames sent to the device, and those skipped because the previous frame was
-    /// still being sent.
-    uint64_t LightFramesSent() const { return lightFramesSent_.load(); }
-    uint64_t LightFramesSkipped() const { return lightFramesSkipped_.load(); }
+    /// What the entry's frame timer did so far (`rerovctl app state` shows it). Any thread.
+    LightFrameCounters LightFrames() const;
 
     // --- Folders and the open profile ---
 
@@ -218,9 +224,6 @@ class CZidiraUSBDevice : public ManagedDevice {
 
     // --- Operations a family overrides ---
 
-    /// Page, once its layout is built: maps the page's key buttons and lights (a page
-    /// without layout path gets no keys or lights). The colour list is left as it is.
-    virtual void InitPage();
     /// Device manager (the entry's link-check timer), once a device arrived: the one
     /// arrival order of every family. ReadIdentity, ApplyProfile, then, where the family
     /// takes the device's own settings (TakesDeviceSettingsOnArrival), ReadParameterBlock
@@ -250,12 +253,13 @@ class CZidiraUSBDevice : public ManagedDevice {
     virtual bool ApplyLighting() { return false; }
     /// ShowSettings: fills NameLists() from the family's data. Nothing in the base.
     virtual void LoadNameLists() {}
-    /// Window, commits or input thread: shows the object's settings on its page (the page
-    /// hands the call to its UI thread).
+    /// Window, commits or the UI thread after an input thread's report: tells the observer
+    /// that the settings changed (DeviceObserver::SettingsChanged), after what the family
+    /// shows them with (its name lists) was loaded.
     virtual void ShowSettings();
-    /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: shows
-    /// the colour list on the page when it changed since the last frame shown; a family
-    /// that streams its lighting also sends the frame.
+    /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: hands
+    /// the colour list to the observer when it changed since the last frame handed over; a
+    /// family that streams its lighting also sends the frame.
     virtual void StreamLightFrame();
     /// The entry's lighting timer (UI thread), before re-arming: true while a frame has
     /// somewhere to go. The base paints the page only, so only while the preview is on
@@ -271,11 +275,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// resting, the next colour change, repaint or function switch asks the entry for
     /// frames again (DeviceListEntry::LightFramesWanted), so a static effect wakes nothing.
     bool RestLightFrames();
-    /// True while the frame timer rests (RestLightFrames); for the tests.
-    bool LightFramesResting() const { return lightFramesResting_.load(); }
-    /// Frames the page was offered (painted or found unchanged): the frame timer's wake-ups
-    /// while the preview is shown. Any thread; for the tests.
-    uint64_t LightFramesOffered() const { return lightFramesOffered_.load(); }
     /// Commits and tests: writes the parameter block of `request.slot` carrying
     /// `request.onboardProfile` (and the screen size where the family's block has one).
     /// The report's link is the first command result that was not success (1 written,
@@ -351,7 +350,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// program, or another record's commit, may have saved its part of it since), `write`
     /// puts the record in, and the file is replaced whole.
     SaveResult SaveRecord(const std::function<void(CBasicProfiledata&)>& write);
-    /// Runs `work` on the page's UI thread (queued); at once when there is no page. Input
+    /// Runs `work` on the observer's UI thread (queued); at once when there is none. Input
     /// threads hand every effect on the page or the profile to the UI thread with it.
     void OnUiThread(std::function<void()> work);
     /// ApplyLighting: the open profile's "LightInfo" into the lighting state (its other
@@ -402,9 +401,12 @@ class CZidiraUSBDevice : public ManagedDevice {
 
     /// Read-out: publishes rebuilt position maps; readers switch to them whole.
     void PublishPositionMaps(PositionMaps maps) { positionMaps_.Publish(std::move(maps)); }
-    /// StreamLightFrame (UI thread): hands the page the colour list (`lightsShown`) or every
-    /// light dark, unless the page already shows exactly that.
-    void PaintLightFrame(bool lightsShown);
+    /// StreamLightFrame (UI thread): hands the observer the colour list (every light dark
+    /// while it does not show the colours: SetLightColoursShown), unless it was handed
+    /// exactly that last.
+    void PaintLightFrame();
+    /// The observer, or null. Any thread.
+    DeviceObserver* Observer() const { return observer_.load(); }
     /// StreamLightFrame of a family that sends frames: counts one sent or skipped frame.
     void CountLightFrame(bool sent) {
         (sent ? lightFramesSent_ : lightFramesSkipped_).fetch_add(1);
@@ -420,8 +422,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     // A change the page must be shown: ends a rest of the frame timer.
     void EndLightFrameRest();
 
-    std::atomic<DevicePageView*> view_{nullptr};
-    std::atomic<DeviceListEntry*> listEntry_{nullptr};
+    std::atomic<DeviceObserver*> observer_{nullptr};
     CBasicProfiledata plainProfile_;
     CBasicProfiledata* profile_ = &plainProfile_;
     bool profileLoaded_ = false;
@@ -442,9 +443,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     const std::unique_ptr<InputReportReader>& ReaderOf(int kind) const;
     std::unique_ptr<std::atomic<uint32_t>[]> lightColours_;
     std::atomic<uint64_t> lightGeneration_{0};
-    // What the page was handed last (UI thread); a new page or key mapping repaints.
+    // What the observer was handed last (UI thread); a new observer repaints.
     struct PaintedFrame {
-        DevicePageView* view = nullptr;
+        DeviceObserver* observer = nullptr;
         bool lightsShown = false;
         uint64_t generation = 0;
         bool operator==(const PaintedFrame&) const = default;
@@ -455,6 +456,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     // so the timer keeps its period instead of resting and being woken by every step.
     bool lastFrameChanged_ = false;
     std::atomic<bool> repaintLights_{true};
+    std::atomic<bool> lightColoursShown_{true};
     std::atomic<bool> lightFramesResting_{false};
     std::atomic<uint64_t> lightFramesOffered_{0};
     DeviceLighting lighting_;

@@ -1,8 +1,7 @@
 #pragma once
 // DeviceConfig: what a device object is made with. The factory (CreateFamilyDevice) fills
 // it from the family's rows of the supported-device tables and hands it over once, on the
-// UI thread, before any worker thread of the device runs; it never changes afterwards
-// (InitPage only drops the key and light counts of a page without a layout).
+// UI thread, before any worker thread of the device runs; it never changes afterwards.
 
 #include <string>
 

@@ -100,7 +100,7 @@ bool CZidiraKeyedDevice::SetKeyEntry(int key, const KeyEntry& entry) {
 }
 
 void CZidiraKeyedDevice::AnnounceKeys() {
-    if (DevicePageView* view = View()) view->KeysChanged();
+    if (DeviceObserver* observer = Observer()) observer->KeysChanged();
 }
 
 std::vector<int> CZidiraKeyedDevice::UsedMacros() {

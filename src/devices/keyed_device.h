@@ -8,7 +8,7 @@
 // A family derives from it, says how many of its keys take part in the key table, and
 // fills in the hooks: the records of its profile (TakeProfileRecords), its event codes
 // (HandleEventCode), its block request and, where the device wants more before talking, its
-// link guard. A change of its keys is announced to the page (DevicePageView::KeysChanged),
+// link guard. A change of its keys is announced to the page (DeviceObserver::KeysChanged),
 // which labels and marks them; the object knows no label, mark or selection.
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.

@@ -4,11 +4,11 @@
 // read, with the light mode and the speed translated), the block written after every
 // lighting change and read back when the device reports a change of its own, the name
 // lists, the preview, the power status read and the arrival order. A family derives from
-// it and states only where it differs, through its LightBlockFamily. Headless: a page
-// reaches it only through DevicePageView.
+// it and states only where it differs, through its LightBlockFamily. Headless: it announces
+// its changes to its observer (DeviceObserver).
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
-// The input thread reads the secondary interface and only asks the list entry for a sync;
+// The input thread reads the secondary interface and only asks to be read again;
 // the sync itself runs on the UI thread.
 
 #include <array>
@@ -93,6 +93,7 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     /// The input thread's handling of one value: kSyncRequestCode asks the list entry for
     /// OnSyncRequest after its delay; anything else is ignored. Input thread (any thread).
     void HandleEventCode(uint16_t code) override;
+
   protected:
     /// CommitLighting's write: the block of slot 0.
     DownloadReport WriteLightingToDevice() override;

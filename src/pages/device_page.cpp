@@ -46,7 +46,7 @@ ui::CSelectPanelUI* FirstSelectPanel(const QWidget* parent) {
 
 CDevicePageUI::CDevicePageUI(std::unique_ptr<CZidiraUSBDevice> device, QWidget* parent)
     : ui::CHorizontalLayoutUI(parent), device_(std::move(device)) {
-    device_->SetView(this);
+    device_->SetObserver(this);
 }
 
 CDevicePageUI::~CDevicePageUI() {
@@ -60,7 +60,7 @@ CDevicePageUI::~CDevicePageUI() {
     if (editors_) RemoveSettingsPanel(editors_.get());
     editors_.reset();
     // The device stops its own threads while the page can still take their calls.
-    device_->SetView(nullptr);
+    device_->SetObserver(nullptr);
     device_.reset();
 }
 
@@ -89,7 +89,12 @@ bool CDevicePageUI::BuildContent(ui::IDialogBuilderCallback* callback, QString* 
     }
     // The keys of the keyboard and the mouse pages are labelled in the program's language.
     PrepareKeyedDevice(*this);
-    device_->InitPage();
+    // A page without a layout has no keys or lights; the colour list stays the preview's.
+    if (content_ != nullptr) {
+        MapKeyButtons(device_->Config().keyButtonCount, device_->LightCount());
+        device_->RepaintLights();  // the mapped lights show the device's colours, not white
+    }
+    device_->LoadNameLists();
     editors_ = std::make_unique<PageEditors>(*device_, content_);
     editors_->Build();
     SelectFunctionTab(kLightingFunctionKind);

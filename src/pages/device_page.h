@@ -1,9 +1,10 @@
 #pragma once
 // CDevicePageUI: the widget of one device page. It is built from the family's layout,
-// maps its key buttons and lights for the device object (InitPage), shows what the object
-// tells it through DevicePageView, and hands the notifications of its own controls to its
-// pump, where the editors it hosts have their routes. It owns its device object; what it
-// needs of its window comes through its PageHost.
+// maps its key buttons and lights, shows what its device object announces (it is the
+// object's DeviceObserver) and hands the device's requests for its timers on to its list
+// entry; the notifications of its own controls go to its pump, where the editors it hosts
+// have their routes. It owns its device object; what it needs of its window comes through
+// its PageHost.
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -20,7 +21,8 @@
 #include "controls/notify_pump.h"
 #include "controls/option_ui.h"
 #include "devices/czidira_usb_device.h"
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
+#include "pages/device_list_entry.h"
 #include "pages/device_settings_panel.h"
 #include "pages/function_tabs.h"
 #include "pages/page_editors.h"
@@ -42,7 +44,7 @@ inline constexpr const char* kKeyLabelProperty = "rerov_key_label";
 /// The display text of a language key (the page's language texts for its device).
 using LanguageLookup = std::function<std::string(const std::string& key)>;
 
-class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, public DevicePageView {
+class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, public DeviceObserver {
     Q_OBJECT
   public:
     /// A page for `device` (which it owns and connects to itself), without content yet.
@@ -51,10 +53,10 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// The device's class name ("ZidiraUSBDevice", "ZidiraKeyboardDevice", ...).
     QString GetClass() const override;
 
-    /// Builds the device's page layout into the page (nothing for an empty layout path), runs
-    /// the device's InitPage and attaches the editors. Runs once: a later call returns the
-    /// first one's result and changes nothing. False with *error set (on the first call) when
-    /// the layout cannot be built.
+    /// Builds the device's page layout into the page (nothing for an empty layout path), maps
+    /// its key buttons and lights (MapKeyButtons) and attaches the editors. Runs once: a later call
+    /// returns the first one's result and changes nothing. False with *error set (on the first
+    /// call) when the layout cannot be built.
     bool BuildContent(ui::IDialogBuilderCallback* callback, QString* error = nullptr);
     /// True once BuildContent succeeded. Before that the page is an empty widget that takes
     /// its device object's calls (and shows nothing of them) and selects no tab.
@@ -84,7 +86,7 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// The profile bar and lighting editor of the page (built with its content), or null
     /// before BuildContent.
     PageEditors* Editors() const { return editors_.get(); }
-    /// The select panel found by InitPage, or null.
+    /// The select panel found by MapKeyButtons, or null.
     ui::CSelectPanelUI* SelectPanel() const { return selectPanel_; }
     /// Key button `key` / light `light`, or null when unmapped.
     ui::CDeviceKeyButtonUI* KeyButton(int key) const;
@@ -98,15 +100,34 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// Hands `msg` to the pump only when its sender is one of the page's own controls.
     void Notify(const ui::Notification& msg) override;
 
-    // DevicePageView
-    void MapKeyButtons(int keyButtonCount, int lightCount) override;
-    bool HasLight(int light) const override;
-    void PaintLights(const std::vector<uint32_t>& colours) override;
-    /// Also has the keys labelled again (keysChanged) before the panels show the settings:
-    /// a new profile, new macro names.
-    void ShowSettings() override;
-    void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override;
-    void ShowPowerStatus(const std::array<uint8_t, 6>& status) override;
+    /// Maps the page's key buttons (BuildContent): the first direct "SelectPanel" child, its
+    /// "DeviceKeyButton" children named "key_<n>" (n < keyButtonCount) as key button n and
+    /// with user data "light_<m>" (m < lightCount) as light m, each light painted white at
+    /// full brightness. Numbers past the counts are skipped. UI thread.
+    void MapKeyButtons(int keyButtonCount, int lightCount);
+    /// True when light `light` was mapped.
+    bool HasLight(int light) const;
+    /// Shows the light colours: colours[i] is light i (byte 0 red, 1 green, 2 blue,
+    /// 3 brightness 0..255); entries past the mapped lights are ignored. Any thread: only
+    /// the newest list waiting is painted, in one repaint.
+    void PaintLights(const std::vector<uint32_t>& colours);
+    /// Has the keys labelled again (keysChanged: a new profile, new macro names), then
+    /// shows the device's current settings in the page's settings panels. Any thread.
+    void ShowSettings();
+
+    /// Window, at creation: the list entry the device's requests for its timers go to (not
+    /// owned; it outlives the page's device threads). Null: none.
+    void SetListEntry(DeviceListEntry* entry) { listEntry_.store(entry); }
+
+    // DeviceObserver (any thread; widget work is queued to the page's thread)
+    void SettingsChanged() override { ShowSettings(); }
+    void AudioLightingChanged(const AudioLightWords& words) override;
+    void PowerStatusRead(const std::array<uint8_t, 6>& status) override;
+    void LightColoursChanged(const std::vector<uint32_t>& colours) override {
+        PaintLights(colours);
+    }
+    void ResyncWanted(int delayMs) override;
+    void LightFramesWanted() override;
     void Post(std::function<void()> work) override;
     /// Emits keysChanged on the UI thread.
     void KeysChanged() override;
@@ -128,19 +149,17 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// the UI thread the selection is queued and the result is true.
     bool SelectTab(const std::string& switchName, int index);
     /// Profile bar and page editors, UI thread: selects the tabs of the function switches
-    /// for function kind `kind`; a change of kind has the device repaint the lights at once
-    /// (shown only on the lighting functions: ShowsLightColours).
+    /// for function kind `kind`; the device hands the lights over for the page's lights
+    /// (coloured only on the lighting functions: ShowsLightColours).
     void SelectFunctionTab(int kind);
     /// Build, before the keys are labelled (PrepareKeyedDevice): where LanguageText takes the
     /// texts from; until then every text is its key.
     void SetLanguageLookup(LanguageLookup lookup) { languageLookup_ = std::move(lookup); }
-    /// The display text (UTF-8) of language key `key` in the program's language, for the
-    /// key labels and names; the key itself without a lookup.
     std::string LanguageText(const std::string& key) const;
     /// The function kind shown (kLightingFunctionKind at start). Any thread.
     int FunctionKind() const { return functionKind_.load(); }
     /// True on the lighting functions. Any thread.
-    bool ShowsLightColours() const override;
+    bool ShowsLightColours() const;
 
     /// Window, before BuildContent: the device's power display in the window (not owned;
     /// null: none). Shows or hides its power layout by the device's flag.
@@ -187,6 +206,7 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     // Tab switches are looked up once.
     ui::CTabLayoutUI* TabSwitch(const QString& name);
 
+    std::atomic<DeviceListEntry*> listEntry_{nullptr};
     std::unique_ptr<CZidiraUSBDevice> device_;
     std::unique_ptr<PageEditors> editors_;
     ui::NotifyPump pump_;

@@ -1,6 +1,5 @@
-// What the device object shows on its page (DevicePageView), and what the key buttons show.
-// Calls from worker threads are handed to the page's thread; light frames are coalesced so
-// only the newest is painted.
+// What the page shows of its device object (DeviceObserver). Calls from worker threads are
+// handed to the page's thread; light frames are coalesced so only the newest is painted.
 
 #include <QMetaObject>
 #include <QThread>
@@ -105,8 +104,9 @@ bool CDevicePageUI::ShowsLightColours() const {
 }
 
 void CDevicePageUI::SelectFunctionTab(int kind) {
-    // The device's next lighting frame shows the lights or the keys by the kind.
-    if (functionKind_.exchange(kind) != kind) device_->RepaintLights();
+    // The device's next lighting frame is the lights, or every light dark while the keys show.
+    functionKind_.store(kind);
+    device_->SetLightColoursShown(ShowsLightColours());
     const FunctionTabs tabs = TabsForFunctionKind(kind, device_->Kind());
     if (tabs.function >= 0) SelectTab(kFunctionSwitchName, tabs.function);
     if (tabs.keyFunction >= 0) SelectTab(kKeyFunctionSwitchName, tabs.keyFunction);
@@ -132,8 +132,8 @@ void CDevicePageUI::ShowSettings() {
     });
 }
 
-void CDevicePageUI::ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) {
-    OnUiThread([this, words = AudioLightWords{type, colour, option}] {
+void CDevicePageUI::AudioLightingChanged(const AudioLightWords& words) {
+    OnUiThread([this, words] {
         for (DeviceSettingsPanel* panel : settingsPanels_) panel->ShowAudioLightSetting(words);
     });
 }
@@ -155,9 +155,17 @@ void CDevicePageUI::ShowKeyMarks(int key, bool changed, bool pendingMark) {
     button->SetKeyUnsetMarkHidden(pendingMark ? 1 : 0);
 }
 
-void CDevicePageUI::ShowPowerStatus(const std::array<uint8_t, 6>& status) {
+void CDevicePageUI::PowerStatusRead(const std::array<uint8_t, 6>& status) {
     // The power control belongs to the window's device list; it shows what it is handed.
     OnUiThread([this, status] { emit powerStatusRead(status); });
+}
+
+void CDevicePageUI::ResyncWanted(int delayMs) {
+    if (DeviceListEntry* entry = listEntry_.load()) entry->RequestSync(delayMs);
+}
+
+void CDevicePageUI::LightFramesWanted() {
+    if (DeviceListEntry* entry = listEntry_.load()) entry->LightFramesWanted();
 }
 
 void CDevicePageUI::Post(std::function<void()> work) {

@@ -23,8 +23,8 @@ CZidiraKeyboardDevice* KeyboardOf(CDevicePageUI& page);
 /// thread whenever the language there changed.
 LanguageLookup MakeLanguageLookup(const QObject& owner);
 
-/// Before a keyboard or mouse page shows anything: the page's language lookup, which its
-/// key labels and names are made with. Runs before InitPage.
+/// Before a keyboard or mouse object shows anything: the page's language lookup, which
+/// its key labels and names are made with. Runs before the page maps its keys.
 void PrepareKeyedDevice(CDevicePageUI& page);
 
 /// How the keyboard labels its keys (KeyButtonLabels): a key's own name from the keyboard's

@@ -651,8 +651,11 @@ AppState CMainWnd::State() const {
             e.pageBuilt = page->IsBuilt();
             // Whether the window is shown or hidden, which page its page area shows.
             e.pageVisible = e.pageBuilt && page->isVisibleTo(this) && !state.noDeviceHintVisible;
-            e.lightFramesSent = page->Device().LightFramesSent();
-            e.lightFramesSkipped = page->Device().LightFramesSkipped();
+            const LightFrameCounters frames = page->Device().LightFrames();
+            e.lightFramesSent = frames.sent;
+            e.lightFramesSkipped = frames.skipped;
+            e.lightFramesOffered = frames.offered;
+            e.lightFramesResting = frames.resting;
         }
         e.ready = e.connected && entry->ArrivalRead();
         e.shown = entry->IsShown();

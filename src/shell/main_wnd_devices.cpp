@@ -71,10 +71,10 @@ bool CMainWnd::CreateDevice(int supportedRow, int role) {
     power->ShowPowerLayout(device->HasPowerDisplay());
 
     WatchAudioUse(device.get());
-    device->SetListEntry(entry);
     // The page holds the device object from now on; its content is built when the device
     // first arrives or its entry is first shown (WantPage).
     auto* page = new CDevicePageUI(std::move(device));
+    page->SetListEntry(entry);
     page->SetPowerControl(power);
     page->setObjectName(QString::fromLatin1(family.familyName) + QStringLiteral("_page"));
     pageSwitch->Add(page);

@@ -25,30 +25,24 @@
 namespace rerov {
 namespace {
 
-// A page that records what the device asks of it.
-class RecordingView : public DevicePageView {
+// An observer that records what the device announces.
+class RecordingObserver : public DeviceObserver {
   public:
-    void MapKeyButtons(int keys, int lights) override {
-        mappedKeys = keys;
-        mappedLights = lights;
-    }
-    bool HasLight(int light) const override { return light % 2 == 0; }
-    void PaintLights(const std::vector<uint32_t>& colours) override {
+    void SettingsChanged() override { ++settingsShown; }
+    void AudioLightingChanged(const AudioLightWords& words) override { audio = words; }
+    void PowerStatusRead(const std::array<uint8_t, 6>&) override {}
+    void LightColoursChanged(const std::vector<uint32_t>& colours) override {
         painted = colours;
         ++paints;
     }
-    void ShowSettings() override { ++settingsShown; }
-    void ShowAudioLightSetting(uint32_t type, uint32_t colour, uint32_t option) override {
-        audio = {type, colour, option};
-    }
-    void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
+    void ResyncWanted(int) override {}
+    void LightFramesWanted() override { ++wakes; }
     void Post(std::function<void()> work) override { work(); }
 
-    int mappedKeys = -1;
-    int mappedLights = -1;
     std::vector<uint32_t> painted;
     int paints = 0;
     int settingsShown = 0;
+    int wakes = 0;
     AudioLightWords audio;
 };
 
@@ -96,71 +90,66 @@ TEST(DeviceBase, LightColoursOnlyInsideTheList) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(device.GetLightColor(i), 0u) << i;
 }
 
-TEST(DeviceBase, StreamLightFrameHandsTheColoursToThePage) {
+TEST(DeviceBase, StreamLightFrameHandsTheColoursToTheObserver) {
     CZidiraUSBDevice device;
-    RecordingView view;
-    device.SetView(&view);
+    RecordingObserver observer;
+    device.SetObserver(&observer);
     device.Configure(Counts(3));
     device.SetLightColor(1, 0x80FF0000u);
     device.StreamLightFrame();
-    EXPECT_EQ(view.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
-    device.SetView(nullptr);
-    device.StreamLightFrame();  // without a page nothing happens
+    EXPECT_EQ(observer.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
+    device.SetObserver(nullptr);
+    device.StreamLightFrame();  // without an observer nothing happens
 }
 
-TEST(DeviceBase, AFrameIsPaintedOnlyWhenTheColoursOrThePageChanged) {
+TEST(DeviceBase, AFrameIsHandedOverOnlyWhenWhatItShowsChanged) {
     CZidiraUSBDevice device;
-    RecordingView view;
-    RecordingView otherView;
-    device.SetView(&view);
+    RecordingObserver observer;
+    RecordingObserver other;
+    device.SetObserver(&observer);
     device.Configure(Counts(3, 0, "page.ui"));
-    int paints = 0;
+    const std::vector<uint32_t> dark(3, 0);
+    const std::vector<uint32_t> red{0, 0x80FF0000u, 0};
+    const std::vector<uint32_t> green{0, 0x8000FF00u, 0};
     struct Step {
         const char* what;
         std::function<void()> act;
-        bool painted;
+        std::vector<uint32_t> handed;  // empty: nothing handed over
     };
     const Step steps[] = {
-        {"first frame", [] {}, true},
-        {"nothing changed", [] {}, false},
-        {"the same colour stored again", [&] { device.SetLightColor(1, 0); }, false},
-        {"a colour changed", [&] { device.SetLightColor(1, 0x80FF0000u); }, true},
-        {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, false},
-        {"the keys mapped again", [&] { device.InitPage(); }, true},
-        {"another page", [&] { device.SetView(&otherView); }, true},
+        {"first frame", [] {}, dark},
+        {"nothing changed", [] {}, {}},
+        {"the same colour stored again", [&] { device.SetLightColor(1, 0); }, {}},
+        {"a colour changed", [&] { device.SetLightColor(1, 0x80FF0000u); }, red},
+        {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, {}},
+        {"a repaint asked for", [&] { device.RepaintLights(); }, red},
+        {"the page shows its keys", [&] { device.SetLightColoursShown(false); }, dark},
+        {"a colour changed under the keys", [&] { device.SetLightColor(1, 0x8000FF00u); }, {}},
+        {"the keys shown again", [&] { device.SetLightColoursShown(false); }, {}},
+        {"the lights shown again", [&] { device.SetLightColoursShown(true); }, green},
+        {"another observer", [&] { device.SetObserver(&other); }, green},
     };
     for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
         step.act();
         const uint64_t before = device.LightGeneration();
-        view.painted.clear();
-        otherView.painted.clear();
+        observer.painted.clear();
+        other.painted.clear();
         device.StreamLightFrame();
-        const bool painted = !view.painted.empty() || !otherView.painted.empty();
-        EXPECT_EQ(painted, step.painted) << step.what;
-        EXPECT_EQ(device.LightGeneration(), before) << step.what << ": a paint changed nothing";
-        paints += painted ? 1 : 0;
+        const std::vector<uint32_t>& handed =
+            other.painted.empty() ? observer.painted : other.painted;
+        EXPECT_EQ(handed, step.handed);
+        EXPECT_EQ(device.LightGeneration(), before) << "a frame changed nothing";
     }
-    EXPECT_EQ(otherView.painted, (std::vector<uint32_t>{0, 0x80FF0000u, 0}));
-    EXPECT_EQ(paints, 4);
 }
 
-// Counts the device's asks for frames.
-class WakeCountingEntry : public DeviceListEntry {
-  public:
-    void RequestSync(int) override {}
-    void LightFramesWanted() override { ++wakes; }
-    int wakes = 0;
-};
-
-// A device with three lights on a page, its frames asked for by a counting entry.
+// A device with three lights, its frames asked for by a counting observer.
 struct FramedDevice {
     FramedDevice() {
-        device.SetView(&view);
+        device.SetObserver(&observer);
         device.Configure(Counts(3, 0, "page.ui"));
-        device.SetListEntry(&entry);
     }
-    RecordingView view;
-    WakeCountingEntry entry;
+    RecordingObserver observer;
     CZidiraUSBDevice device;
 };
 
@@ -169,8 +158,7 @@ struct FramedDevice {
 // asks for (its function switch). A change that shows nothing new wakes nothing.
 TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
     FramedDevice framed;
-    RecordingView& view = framed.view;
-    WakeCountingEntry& entry = framed.entry;
+    RecordingObserver& entry = framed.observer;
     CZidiraUSBDevice& device = framed.device;
     struct Step {
         const char* what;
@@ -188,9 +176,11 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
          },
          1},
         {"a light out of range", [&] { device.SetLightColor(7, 0x80FF0000u); }, 0},
-        {"the keys mapped again", [&] { device.InitPage(); }, 1},
-        {"another page", [&] { device.SetView(&view); }, 1},
+        {"another observer", [&] { device.SetObserver(&entry); }, 1},
         {"the page repaints", [&] { device.RepaintLights(); }, 1},
+        {"the page shows its keys", [&] { device.SetLightColoursShown(false); }, 1},
+        {"a colour changed under the keys", [&] { device.SetLightColor(1, 9); }, 0},
+        {"the lights shown again", [&] { device.SetLightColoursShown(true); }, 1},
     };
     // The frame that shows something new keeps the timer at its period; the next one that
     // finds nothing new lets it rest.
@@ -200,7 +190,7 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
             device.StreamLightFrame();
             EXPECT_TRUE(device.RestLightFrames());
         }
-        EXPECT_TRUE(device.LightFramesResting());
+        EXPECT_TRUE(device.LightFrames().resting);
     };
     settle();
     for (const Step& step : steps) {
@@ -210,7 +200,7 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
         EXPECT_EQ(entry.wakes, step.wakes);
         // Woken, it does not rest before the frame that shows the change.
         if (step.wakes > 0) {
-            EXPECT_FALSE(device.LightFramesResting());
+            EXPECT_FALSE(device.LightFrames().resting);
             EXPECT_FALSE(device.RestLightFrames());
         }
         device.StreamLightFrame();
@@ -228,8 +218,8 @@ TEST(DeviceBase, TheFrameTimerRestsUntilThePageHasSomethingNewToShow) {
 // keeps its own period then: no step asks for a frame of its own.
 TEST(DeviceBase, ARunningEffectPaintsAtTheTimersPeriodNotAtEveryStep) {
     FramedDevice framed;
-    RecordingView& view = framed.view;
-    WakeCountingEntry& entry = framed.entry;
+    RecordingObserver& view = framed.observer;
+    RecordingObserver& entry = framed.observer;
     CZidiraUSBDevice& device = framed.device;
     device.StreamLightFrame();
     uint32_t colour = 1;
@@ -259,37 +249,10 @@ TEST(DeviceBase, RecordGivesKind) {
     EXPECT_TRUE(device.DeviceRecord() == record);
 }
 
-TEST(DeviceBase, InitPageWithoutLayoutHasNoKeysOrLights) {
+TEST(DeviceBase, AudioSettingAndSettingsReachTheObserver) {
     CZidiraUSBDevice device;
-    RecordingView view;
-    device.SetView(&view);
-    device.Configure(Counts(170, 170));
-    device.InitPage();
-    EXPECT_EQ(device.Config().keyButtonCount, 0);
-    EXPECT_EQ(device.LightCount(), 0);
-    EXPECT_EQ(view.mappedKeys, -1);  // the page was not asked to map anything
-    EXPECT_EQ(device.GetLightColor(0), 0u);
-}
-
-TEST(DeviceBase, InitPageMapsThePageAndLeavesTheColours) {
-    CZidiraUSBDevice device;
-    RecordingView view;  // maps the even lights only
-    device.SetView(&view);
-    device.Configure(Counts(4, 5, "XML\\DeviceXml\\any.xml"));
-    device.SetLightColor(1, 0x80112233u);
-    device.InitPage();
-    EXPECT_EQ(view.mappedKeys, 5);
-    EXPECT_EQ(view.mappedLights, 4);
-    // The page paints its own lights; the colour list stays what the preview made it.
-    EXPECT_EQ(device.GetLightColor(0), 0u);
-    EXPECT_EQ(device.GetLightColor(1), 0x80112233u);
-    EXPECT_EQ(device.GetLightColor(2), 0u);
-}
-
-TEST(DeviceBase, AudioSettingAndSettingsReachThePage) {
-    CZidiraUSBDevice device;
-    RecordingView view;
-    device.SetView(&view);
+    RecordingObserver view;
+    device.SetObserver(&view);
     device.SetAudioLightSetting({3, 0x00FF00, 1});
     EXPECT_EQ(device.Lighting().Audio(), (AudioLightWords{3, 0x00FF00, 1}));
     EXPECT_EQ(view.audio, (AudioLightWords{3, 0x00FF00, 1}));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "device_link/supported_devices.h"
-#include "devices/device_list_entry.h"
 #include "devices/family_devices.h"
 #include "devices/keyboard/keyboard_event_codes.h"
 #include "devices/mouse/mouse_report_codes.h"
+#include "tests/support/list_entry_observer.h"
 
 namespace rerov {
 namespace {
@@ -81,10 +81,11 @@ TEST(DeviceEventCodes, ASettingsChangeTheDeviceReportsIsReadAgainAfterItsFamilys
         auto device = CreateFamilyDevice(c.family, SupportedDevice{});
         ASSERT_NE(device, nullptr) << c.family;
         ResyncRecorder entry;
-        device->SetListEntry(&entry);
+        test::ListEntryObserver observer(entry);
+        device->SetObserver(&observer);
         device->HandleEventCode(event_code::kConfigChanged);
         EXPECT_EQ(entry.delays, std::vector<int>{c.delayMs}) << "family " << c.family;
-        device->SetListEntry(nullptr);
+        device->SetObserver(nullptr);
     }
 }
 

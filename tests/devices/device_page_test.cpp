@@ -87,7 +87,7 @@ ui::CDeviceKeyButtonUI* Button(QWidget* page, const char* name) {
     return page->findChild<ui::CDeviceKeyButtonUI*>(QString::fromLatin1(name));
 }
 
-TEST_F(DevicePageFixture, InitPageMapsKeysAndLightsOfTheFirstPanel) {
+TEST_F(DevicePageFixture, BuildingMapsKeysAndLightsOfTheFirstPanel) {
     CDevicePageUI* page = MakePage(170, 8);
     ASSERT_NE(page->SelectPanel(), nullptr);
     EXPECT_EQ(page->SelectPanel()->objectName(), "panel_a");
@@ -118,6 +118,29 @@ TEST_F(DevicePageFixture, InitPageMapsKeysAndLightsOfTheFirstPanel) {
     EXPECT_EQ(page->Device().Config().keyButtonCount, 170);
 }
 
+// Building maps the page's lights white; the colour list stays what the preview made it,
+// and the next frame shows it on the mapped lights.
+TEST_F(DevicePageFixture, BuildingLeavesTheColourListAndTheNextFrameShowsIt) {
+    auto device = std::make_unique<CZidiraUSBDevice>();
+    DeviceConfig config;
+    config.pageLayoutPath = layoutPath_.toStdString();
+    config.keyButtonCount = 10;
+    config.lightCount = 8;
+    device->Configure(config);
+    device->SetLightColor(5, 0x80112233u);
+    auto* page = new CDevicePageUI(std::move(device), window_.get());
+    ASSERT_TRUE(page->BuildContent(nullptr));
+    CZidiraUSBDevice& built = page->Device();
+    EXPECT_EQ(built.GetLightColor(5), 0x80112233u);
+    EXPECT_EQ(built.GetLightColor(7), 0u);
+    ui::CDeviceKeyButtonUI* five = Button(page, "key_3");  // light 5
+    EXPECT_EQ(five->GetLightColour(), 0xFFFFFFu);
+    built.StreamLightFrame();
+    QApplication::processEvents();
+    EXPECT_EQ(five->GetLightColour(), 0x112233u);
+    EXPECT_EQ(five->GetLightLevel(), 0x80);
+}
+
 TEST_F(DevicePageFixture, EmptyLayoutPathLeavesNoKeysOrLights) {
     auto device = std::make_unique<CZidiraUSBDevice>();
     DeviceConfig config;
@@ -126,9 +149,11 @@ TEST_F(DevicePageFixture, EmptyLayoutPathLeavesNoKeysOrLights) {
     device->Configure(config);
     auto* page = new CDevicePageUI(std::move(device), window_.get());
     EXPECT_TRUE(page->BuildContent(nullptr));
-    EXPECT_EQ(page->Device().Config().keyButtonCount, 0);
-    EXPECT_EQ(page->Device().LightCount(), 0);
     EXPECT_EQ(page->SelectPanel(), nullptr);
+    EXPECT_EQ(page->KeyButton(0), nullptr);
+    EXPECT_EQ(page->Light(0), nullptr);
+    // The colour list is the device's, page or no page.
+    EXPECT_EQ(page->Device().LightCount(), 15);
 }
 
 TEST_F(DevicePageFixture, MissingLayoutFailsWithAReason) {
@@ -340,7 +365,7 @@ TEST_F(DevicePageFixture, FunctionTabsSelectedInTheWindow) {
     EXPECT_FALSE(page->SelectTab("no_such_switch", 0));
 }
 
-// Counts the device's asks for lighting frames.
+// Counts the device's asks for lighting frames, as the page hands them on.
 class FrameWakeCounter : public DeviceListEntry {
   public:
     void RequestSync(int) override {}
@@ -355,7 +380,7 @@ TEST_F(DevicePageFixture, AFunctionSwitchWakesTheRestingFrameTimerOnce) {
     CZidiraUSBDevice& device = page->Device();
     device.SetPreviewVisible(true);
     FrameWakeCounter entry;
-    device.SetListEntry(&entry);
+    page->SetListEntry(&entry);
     const auto rest = [&] {
         device.StreamLightFrame();
         if (!device.RestLightFrames()) {
@@ -369,10 +394,10 @@ TEST_F(DevicePageFixture, AFunctionSwitchWakesTheRestingFrameTimerOnce) {
     rest();
     page->SelectFunctionTab(2);
     EXPECT_EQ(entry.wakes, 1);
-    EXPECT_TRUE(device.LightFramesResting());
+    EXPECT_TRUE(device.LightFrames().resting);
     page->SelectFunctionTab(kLightingFunctionKind);
     EXPECT_EQ(entry.wakes, 2);
-    device.SetListEntry(nullptr);
+    page->SetListEntry(nullptr);
 }
 
 struct TabCase {

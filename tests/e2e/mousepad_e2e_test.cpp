@@ -59,6 +59,12 @@ class MousePadE2e : public ::testing::Test {
             << arguments.join(' ').toStdString() << ": " << (run.out + run.err).toStdString();
     }
 
+    // The pad's entry in the program's state.
+    QJsonObject PadEntry() {
+        const RunOutcome run = Rerovctl(sandbox_, {"app", "state", "--json"});
+        return Entry(QJsonDocument::fromJson(run.out.toUtf8()).object(), "MousePad");
+    }
+
     Sandbox sandbox_;
     std::unique_ptr<RunningProgram> program_;
 };
@@ -107,6 +113,31 @@ TEST_F(MousePadE2e, AChangeMadeOnThePadShowsInTheWindow) {
     Ctl({"sim", "report", "mousepad", "0x0999"});
     EXPECT_EQ(ModeShown(), 7);
     EXPECT_EQ(PadByte(kRedByte), 171);
+}
+
+// Nothing wakes up when it has no work: while the pad's lights stand still, the page's frame
+// timer rests; an effect that moves sets it going again.
+TEST_F(MousePadE2e, TheFrameTimerRestsWhileTheLightsStandStill) {
+    constexpr int kSteady = 3;
+    constexpr int kBreathing = 2;
+    SelectMode(kSteady);
+    ASSERT_TRUE(Soon([&] { return PadByte(kModeByte) == kSteady; }));
+    ASSERT_TRUE(Soon([&] { return PadEntry().value("lightFramesResting").toBool(); }))
+        << QJsonDocument(PadEntry()).toJson().toStdString();
+    // Each look takes a program start of rerovctl, several of the timer's 50 ms periods in
+    // all: a timer that woke would have offered frames meanwhile.
+    const qint64 offered = PadEntry().value("lightFramesOffered").toInteger(-1);
+    for (int look = 0; look < 5; ++look) {
+        const QJsonObject entry = PadEntry();
+        EXPECT_TRUE(entry.value("lightFramesResting").toBool()) << look;
+        EXPECT_EQ(entry.value("lightFramesOffered").toInteger(-2), offered) << look;
+    }
+    SelectMode(kBreathing);
+    EXPECT_TRUE(Soon([&] {
+        const QJsonObject entry = PadEntry();
+        return !entry.value("lightFramesResting").toBool() &&
+               entry.value("lightFramesOffered").toInteger(-1) > offered + 5;
+    })) << QJsonDocument(PadEntry()).toJson().toStdString();
 }
 
 }  // namespace

@@ -182,9 +182,9 @@ TEST_F(MainWindow, EachPageKnowsItsListEntryAndAnInputThreadCanAskItForARead) {
     CDevicePageUI* page = Keyboard();
     ASSERT_NE(page, nullptr);
     CDeviceOptionUI* entry = wnd->Entry(kKeyboardEntry);
-    ASSERT_EQ(page->Device().ListEntry(), entry);
     EXPECT_FALSE(ui::IsControlTimerArmed(entry, kTimerSyncRequest));
-    std::thread input([&] { page->Device().ListEntry()->RequestSync(50); });
+    // The device asks its page, which hands the request on to its own entry.
+    std::thread input([&] { page->Device().RequestResync(); });
     input.join();
     ASSERT_SOON(ui::IsControlTimerArmed(entry, kTimerSyncRequest));
 }
@@ -267,15 +267,15 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
     };
     auto armed = [&] { return ui::IsControlTimerArmed(entry, kTimerLightFrame); };
     // A static effect on screen: once the page shows it, the timer rests.
-    auto resting = [&] { return !armed() && keyboard.LightFramesResting(); };
+    auto resting = [&] { return !armed() && keyboard.LightFrames().resting; };
     setMode(6);
     ASSERT_SOON(resting());
 
     // Shown again, a frame is offered at once (then the timer rests again).
     auto offeredAfterShowing = [&](auto show) {
-        const uint64_t before = keyboard.LightFramesOffered();
+        const uint64_t before = keyboard.LightFrames().offered;
         show();
-        EXPECT_SOON(keyboard.LightFramesOffered() > before);
+        EXPECT_SOON(keyboard.LightFrames().offered > before);
         EXPECT_SOON(resting());
     };
     wnd->showMinimized();
@@ -292,7 +292,7 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
     keyboard.SetAudioLightSetting(PackAudioLight(bars));
     setMode(29);
     ASSERT_SOON(armed());
-    const uint64_t sentBefore = keyboard.LightFramesSent();
+    const uint64_t sentBefore = keyboard.LightFrames().sent;
     // The audio bridge hands in loud spectra until a lit frame reaches the keyboard.
     std::vector<uint8_t> loud(500 * 4, 0);
     for (size_t band = 0; band < 25; ++band) {
@@ -304,11 +304,11 @@ TEST_F(MainWindow, TheFrameTimerRestsWhileNobodySeesTheFramesUnlessTheKeyboardSh
         const std::vector<uint8_t> frame = sim.bus->Keyboard().LightFrame();
         return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
     };
-    EXPECT_SOON(litFrameArrived()) << "frames sent " << keyboard.LightFramesSent() - sentBefore
-                                   << ", skipped " << keyboard.LightFramesSkipped();
+    EXPECT_SOON(litFrameArrived()) << "frames sent " << keyboard.LightFrames().sent - sentBefore
+                                   << ", skipped " << keyboard.LightFrames().skipped;
     EXPECT_TRUE(wnd->isMinimized());
     EXPECT_TRUE(armed());
-    EXPECT_GT(keyboard.LightFramesSent(), sentBefore);
+    EXPECT_GT(keyboard.LightFrames().sent, sentBefore);
     setMode(6);
 }
 

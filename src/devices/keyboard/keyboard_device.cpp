@@ -45,11 +45,6 @@ void CZidiraKeyboardDevice::SetProfileReloadMarker(uint16_t marker) {
 
 // --- Page set-up and read-out ---
 
-void CZidiraKeyboardDevice::InitPage() {
-    CZidiraUSBDevice::InitPage();
-    LoadNameLists();
-}
-
 bool CZidiraKeyboardDevice::ReadGeometry() {
     DeviceLink& link = MainLink();
     SetReadOut(false);

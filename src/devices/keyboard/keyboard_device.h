@@ -5,8 +5,8 @@
 // the apply order: parameter block, macros, key table. Its input threads read the device's
 // own events (configuration and profile changes, key presses) from the secondary interface
 // and hand every UI effect to the UI thread. Its animation thread plays the lighting
-// preview (an AnimationRunner) into the light colour list. Headless: the CLI and the tests drive it
-// without a page; a page reaches it only through DevicePageView.
+// preview (an AnimationRunner) into the light colour list. Headless: the CLI and the tests
+// drive it without a page; it announces its changes to its observer (DeviceObserver).
 //
 // Threads: everything below runs on the UI thread (the owner's thread when headless)
 // unless its comment says otherwise.
@@ -59,8 +59,6 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
 
     // --- Page set-up and read-out ---
 
-    /// Maps the page (base) and loads the name lists.
-    void InitPage() override;
     /// Reads the information block, the factory key table and the LED table and rebuilds
     /// the position maps; IsReadOut says whether all three came whole. False when the link
     /// is not connected, a read failed (the last good tables stay) or the device reports
@@ -136,7 +134,7 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// 30 while the host drives the lighting, hands it as one frame (visible or not) to the
     /// frame sender's worker, which sends it: the caller never waits on the device. A frame
     /// that finds the previous one still waiting, being sent or in the pause after a
-    /// failed send is skipped (LightFramesSkipped). UI thread.
+    /// failed send is skipped (LightFrames().skipped). UI thread.
     void StreamLightFrame() override;
     /// With the host driving the lighting: while the preview is on screen, and in modes 29
     /// and 30 (the device shows the frames) whether it is or not.

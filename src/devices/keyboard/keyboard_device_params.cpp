@@ -135,10 +135,7 @@ void CZidiraKeyboardDevice::StreamLightFrame() {
     if (HostLighting() == 0) return;
     // The page is painted only while somebody can see it, and dark while it shows the keys
     // rather than the lights.
-    if (PreviewVisible()) {
-        const DevicePageView* view = View();
-        PaintLightFrame(view != nullptr && view->ShowsLightColours());
-    }
+    if (PreviewVisible()) PaintLightFrame();
     // In the host-driven modes the device shows these frames, seen on screen or not.
     if (!IsHostModeIndex(ModeIndexOf(Lighting().Setting()))) return;
     const std::vector<uint8_t> frame = keyboard::BuildRgbTable(LedColours(), KeyPositionCount());

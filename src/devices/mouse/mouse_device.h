@@ -6,8 +6,8 @@
 // session step first asks the receiver whether the mouse is in reach (the link guard). Its
 // input threads read the mouse's own reports (a change made with its buttons) and hand
 // every UI effect to the UI thread. Its lighting preview (an AnimationRunner playing the
-// mouse's modes) paints the light colour list, which the page shows. Headless: a page reaches
-// it only through DevicePageView, and asks it what to show (stages, report rate, key list).
+// mouse's modes) paints the light colour list, which the page shows. Headless: it announces
+// its changes to its observer (DeviceObserver), and its page asks it what to show.
 //
 // Threads: UI thread (the owner's thread when headless) unless a comment says otherwise.
 

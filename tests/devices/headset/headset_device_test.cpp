@@ -151,10 +151,10 @@ TEST_F(HeadsetSimTest, TheStreamStopsWhileTheHeadsetIsGoneAndStartsAgainWhenItIs
     ASSERT_EQ(Lights().framesTaken, 1u);
     Gone();
     EXPECT_FALSE(device_->WantsLightFrames());
-    const uint64_t sentBefore = device_->LightFramesSent();
+    const uint64_t sentBefore = device_->LightFrames().sent;
     SetAll(Colour(255, 0, 0, 255));
     Tick();
-    EXPECT_EQ(device_->LightFramesSent(), sentBefore);
+    EXPECT_EQ(device_->LightFrames().sent, sentBefore);
     EXPECT_EQ(device_->LostLightFrames(), 0u);
     // Back: the arrival hands the headset its lights again, unchanged colours or not.
     Connect();
@@ -189,7 +189,7 @@ TEST_F(HeadsetSimTest, AHeadsetPulledMidStreamLosesTheFrameWithoutHanging) {
     // The link still believes it is connected: the writes fail and the frame is lost.
     Tick();
     EXPECT_EQ(device_->LostLightFrames(), 1u);
-    EXPECT_EQ(device_->LightFramesSent(), 0u);
+    EXPECT_EQ(device_->LightFrames().sent, 0u);
 }
 
 }  // namespace

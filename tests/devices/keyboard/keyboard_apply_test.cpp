@@ -148,9 +148,9 @@ TEST_F(KeyboardApply, TheDefaultProfileReplacesTheCurrentOneUnderItsName) {
     SetUpProfile();
     const Json::Value before = JsonFileIO::ReadJsonFile(profilePath_);
     RecordingKeyView view;
-    device_->SetView(&view);
+    device_->SetObserver(&view);
     device_->ApplyDefaultProfile();
-    device_->SetView(nullptr);
+    device_->SetObserver(nullptr);
     EXPECT_TRUE(device_->LastSaveSucceeded());
     EXPECT_EQ(device_->KeyList()[1].current, device_->KeyList()[1].defaults);
     EXPECT_GE(view.settingsShown, 1);

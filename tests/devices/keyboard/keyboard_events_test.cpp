@@ -3,6 +3,7 @@
 
 #include "devices/keyboard/keyboard_event_codes.h"
 #include "tests/devices/keyboard/keyboard_observed.h"
+#include "tests/support/list_entry_observer.h"
 
 namespace rerov::test {
 namespace {
@@ -39,8 +40,8 @@ class KeyboardEvents : public ObservedKeyboardTest {
 
     void SetUp() override {
         ObservedKeyboardTest::SetUp();
-        keyboard_->SetView(&view_);
-        keyboard_->SetListEntry(&entry_);
+        view_.entry = &entry_;
+        keyboard_->SetObserver(&view_);
         PositionMaps maps;
         maps.keyPosition = {{3, 0x40}, {kKey, kPosition}, {40, kPosition}};
         keyboard_->Publish(maps);
@@ -50,8 +51,7 @@ class KeyboardEvents : public ObservedKeyboardTest {
         if (keyboard_ != nullptr) {
             keyboard_->CloseSecondary(kKindKeyboard);
             keyboard_->CloseSecondary(kKindKeyboardReceiver);
-            keyboard_->SetView(nullptr);
-            keyboard_->SetListEntry(nullptr);
+            keyboard_->SetObserver(nullptr);
         }
         ObservedKeyboardTest::TearDown();
     }
@@ -233,7 +233,8 @@ TEST_F(KeyboardEvents, ClosingASlotStopsItsBlockedThread) {
 TEST_F(KeyboardEvents, DestroyingTheKeyboardStopsItsRunningThreads) {
     std::unique_ptr<CZidiraKeyboardDevice> plain = MakeKeyboard();
     ASSERT_NE(plain, nullptr);
-    plain->SetListEntry(&entry_);
+    ListEntryObserver observer(entry_);
+    plain->SetObserver(&observer);
     for (bool receiver : {false, true}) {
         bus_->Plug(receiver ? sim::SimPath::KeyboardReceiver : sim::SimPath::KeyboardCable);
         const int row = receiver ? kKeyboardReceiverEventRow : kKeyboardCableEventRow;

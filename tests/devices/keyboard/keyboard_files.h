@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
 #include "profiles/json_file_io.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_records.h"
@@ -100,17 +100,17 @@ inline void GiveMacro(std::vector<KeyEntry>* keys, int key, int macro) {
     (*keys)[static_cast<size_t>(key)].current = Assign(key, 0x70, static_cast<uint8_t>(macro), 1);
 }
 
-// A page that counts what the device tells it about its settings and keys.
-class RecordingKeyView : public DevicePageView {
+// An observer that counts what the device tells it about its settings and keys.
+class RecordingKeyView : public DeviceObserver {
   public:
-    void MapKeyButtons(int, int) override {}
-    bool HasLight(int) const override { return true; }
-    void PaintLights(const std::vector<uint32_t>&) override {}
-    void ShowSettings() override { ++settingsShown; }
-    void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
-    void Post(std::function<void()> work) override { work(); }
+    void SettingsChanged() override { ++settingsShown; }
     void KeysChanged() override { ++keysChanged; }
+    void AudioLightingChanged(const AudioLightWords&) override {}
+    void PowerStatusRead(const std::array<uint8_t, 6>&) override {}
+    void LightColoursChanged(const std::vector<uint32_t>&) override {}
+    void ResyncWanted(int) override {}
+    void LightFramesWanted() override {}
+    void Post(std::function<void()> work) override { work(); }
 
     int settingsShown = 0;
     int keysChanged = 0;

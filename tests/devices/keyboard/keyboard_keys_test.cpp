@@ -254,7 +254,7 @@ TEST_F(KeyboardKeys, KeyDownloadReportsWhatTheLinkDid) {
 TEST_F(KeyboardKeys, EveryChangeOfTheKeysIsAnnouncedToThePage) {
     WriteMacros(ProfileFolder(), 3);
     RecordingKeyView view;
-    device_->SetView(&view);
+    device_->SetObserver(&view);
     ASSERT_EQ(device_->ApplyProfile(), 1);
     EXPECT_EQ(view.keysChanged, 1) << "a profile taken";
     KeyEntry entry = device_->KeyList()[4];
@@ -284,7 +284,7 @@ TEST_F(KeyboardKeys, EveryChangeOfTheKeysIsAnnouncedToThePage) {
         EXPECT_EQ(view.keysChanged - before, c.announced) << c.what;
     }
     EXPECT_EQ(device_->KeyList()[4].current, device_->KeyList()[4].defaults) << "pruned";
-    device_->SetView(nullptr);
+    device_->SetObserver(nullptr);
 }
 
 TEST_F(KeyboardKeys, PruningPutsKeysOfRemovedMacrosBackToTheirDefaults) {

@@ -58,7 +58,7 @@ class KeyboardLightingData : public ObservedKeyboardTest {
 
     void SetUp() override {
         ObservedKeyboardTest::SetUp();
-        keyboard_->SetView(&view_);
+        keyboard_->SetObserver(&view_);
         SetKeyPositionCount(kPositions);
         PositionMaps maps;
         // Lights 0..3 on LEDs 6, 7, 10 and (past the count) 120; light 4 has no LED.
@@ -74,7 +74,7 @@ class KeyboardLightingData : public ObservedKeyboardTest {
         }
     }
     void TearDown() override {
-        keyboard_->SetView(nullptr);
+        keyboard_->SetObserver(nullptr);
         ObservedKeyboardTest::TearDown();
     }
     std::vector<uint8_t> Slot() const { return Firmware().CustomColorSlot(kCustomSlot); }
@@ -197,7 +197,7 @@ TEST_F(KeyboardLightingData, FramesPaintThePageAndStopWhileTheHostDoesNotDriveTh
     EXPECT_EQ(view_.painted.back()[0], kRed);
 
     // Off the lighting tab the page shows its lights black.
-    view_.lightsShown = false;
+    keyboard_->SetLightColoursShown(false);
     keyboard_->StreamLightFrame();
     keyboard_->WaitFramesSent();
     ASSERT_EQ(view_.painted.size(), 2u);
@@ -221,15 +221,15 @@ TEST_F(KeyboardLightingData, AFailedFrameCostsOnePauseOfTheSenderNotOfTheCaller)
     // The frame timer's thread does not wait for the device, nor pause after its refusal:
     // the next frame meets the sender still busy and is skipped.
     keyboard_->StreamLightFrame();
-    EXPECT_EQ(keyboard_->LightFramesSkipped(), 1u);
+    EXPECT_EQ(keyboard_->LightFrames().skipped, 1u);
     keyboard_->WaitFramesSent();
     EXPECT_EQ(keyboard_->LightFramesFailed(), 1u);
     EXPECT_EQ(keyboard_->pauses, 0);
-    EXPECT_EQ(keyboard_->LightFramesSent(), 0u);
+    EXPECT_EQ(keyboard_->LightFrames().sent, 0u);
     keyboard_->StreamLightFrame();
     keyboard_->WaitFramesSent();
     EXPECT_EQ(keyboard_->LightFramesFailed(), 1u);
-    EXPECT_EQ(keyboard_->LightFramesSent(), 1u);
+    EXPECT_EQ(keyboard_->LightFrames().sent, 1u);
 }
 
 }  // namespace

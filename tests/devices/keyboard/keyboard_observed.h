@@ -1,6 +1,6 @@
 #pragma once
 // ObservedKeyboardTest: KeyboardSimTest with a keyboard whose hooks (reactive step, mode
-// change, failed-write pause, ApplyProfile) record their calls, a page view that queues
+// change, failed-write pause, ApplyProfile) record their calls, an observer that queues
 // posted work until the test runs it, and a list entry that records sync requests.
 
 #include <atomic>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "devices/device_list_entry.h"
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
 #include "devices/family_devices.h"
+#include "pages/device_list_entry.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/profile_folders.h"
 #include "profiles/profile_store.h"
@@ -87,21 +87,38 @@ class ObservedKeyboard : public CZidiraKeyboardDevice {
     size_t blockReadsAtApply = 0;
 };
 
-// A page that queues what is posted to it until the test (its "UI thread") runs it.
-class QueueingPageView : public DevicePageView {
+class RecordingListEntry : public DeviceListEntry {
   public:
-    void MapKeyButtons(int, int) override {}
-    bool HasLight(int) const override { return true; }
-    void PaintLights(const std::vector<uint32_t>& colours) override {
+    void RequestSync(int delayMs) override {
+        signal.Update([&] { requests.push_back(delayMs); });
+    }
+    void LightFramesWanted() override {
+        signal.Update([&] { ++frameWakes; });
+    }
+    Signal signal;
+    std::vector<int> requests;
+    int frameWakes = 0;
+};
+
+// A page that queues what is posted to it until the test (its "UI thread") runs it, and
+// hands the device's requests for its timers on to `entry` (when set), as the page does.
+class QueueingPageView : public DeviceObserver {
+  public:
+    void LightColoursChanged(const std::vector<uint32_t>& colours) override {
         signal.Update([&] { painted.push_back(colours); });
     }
-    bool ShowsLightColours() const override { return lightsShown.load(); }
-    void ShowSettings() override {
+    void SettingsChanged() override {
         signal.Update([&] { settingsShownOn.push_back(std::this_thread::get_id()); });
     }
-    void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerStatus(const std::array<uint8_t, 6>& status) override {
+    void AudioLightingChanged(const AudioLightWords&) override {}
+    void PowerStatusRead(const std::array<uint8_t, 6>& status) override {
         signal.Update([&] { powerShown.push_back(status); });
+    }
+    void ResyncWanted(int delayMs) override {
+        if (entry != nullptr) entry->RequestSync(delayMs);
+    }
+    void LightFramesWanted() override {
+        if (entry != nullptr) entry->LightFramesWanted();
     }
     void Post(std::function<void()> work) override {
         signal.Update([&] { posted.push_back(std::move(work)); });
@@ -120,25 +137,12 @@ class QueueingPageView : public DevicePageView {
         }
     }
 
-    std::atomic<bool> lightsShown{true};  // false: the page shows the keys
+    RecordingListEntry* entry = nullptr;
     Signal signal;
     std::deque<std::function<void()>> posted;
     std::vector<std::vector<uint32_t>> painted;
     std::vector<std::thread::id> settingsShownOn;
     std::vector<std::array<uint8_t, 6>> powerShown;
-};
-
-class RecordingListEntry : public DeviceListEntry {
-  public:
-    void RequestSync(int delayMs) override {
-        signal.Update([&] { requests.push_back(delayMs); });
-    }
-    void LightFramesWanted() override {
-        signal.Update([&] { ++frameWakes; });
-    }
-    Signal signal;
-    std::vector<int> requests;
-    int frameWakes = 0;
 };
 
 class ObservedKeyboardTest : public KeyboardSimTest {

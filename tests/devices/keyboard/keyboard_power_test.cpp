@@ -10,10 +10,10 @@ class KeyboardPower : public ObservedKeyboardTest {
   protected:
     void SetUp() override {
         ObservedKeyboardTest::SetUp();
-        keyboard_->SetView(&view_);
+        keyboard_->SetObserver(&view_);
     }
     void TearDown() override {
-        keyboard_->SetView(nullptr);
+        keyboard_->SetObserver(nullptr);
         ObservedKeyboardTest::TearDown();
     }
     QueueingPageView view_;

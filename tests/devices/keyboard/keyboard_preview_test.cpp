@@ -13,6 +13,7 @@
 #include "devices/audio_light_input.h"
 #include "devices/keyboard/light_tables.h"
 #include "tests/devices/keyboard/keyboard_observed.h"
+#include "tests/support/list_entry_observer.h"
 
 namespace rerov::test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(KeyboardPreview, Mode29StreamsTheSpectrumToTheKeyboardAsFrames) {
     EXPECT_FALSE(Sent(kCmdStreamLightFrame).empty());
     EXPECT_TRUE(sawLit) << "no lit bar reached the keyboard";
     EXPECT_GE(frames.size(), 3u) << "the frames did not follow the spectrum";
-    EXPECT_GT(device_->LightFramesSent(), 0u);
+    EXPECT_GT(device_->LightFrames().sent, 0u);
 }
 
 TEST_F(KeyboardPreview, AKeyPressedInMode7LightsItsOwnLight) {
@@ -101,7 +102,7 @@ TEST_F(KeyboardPreview, AKeyPressedInMode7LightsItsOwnLight) {
 
 TEST_F(KeyboardPreview, AHiddenPreviewIsNotPaintedButHostFramesStillGo) {
     QueueingPageView view;
-    device_->SetView(&view);
+    device_->SetObserver(&view);
     SetMode(1);
     device_->SetPreviewVisible(false);
     device_->StreamLightFrame();
@@ -117,7 +118,7 @@ TEST_F(KeyboardPreview, AHiddenPreviewIsNotPaintedButHostFramesStillGo) {
     device_->SetPreviewVisible(true);
     device_->StreamLightFrame();
     EXPECT_EQ(view.painted.size(), 1u);
-    device_->SetView(nullptr);
+    device_->SetObserver(nullptr);
 }
 
 // The entry's frame timer runs only while a frame has somewhere to go: the preview on
@@ -145,7 +146,8 @@ TEST_F(KeyboardPreview, FramesAreWantedWhileSeenOrShownByTheKeyboard) {
     }
 
     RecordingListEntry entry;
-    device_->SetListEntry(&entry);
+    ListEntryObserver observer(entry);
+    device_->SetObserver(&observer);
     device_->SetPreviewVisible(false);
     SetMode(6);
     device_->SetHostLighting(1);
@@ -155,7 +157,7 @@ TEST_F(KeyboardPreview, FramesAreWantedWhileSeenOrShownByTheKeyboard) {
     device_->SetPreviewVisible(false);
     SetMode(29);
     EXPECT_EQ(entry.frameWakes, 2) << "an audio mode chosen while hidden";
-    device_->SetListEntry(nullptr);
+    device_->SetObserver(nullptr);
 }
 
 TEST_F(KeyboardPreview, AFrameThatFindsThePreviousStillGoingOutIsSkipped) {
@@ -167,15 +169,15 @@ TEST_F(KeyboardPreview, AFrameThatFindsThePreviousStillGoingOutIsSkipped) {
     device_->StreamLightFrame();
     ASSERT_TRUE(WaitForSent(kCmdStreamLightFrame, 1));
     device_->StreamLightFrame();
-    EXPECT_EQ(device_->LightFramesSkipped(), 1u);
+    EXPECT_EQ(device_->LightFrames().skipped, 1u);
     device_->WaitFramesSent();
     bus_->SetLatency(std::chrono::microseconds(0));
-    EXPECT_EQ(device_->LightFramesSent(), 1u);
+    EXPECT_EQ(device_->LightFrames().sent, 1u);
 
     device_->StreamLightFrame();  // nothing in flight any more
     device_->WaitFramesSent();
-    EXPECT_EQ(device_->LightFramesSent(), 2u);
-    EXPECT_EQ(device_->LightFramesSkipped(), 1u);
+    EXPECT_EQ(device_->LightFrames().sent, 2u);
+    EXPECT_EQ(device_->LightFrames().skipped, 1u);
 }
 
 TEST(KeyboardPreviewInputs, TheAudioSettingTravelsAsItsNineBytesInThreeWords) {

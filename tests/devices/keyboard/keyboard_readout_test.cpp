@@ -162,7 +162,7 @@ TEST_F(KeyboardReadout, ChangesNothingWithoutADevice) {
 
 TEST_F(KeyboardReadout, ReadAllTakesTheGeometryAndTheCurrentProfile) {
     RecordingKeyView view;
-    device_->SetView(&view);
+    device_->SetObserver(&view);
     Connect();
     device_->ReadAll();
     EXPECT_EQ(device_->KeyPosition(0), sim::FirstPositionOfKey(0));
@@ -172,7 +172,7 @@ TEST_F(KeyboardReadout, ReadAllTakesTheGeometryAndTheCurrentProfile) {
     EXPECT_GE(view.settingsShown, 1);
     // The page labels the keys of the profile taken (its labels: key_button_labels_page_test).
     EXPECT_GE(view.keysChanged, 1);
-    device_->SetView(nullptr);
+    device_->SetObserver(nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "devices/mouse/stage_rules.h"
 #include "tests/devices/keyboard/keyboard_files.h"
 #include "tests/devices/mouse/mouse_test_support.h"
+#include "tests/support/list_entry_observer.h"
 
 namespace rerov::test {
 namespace {
@@ -270,7 +271,8 @@ TEST_F(MouseSimTest, TheInputThreadReadsTheMousesReportsOnEitherPath) {
         device_.reset();
         SetUp();
         SyncCounter entry;
-        device_->SetListEntry(&entry);
+        test::ListEntryObserver observer(entry);
+        device_->SetObserver(&observer);
         Arrive(receiver);
         const int row = receiver ? kMouseReceiverEventRow : kMouseCableEventRow;
         device_->OpenSecondary(test::PathOfRow(*bus_, row),
@@ -287,7 +289,7 @@ TEST_F(MouseSimTest, TheInputThreadReadsTheMousesReportsOnEitherPath) {
         EXPECT_EQ(device_->DeviceLightRecord().profile, 2);
         EXPECT_EQ(device_->BlockCopy()[kActiveStageByte], 3);
         device_->CloseSecondary(receiver ? kKindMouseReceiver : kKindMouse);
-        device_->SetListEntry(nullptr);
+        device_->SetObserver(nullptr);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "profiles/json_file_io.h"
 #include "sim/mousepad_model.h"
 #include "tests/support/family_device.h"
+#include "tests/support/list_entry_observer.h"
 #include "tests/support/sim_device_test.h"
 #include "tests/support/sim_paths.h"
 
@@ -278,16 +279,18 @@ TEST_F(MousePadSimTest, OnlyTheSyncValueArmsTheHalfSecondSync) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         RecordingEntry entry;
-        device_->SetListEntry(&entry);
+        test::ListEntryObserver observer(entry);
+        device_->SetObserver(&observer);
         device_->HandleEventCode(c.value);
-        device_->SetListEntry(nullptr);
+        device_->SetObserver(nullptr);
         EXPECT_EQ(entry.delays, c.arms ? std::vector<int>{500} : std::vector<int>{});
     }
 }
 
 TEST_F(MousePadSimTest, TheInputThreadReadsThePadsReportsAndEndsOnClose) {
     RecordingEntry entry;
-    device_->SetListEntry(&entry);
+    test::ListEntryObserver observer(entry);
+    device_->SetObserver(&observer);
     Arrive();
     device_->OpenSecondary(PathOfRow(*bus_, kMousePadEventRow), kKindMousePad);
     ASSERT_TRUE(device_->IsInputThreadRunning(kKindMousePad));
@@ -307,7 +310,7 @@ TEST_F(MousePadSimTest, TheInputThreadReadsThePadsReportsAndEndsOnClose) {
         std::lock_guard<std::mutex> guard(entry.lock);
         EXPECT_EQ(entry.delays, std::vector<int>{500});
     }
-    device_->SetListEntry(nullptr);
+    device_->SetObserver(nullptr);
 }
 
 TEST_F(MousePadSimTest, APadUnpluggedWhileItsThreadReadsStopsCleanly) {

@@ -15,8 +15,7 @@
 
 #include "device_link/hid_device.h"
 #include "device_link/supported_devices.h"
-#include "devices/device_list_entry.h"
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "sim/simulated_bus.h"
 #include "tests/support/sim_paths.h"
@@ -44,15 +43,16 @@ class ThreadedKeyboard : public CZidiraKeyboardDevice {
     std::atomic<int64_t> steps{0};
 };
 
-// A page whose UI thread is the test's: posted work waits until the test runs it.
-class QueuedView : public DevicePageView {
+// A page whose UI thread is the test's: posted work waits until the test runs it. It counts
+// the device's requests to be read again, as the list entry would get them.
+class QueuedView : public DeviceObserver {
   public:
-    void MapKeyButtons(int, int) override {}
-    bool HasLight(int) const override { return false; }
-    void PaintLights(const std::vector<uint32_t>&) override {}
-    void ShowSettings() override { ++shown; }
-    void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
+    void SettingsChanged() override { ++shown; }
+    void AudioLightingChanged(const AudioLightWords&) override {}
+    void PowerStatusRead(const std::array<uint8_t, 6>&) override {}
+    void LightColoursChanged(const std::vector<uint32_t>&) override {}
+    void ResyncWanted(int) override { ++requests; }
+    void LightFramesWanted() override {}
     void Post(std::function<void()> work) override {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(work));
@@ -66,17 +66,11 @@ class QueuedView : public DevicePageView {
         for (auto& item : work) item();
     }
     int shown = 0;  // UI thread only
+    std::atomic<int64_t> requests{0};
 
   private:
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
-};
-
-class CountingEntry : public DeviceListEntry {
-  public:
-    void RequestSync(int) override { ++requests; }
-    void LightFramesWanted() override {}
-    std::atomic<int64_t> requests{0};
 };
 
 class KeyboardInputThreads : public ::testing::Test {
@@ -87,8 +81,7 @@ class KeyboardInputThreads : public ::testing::Test {
         DeviceConfig config;
         config.lightCount = kKeyboardKeyCount;
         keyboard_->Configure(config);
-        keyboard_->SetView(&view_);
-        keyboard_->SetListEntry(&entry_);
+        keyboard_->SetObserver(&view_);
         bus_->Plug(sim::SimPath::KeyboardCable);
         const std::string command = PathOfRow(kKeyboardCableCommandRow);
         ASSERT_TRUE(keyboard_->MainLink().Wired().Open(command, kCommandAccess));
@@ -99,7 +92,7 @@ class KeyboardInputThreads : public ::testing::Test {
         keyboard_->OpenSecondary(events_, kKindKeyboard);
     }
     void TearDown() override {
-        keyboard_.reset();  // threads end before the view and the entry go
+        keyboard_.reset();  // threads end before the observer goes
     }
 
     std::string PathOfRow(int row) const { return test::PathOfRow(*bus_, row); }
@@ -128,7 +121,6 @@ class KeyboardInputThreads : public ::testing::Test {
 
     std::shared_ptr<sim::SimulatedBus> bus_;
     QueuedView view_;
-    CountingEntry entry_;
     std::unique_ptr<ThreadedKeyboard> keyboard_;
     std::string events_;
 };
@@ -180,14 +172,14 @@ TEST_F(KeyboardInputThreads, KeyEventsMeetMapRebuildsAndModeChanges) {
 
 TEST_F(KeyboardInputThreads, TheSlotClosesAndReopensWhileEventsArrive) {
     int cycles = 0;
-    int64_t seen = entry_.requests.load();
+    int64_t seen = view_.requests.load();
     const bool met = SendWhile([](int64_t) { return uint16_t{0x401}; },
                                [&] {
                                    keyboard_->CloseSecondary(kKindKeyboard);
                                    EXPECT_FALSE(keyboard_->IsInputThreadRunning(kKindKeyboard));
                                    keyboard_->OpenSecondary(events_, kKindKeyboard);
                                    // A cycle counts once the new thread delivered an event.
-                                   const int64_t now = entry_.requests.load();
+                                   const int64_t now = view_.requests.load();
                                    if (now != seen) ++cycles;
                                    seen = now;
                                    return cycles >= kMeetings;

@@ -16,7 +16,7 @@
 
 #include "device_link/hid_device.h"
 #include "device_link/supported_devices.h"
-#include "devices/device_page_view.h"
+#include "devices/device_observer.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "sim/simulated_bus.h"
 #include "tests/support/sim_paths.h"
@@ -30,17 +30,17 @@ constexpr int kMeetings = 20;
 constexpr uint8_t kKeyPositions = 126;
 
 // Counts the repaints the lighting frame makes; the UI thread is the test's.
-class PaintCountingView : public DevicePageView {
+class PaintCountingView : public DeviceObserver {
   public:
-    void MapKeyButtons(int, int) override {}
-    bool HasLight(int) const override { return true; }
-    void PaintLights(const std::vector<uint32_t>& colours) override {
+    void SettingsChanged() override {}
+    void AudioLightingChanged(const AudioLightWords&) override {}
+    void PowerStatusRead(const std::array<uint8_t, 6>&) override {}
+    void LightColoursChanged(const std::vector<uint32_t>& colours) override {
         ++paints;
         for (uint32_t c : colours) lit += c != 0 ? 1 : 0;
     }
-    void ShowSettings() override {}
-    void ShowAudioLightSetting(uint32_t, uint32_t, uint32_t) override {}
-    void ShowPowerStatus(const std::array<uint8_t, 6>&) override {}
+    void ResyncWanted(int) override {}
+    void LightFramesWanted() override {}
     void Post(std::function<void()> work) override { work(); }
     int paints = 0;  // UI thread only
     int64_t lit = 0;
@@ -54,7 +54,7 @@ class KeyboardPreviewThreads : public ::testing::Test {
         DeviceConfig config;
         config.lightCount = kKeyboardKeyCount;
         keyboard_->Configure(config);
-        keyboard_->SetView(&view_);
+        keyboard_->SetObserver(&view_);
         std::array<uint8_t, kDeviceInfoBlockSize> info{};
         info[kInfoKeyPositionCount] = kKeyPositions;
         keyboard_->SetDeviceInfo(info);
@@ -141,7 +141,7 @@ TEST_F(KeyboardPreviewThreads, TheAnimationMeetsLightingChangesKeysAudioAndRepai
 
     EXPECT_GE(meetings, kMeetings);
     EXPECT_GT(view_.paints, 0);
-    EXPECT_GT(keyboard_->LightFramesSent(), 0u) << "the host modes sent no frame";
+    EXPECT_GT(keyboard_->LightFrames().sent, 0u) << "the host modes sent no frame";
     EXPECT_FALSE(keyboard_->IsAnimationRunning());
 }
 

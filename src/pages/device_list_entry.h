@@ -1,7 +1,7 @@
 #pragma once
-// DeviceListEntry: what a device's worker threads ask of the page's entry in the device
-// list. The entry lives in the window layer and implements this; the device holds it only
-// through this interface, so it stays free of widgets.
+// DeviceListEntry: what a device page hands on to its entry in the device list, when its
+// device asks (DeviceObserver::ResyncWanted, LightFramesWanted). The entry lives in
+// src/device_host and implements this; the page holds it only through this interface.
 
 namespace rerov {
 
