@@ -281,7 +281,7 @@ void CZidiraUSBDevice::ReadAll() {
     if (TakesDeviceSettingsOnArrival() && ReadParameterBlock() == kResultSuccess) {
         CommitDeviceSettings();
     }
-    ShowSettings();
+    AnnounceSettings();
     StartAnimation();
     OnArrived();
 }
@@ -289,7 +289,7 @@ void CZidiraUSBDevice::ReadAll() {
 void CZidiraUSBDevice::OnSyncRequest() {
     BeforeSyncRead();
     if (ReadParameterBlock() == kResultSuccess) CommitDeviceSettings();
-    ShowSettings();
+    AnnounceSettings();
 }
 
 void CZidiraUSBDevice::StreamLightFrame() { PaintLightFrame(); }
@@ -370,7 +370,7 @@ DownloadReport CZidiraUSBDevice::Finished(DownloadReport report, bool connectedA
     return report;
 }
 
-void CZidiraUSBDevice::ShowSettings() {
+void CZidiraUSBDevice::AnnounceSettings() {
     if (DeviceObserver* observer = Observer()) observer->SettingsChanged();
 }
 

@@ -227,13 +227,13 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Device manager (the entry's link-check timer), once a device arrived: the one
     /// arrival order of every family. ReadIdentity, ApplyProfile, then, where the family
     /// takes the device's own settings (TakesDeviceSettingsOnArrival), ReadParameterBlock
-    /// and, when it read, CommitDeviceSettings; ShowSettings, StartAnimation, and last the
+    /// and, when it read, CommitDeviceSettings; AnnounceSettings, StartAnimation, and last the
     /// family's OnArrived.
     void ReadAll() final;
     /// The entry's sync timer, after the device reported a change of its own (ListEntry's
     /// RequestSync): the family's BeforeSyncRead, then ReadParameterBlock and, when it read,
     /// CommitDeviceSettings (what the user changed on the device becomes the profile's),
-    /// then ShowSettings.
+    /// then AnnounceSettings.
     void OnSyncRequest();
     /// The entry's power timer, on devices with a power display: while connected and,
     /// through a receiver, in reach, reads the 6-byte status at 0;
@@ -251,12 +251,12 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Page or profile bar, when the profile's lighting was loaded or changed: takes the
     /// lighting and the per-light records into the preview. False in the base (no preview).
     virtual bool ApplyLighting() { return false; }
-    /// ShowSettings: fills NameLists() from the family's data. Nothing in the base.
+    /// AnnounceSettings: fills NameLists() from the family's data. Nothing in the base.
     virtual void LoadNameLists() {}
     /// Window, commits or the UI thread after an input thread's report: tells the observer
     /// that the settings changed (DeviceObserver::SettingsChanged), after what the family
     /// shows them with (its name lists) was loaded.
-    virtual void ShowSettings();
+    virtual void AnnounceSettings();
     /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: hands
     /// the colour list to the observer when it changed since the last frame handed over; a
     /// family that streams its lighting also sends the frame.
@@ -285,7 +285,7 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// Lighting editor: stores the light setting into Lighting() (extra fields kept); a
     /// family also hands it to its preview.
     virtual void SetLightSetting(const LightSetting& setting);
-    /// Lighting editor or ShowSettings: stores the music lighting's words and shows them on
+    /// Lighting editor or AnnounceSettings: stores the music lighting's words and shows them on
     /// the page; a family also hands them to its preview.
     virtual void SetAudioLightSetting(const AudioLightWords& words);
     /// Main window, on every device when the lighting control changes: stores the

@@ -67,12 +67,12 @@ void CZidiraKeyedDevice::ApplyDefaultProfile() {
     }
     TakeProfileRecords();
     SaveProfile();
-    ShowSettings();
+    AnnounceSettings();
 }
 
-void CZidiraKeyedDevice::ShowSettings() {
+void CZidiraKeyedDevice::AnnounceSettings() {
     LoadNameLists();
-    CZidiraUSBDevice::ShowSettings();
+    CZidiraUSBDevice::AnnounceSettings();
 }
 
 void CZidiraKeyedDevice::SaveProfile() { lastSaveOk_ = ProfileLoaded() && Profile().Save(); }

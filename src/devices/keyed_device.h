@@ -101,7 +101,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void ApplyDefaultProfile();
     /// LoadNameLists, then the page shows the settings (and labels the keys with the macro
     /// names read), queued to its UI thread.
-    void ShowSettings() override;
+    void AnnounceSettings() override;
     /// Writes the profile data to its file (see LastSaveSucceeded).
     void SaveProfile();
     /// True when the last save of the profile replaced the file.
@@ -112,7 +112,7 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     // --- Commit operations (see CZidiraUSBDevice) ---
 
     /// The profile in the apply order: ApplyProfile (or the factory profile, for Defaults),
-    /// PruneMacroAssignments, ShowSettings, WriteParameterBlock (slot 0), UsedMacros,
+    /// PruneMacroAssignments, AnnounceSettings, WriteParameterBlock (slot 0), UsedMacros,
     /// DownloadMacros, then the key table unless the macros overflowed, then what the family
     /// adds (AfterProfileDownload).
     CommitOutcome CommitProfile(ProfileCommit how);

@@ -35,7 +35,7 @@ DownloadReport CZidiraKeyedDevice::WriteBlockReport(int onboardProfile) {
 
 DownloadReport CZidiraKeyedDevice::DownloadInApplyOrder(int onboardProfile) {
     PruneMacroAssignments();
-    ShowSettings();
+    AnnounceSettings();
     DownloadReport report;
     if (!MaySend(&report)) return report;
     Note(&report, WriteParameterBlock(BlockRequest(onboardProfile)).link);

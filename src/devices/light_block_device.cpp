@@ -60,9 +60,9 @@ void CLightBlockDevice::LoadNameLists() {
     lightNames_.Fill(&lists, Config().defaultDataIndex, ProfileFolder(), folderFiles_);
 }
 
-void CLightBlockDevice::ShowSettings() {
+void CLightBlockDevice::AnnounceSettings() {
     LoadNameLists();
-    CZidiraUSBDevice::ShowSettings();
+    CZidiraUSBDevice::AnnounceSettings();
 }
 
 void CLightBlockDevice::SetLightSetting(const LightSetting& setting) {

@@ -58,7 +58,7 @@ class CLightBlockDevice : public CZidiraUSBDevice {
     /// custom light names; these families have no macros.
     void LoadNameLists() override;
     /// LoadNameLists, then the page shows the lighting (queued to its UI thread).
-    void ShowSettings() override;
+    void AnnounceSettings() override;
     /// Stores the setting (base) and puts its lighting fields into the light record.
     void SetLightSetting(const LightSetting& setting) override;
 

@@ -92,7 +92,7 @@ void WireKeyboardPage(CDevicePageUI& page) {
     // No device yet: the key list, the lighting and the system settings of the shown
     // profile are still the page's to show and edit.
     if (!keyboard->MainLink().IsConnected() && keyboard->ApplyProfile()) {
-        keyboard->ShowSettings();
+        keyboard->AnnounceSettings();
     }
 }
 

@@ -55,7 +55,7 @@ void WireMousePage(CDevicePageUI& page) {
     MouseButtonList::Attach(page);
     // No mouse yet: the stages, buttons and lighting of the shown profile are still the
     // page's to show and edit.
-    if (!mouse->MainLink().IsConnected() && mouse->ApplyProfile()) mouse->ShowSettings();
+    if (!mouse->MainLink().IsConnected() && mouse->ApplyProfile()) mouse->AnnounceSettings();
 }
 
 }  // namespace rerov

@@ -256,7 +256,7 @@ TEST(DeviceBase, AudioSettingAndSettingsReachTheObserver) {
     device.SetAudioLightSetting({3, 0x00FF00, 1});
     EXPECT_EQ(device.Lighting().Audio(), (AudioLightWords{3, 0x00FF00, 1}));
     EXPECT_EQ(view.audio, (AudioLightWords{3, 0x00FF00, 1}));
-    device.ShowSettings();
+    device.AnnounceSettings();
     EXPECT_EQ(view.settingsShown, 1);
 }
 

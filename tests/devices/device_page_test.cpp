@@ -262,13 +262,13 @@ TEST_F(DevicePageFixture, SettingsPanelsShowWhatTheDeviceAsksFromAnyThread) {
     LightSetting setting;
     setting.bytes[LightSetting::kMode] = 17;
     device.SetLightSetting(setting);
-    device.ShowSettings();  // on the UI thread: at once
+    device.AnnounceSettings();  // on the UI thread: at once
     EXPECT_EQ(panel.settingsShown, 1);
     EXPECT_EQ(panel.lightingMode, 17);
 
     std::thread input([&device] {
         device.SetAudioLightSetting({4, 0x00FF00u, 1});
-        device.ShowSettings();
+        device.AnnounceSettings();
     });
     input.join();
     QElapsedTimer timer;

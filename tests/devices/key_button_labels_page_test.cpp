@@ -79,7 +79,7 @@ TEST_F(DevicePageKeyLabels, TheKeyboardsLabelsAndMarksReachItsKeys) {
     GiveMacro(&keys, 4, 1);
     GiveMacro(&keys, noButton, 0);  // no button: nothing shown
     Device().CommitKeys(keys);
-    Device().ShowSettings();
+    Device().AnnounceSettings();
 
     EXPECT_EQ(page_->KeyLabelOf(0), QStringLiteral("Esc -> Esc"));
     EXPECT_TRUE(Labels().Marks(0).changed) << "Esc does its own job";
@@ -121,7 +121,7 @@ TEST_F(DevicePageKeyLabels, AKeyWithoutAKeyboardKeyNameIsMarkedOnlyWhenItsAssign
 TEST_F(DevicePageKeyLabels, TheShownProfileIsLabelledBeforeAKeyboardIsThere) {
     Build(kFamilyKeyboard);
     page_->SetLanguageLookup([](const std::string& key) { return key; });
-    Device().ShowSettings();
+    Device().AnnounceSettings();
     // The Esc key of the factory profile is labelled with its own name.
     EXPECT_EQ(Labels().Label(0), "keyboard_key_Esc");
     EXPECT_EQ(Labels().Name(0), "keyboard_key_Esc");

@@ -160,7 +160,7 @@ class CZidiraKeyboardDevice : public CZidiraKeyedDevice {
     /// A key at device position `position` was pressed (1) or released (2). Input thread.
     void OnKeyEvent(int position, int action);
     /// The device reports its active onboard profile (codes 0x10nn and 0x11nn). Input
-    /// thread; ShowSettings reaches the UI thread queued.
+    /// thread; AnnounceSettings reaches the UI thread queued.
     void OnProfileReport(uint16_t code);
 
     // --- Lighting preview (keyboard_preview.cpp) ---

@@ -78,7 +78,7 @@ void CZidiraKeyboardDevice::OnProfileReport(uint16_t code) {
         parameterBlock_[keyboard::kProfileFieldByte] = static_cast<uint8_t>(event.field);
     }
     // Widgets belong to the UI thread: the settings are shown there, not on this thread.
-    OnUiThread([this] { ShowSettings(); });
+    OnUiThread([this] { AnnounceSettings(); });
 }
 
 }  // namespace rerov

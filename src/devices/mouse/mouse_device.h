@@ -78,7 +78,7 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     bool UsesAudioLighting() const override;
 
     // --- Stages, report rate, pointer settings (the object's; the commits keep them) ---
-    // (the page reads them when told to show the settings: ShowSettings)
+    // (the page reads them when told to show the settings: AnnounceSettings)
 
     /// A copy of the stage list.
     std::vector<DpiStage> GetStages() const;

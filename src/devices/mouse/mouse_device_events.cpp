@@ -42,7 +42,7 @@ void CZidiraMouseDevice::OnDeviceReport(uint16_t value) {
             std::lock_guard<std::mutex> guard(parametersLock_);
             activeStage_ = stage;
         }
-        ShowSettings();
+        AnnounceSettings();
     });
 }
 
