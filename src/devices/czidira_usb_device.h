@@ -222,7 +222,9 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// preview; no device write of its own.
     CommitOutcome CommitAudioLighting(const rerov::AudioLightSetting& setting);
 
-    // --- Operations a family overrides ---
+    // --- The family interface: read-out and profile ---
+    // What every family implements (the virtuals; the base's version is that of a device
+    // without the feature) or takes from the base as it is.
 
     /// Device manager (the entry's link-check timer), once a device arrived: the one
     /// arrival order of every family. ReadIdentity, ApplyProfile, then, where the family
@@ -230,15 +232,16 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// and, when it read, CommitDeviceSettings; AnnounceSettings, StartAnimation, and last the
     /// family's OnArrived.
     void ReadAll() final;
-    /// The entry's sync timer, after the device reported a change of its own (ListEntry's
-    /// RequestSync): the family's BeforeSyncRead, then ReadParameterBlock and, when it read,
+    /// The entry's sync timer, after the device reported a change of its own
+    /// (RequestResync): the family's BeforeSyncRead, then ReadParameterBlock and, when it read,
     /// CommitDeviceSettings (what the user changed on the device becomes the profile's),
     /// then AnnounceSettings.
     void OnSyncRequest();
     /// The entry's power timer, on devices with a power display: while connected and,
     /// through a receiver, in reach, reads the 6-byte status at 0;
-    /// byte 3 becomes the host's link type (1 receiver, 0 cable) and the page's power
-    /// display shows the bytes. A failed read changes and shows nothing.
+    /// byte 3 becomes the host's link type (1 receiver, 0 cable) and the bytes are
+    /// announced (DeviceObserver::PowerStatusRead). A failed read changes and announces
+    /// nothing.
     void ReadPowerStatus() override;
     /// The power status as last read (zeros before a read). Any thread.
     std::array<uint8_t, kPowerStatusSize> PowerStatus() const;
@@ -257,24 +260,6 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// that the settings changed (DeviceObserver::SettingsChanged), after what the family
     /// shows them with (its name lists) was loaded.
     virtual void AnnounceSettings();
-    /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: hands
-    /// the colour list to the observer when it changed since the last frame handed over; a
-    /// family that streams its lighting also sends the frame.
-    virtual void StreamLightFrame();
-    /// The entry's lighting timer (UI thread), before re-arming: true while a frame has
-    /// somewhere to go. The base paints the page only, so only while the preview is on
-    /// screen; a family that streams frames to the device also while the device shows them.
-    /// Once this turns true again the device asks its entry to start the timer
-    /// (DeviceListEntry::LightFramesWanted).
-    virtual bool WantsLightFrames() const { return PreviewVisible(); }
-    /// The entry's lighting timer (UI thread), after a frame: true when the timer may rest
-    /// because the frame found nothing new to show (the page shows the newest colours) and
-    /// the device takes no frames from the host. After a frame that showed a change it
-    /// keeps running: a running effect changes colours at every preview step, and a timer
-    /// woken by each step would paint at the step rate instead of its own period. Once
-    /// resting, the next colour change, repaint or function switch asks the entry for
-    /// frames again (DeviceListEntry::LightFramesWanted), so a static effect wakes nothing.
-    bool RestLightFrames();
     /// Commits and tests: writes the parameter block of `request.slot` carrying
     /// `request.onboardProfile` (and the screen size where the family's block has one).
     /// The report's link is the first command result that was not success (1 written,
@@ -282,11 +267,32 @@ class CZidiraUSBDevice : public ManagedDevice {
     virtual DownloadReport WriteParameterBlock(const ParameterBlockRequest& /*request*/) {
         return {0, kResultNoReply};
     }
+
+    // --- The family interface: lighting, its frames and its preview ---
+
+    /// The entry's lighting timer, every 50 ms while connected and WantsLightFrames: hands
+    /// the colour list to the observer when it changed since the last frame handed over; a
+    /// family that streams its lighting also sends the frame.
+    virtual void StreamLightFrame();
+    /// The entry's lighting timer (UI thread), before re-arming: true while a frame has
+    /// somewhere to go. The base paints the page only, so only while the preview is on
+    /// screen; a family that streams frames to the device also while the device shows them.
+    /// Once this turns true again the device asks for the timer
+    /// (DeviceObserver::LightFramesWanted).
+    virtual bool WantsLightFrames() const { return PreviewVisible(); }
+    /// The entry's lighting timer (UI thread), after a frame: true when the timer may rest
+    /// because the frame found nothing new to show (the page shows the newest colours) and
+    /// the device takes no frames from the host. After a frame that showed a change it
+    /// keeps running: a running effect changes colours at every preview step, and a timer
+    /// woken by each step would paint at the step rate instead of its own period. Once
+    /// resting, the next colour change, repaint or function switch asks the entry for
+    /// frames again (DeviceObserver::LightFramesWanted), so a static effect wakes nothing.
+    bool RestLightFrames();
     /// Lighting editor: stores the light setting into Lighting() (extra fields kept); a
     /// family also hands it to its preview.
     virtual void SetLightSetting(const LightSetting& setting);
-    /// Lighting editor or AnnounceSettings: stores the music lighting's words and shows them on
-    /// the page; a family also hands them to its preview.
+    /// Lighting editor or AnnounceSettings: stores the music lighting's words and announces
+    /// them (DeviceObserver::AudioLightingChanged); a family also hands them to its preview.
     virtual void SetAudioLightSetting(const AudioLightWords& words);
     /// Main window, on every device when the lighting control changes: stores the
     /// host-lighting flag (1 while the program drives the device lighting); the keyboard
