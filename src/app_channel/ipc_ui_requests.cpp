@@ -189,6 +189,7 @@ QJsonObject ControlToJson(const ControlInfo& control) {
     if (control.bkimage) row.insert(QStringLiteral("bkimage"), FromStd(*control.bkimage));
     if (control.bkcolor) row.insert(QStringLiteral("bkcolor"), FromStd(*control.bkcolor));
     if (control.light) row.insert(QStringLiteral("light"), FromStd(*control.light));
+    if (control.tip) row.insert(QStringLiteral("tip"), FromStd(*control.tip));
     return row;
 }
 

@@ -31,6 +31,7 @@ struct ControlInfo {
     std::optional<std::string> bkcolor;  // toolkit controls: "#AARRGGBB", when not 0
     std::optional<std::string> light;    // keys of a device picture: "#RRGGBB", or "off"
     std::optional<int> lightLevel;       // keys of a device picture: 0..255
+    std::optional<std::string> tip;      // its tool tip, when it has one
 };
 
 // What a person does to a control.

@@ -27,6 +27,8 @@ bool CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
         keySetImage_ = value;
     } else if (name == QLatin1String("keyunsetimage")) {
         keyUnsetImage_ = value;
+    } else if (name == QLatin1String("selectedimage")) {
+        selectedImage_ = value;
     } else if (name == QLatin1String("gmnametextcolor")) {
         // Accepted for the layouts' sake; the key has no name text of that colour.
         quint32 ignored = 0;
@@ -61,6 +63,12 @@ void CDeviceKeyButtonUI::SetKeySetMarkHidden(int hidden) {
 void CDeviceKeyButtonUI::SetKeyUnsetMarkHidden(int hidden) {
     if (unsetMarkHidden_ == hidden) return;
     unsetMarkHidden_ = hidden;
+    Changed(KeyChange::Marks);
+}
+
+void CDeviceKeyButtonUI::SetKeyChosen(int chosen) {
+    if (chosen_ == chosen) return;
+    chosen_ = chosen;
     Changed(KeyChange::Marks);
 }
 
@@ -99,6 +107,9 @@ QRect CDeviceKeyButtonUI::MarkBox() const {
 }
 
 void CDeviceKeyButtonUI::PaintMarks(QPainter& painter, const QRect& paint) {
+    if (chosen_ != 0 && !selectedImage_.isEmpty()) {
+        render::DrawImageString(painter, rect(), paint, selectedImage_);
+    }
     if (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) {
         render::DrawImageString(painter, MarkBox(), paint, keyUnsetImage_);
     }

@@ -44,6 +44,10 @@ class CDeviceKeyButtonUI : public CButtonUI {
     void SetKeyUnsetMarkHidden(int hidden);
     /// The unset-mark hidden flag.
     int GetKeyUnsetMarkHidden() const { return unsetMarkHidden_; }
+    /// 1 draws the "selectedimage" over the whole key: the key is the one the editor edits
+    /// (a selection, not a mark of an edit); repaints when it changed.
+    void SetKeyChosen(int chosen);
+    int GetKeyChosen() const { return chosen_; }
     /// A mark the pages keep with the key; not drawn.
     void SetPendingMark(int pending);
     /// The pending mark.
@@ -79,7 +83,8 @@ class CDeviceKeyButtonUI : public CButtonUI {
     /// True when PaintMarks draws something.
     bool HasShownMarks() const {
         return (unsetMarkHidden_ == 0 && !keyUnsetImage_.isEmpty()) ||
-               (setMarkHidden_ == 0 && !keySetImage_.isEmpty());
+               (setMarkHidden_ == 0 && !keySetImage_.isEmpty()) ||
+               (chosen_ != 0 && !selectedImage_.isEmpty());
     }
 
   protected:
@@ -95,6 +100,7 @@ class CDeviceKeyButtonUI : public CButtonUI {
     QString lightImage_;
     QString keySetImage_;
     QString keyUnsetImage_;
+    QString selectedImage_;
     quint32 lightColour_ = 255;
     int lightLevel_ = 200;
     int lightOn_ = 0;
@@ -102,6 +108,7 @@ class CDeviceKeyButtonUI : public CButtonUI {
     int unsetMarkHidden_ = 1;
     int pendingMark_ = 0;
     int selected_ = 0;
+    int chosen_ = 0;
 };
 
 }  // namespace rerov::ui

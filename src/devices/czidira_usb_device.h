@@ -40,6 +40,7 @@
 #include "devices/input_report_reader.h"
 #include "devices/position_maps.h"
 #include "devices/preview/animation_runner.h"
+#include "model/shoot/shoot_pattern.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/profile_records.h"
 
@@ -53,6 +54,7 @@ struct DeviceNameLists {
     std::vector<std::string> customLightNames;
     std::vector<std::string> macroNames;
     std::vector<int32_t> modeCodes;
+    std::vector<shoot::PatternChoice> patterns;  // the mouse's guns, in order; empty elsewhere
 };
 
 // The screen size a parameter block carries (the mouse's pointer settings need it).

@@ -60,12 +60,14 @@ KeyMarkFlags KeyButtonLabels::Marks(int key) const {
 
 void KeyButtonLabels::ShowAll() {
     const std::vector<KeyEntry> keys = KeysOf(page_);
-    const std::vector<std::string>& macroNames = page_.Device().NameLists().macroNames;
+    const DeviceNameLists& lists = page_.Device().NameLists();
     const LanguageText text = Text();
     for (size_t i = 0; i < labels_.size(); ++i) {
         const int key = static_cast<int>(i);
         std::string label;
-        if (i < keys.size()) label = AssignmentLabel(keys[i].current, macroNames, text);
+        if (i < keys.size()) {
+            label = AssignmentLabel(keys[i].current, lists.macroNames, lists.patterns, text);
+        }
         labels_[i] = label;
         if (!HasButton(key)) continue;
         if (!family_.marksEdits) {
@@ -91,10 +93,11 @@ void KeyButtonLabels::ShowSelection(int key) {
         for (int k : changed) ShowMarks(k);
         return;
     }
+    // A family without edit marks shows the selection as a selection, not as a badge.
     if (ui::CDeviceKeyButtonUI* old = page_.KeyButton(markedKey_);
         old != nullptr && markedKey_ != key)
-        old->SetKeyUnsetMarkHidden(1);
-    if (ui::CDeviceKeyButtonUI* button = page_.KeyButton(key)) button->SetKeyUnsetMarkHidden(0);
+        old->SetKeyChosen(0);
+    if (ui::CDeviceKeyButtonUI* button = page_.KeyButton(key)) button->SetKeyChosen(1);
     markedKey_ = key;
 }
 

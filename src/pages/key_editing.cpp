@@ -98,7 +98,7 @@ KeyEditing* KeyEditing::Attach(CDevicePageUI& page) {
     place->layout()->addWidget(editor);
     editor->SetDeviceKind(DeviceKindOfFamily(device->Config().familyName));
     auto* editing = new KeyEditing(page, *device, editor);
-    editing->ReloadMacroNames();
+    editing->ReloadChoiceLists();
     editing->SetUpRoutes();
     editing->UpdateCaptureNote();
     connect(editor, &editors::CKeySetControlUI::keyTextFocusChanged, editing,
@@ -233,11 +233,22 @@ void KeyEditing::LabelKeys() {
     if (KeyButtonLabels* labels = KeyButtonLabels::Of(page_)) labels->ShowAll();
 }
 
-void KeyEditing::ReloadMacroNames() {
+void KeyEditing::ReloadChoiceLists() {
     editors::MacroLibrary library(ProfileFolder(page_.Device().Config().familyName));
     QStringList names;
     for (const std::string& name : library.Names()) names << QString::fromStdString(name);
     editor_->FillMacroList(names);
+    const std::vector<shoot::PatternChoice>& patterns = device_.NameLists().patterns;
+    const LanguageText text = [this](const std::string& key) { return page_.LanguageText(key); };
+    QStringList patternNames;
+    std::vector<bool> usable;
+    for (size_t gun = 0; gun < patterns.size(); ++gun) {
+        std::string label = PatternLabel(static_cast<int>(gun), patterns[gun].name, text);
+        if (!patterns[gun].usable) label += " " + text("keyset_pattern_unusable");
+        patternNames << QString::fromStdString(label);
+        usable.push_back(patterns[gun].usable);
+    }
+    editor_->FillPatternList(patternNames, usable);
 }
 
 bool KeyEditing::ProfileUsesMacro(int index) {
@@ -249,7 +260,7 @@ void KeyEditing::ShowSelectedKeyAgain() {
     if (key >= 0) {
         SelectKey(key);
     } else {
-        ReloadMacroNames();
+        ReloadChoiceLists();
     }
 }
 
@@ -262,14 +273,14 @@ void KeyEditing::ReloadKeys() {
 
 void KeyEditing::ReloadKeysAndDownload() {
     ReloadKeys();
-    ReloadMacroNames();
+    ReloadChoiceLists();
     Report(device_.CommitKeys(device_.KeyList()));
 }
 
 void KeyEditing::ShowKeysAgain() {
     StopCapture();
     LabelKeys();
-    ReloadMacroNames();
+    ReloadChoiceLists();
     ShowEntryOf(SelectedKey());
 }
 
@@ -293,7 +304,7 @@ void KeyEditing::FollowOutsideChange() {
     };
     const std::optional<KeyEntry> before = entryOf(key);
     device_.ApplyProfile();
-    ReloadMacroNames();
+    ReloadChoiceLists();
     if (entryOf(key) != before) ShowEntryOf(key);
 }
 
@@ -332,7 +343,7 @@ void KeyEditing::SelectKey(int key) {
     page_.ShowSelectedKey(key);
     page_.SelectTab(kFunctionSwitchName, kKeyFunctionsTab);
     page_.SelectTab(kKeyFunctionSwitchName, kKeyEditorTab);
-    ReloadMacroNames();
+    ReloadChoiceLists();
     // A key the profile does not list cannot be given a function.
     if (!ShowEntryOf(key)) editor_->SetBodyVisible(false);
 }

@@ -72,8 +72,10 @@ class KeyEditing : public QObject {
     std::vector<KeyEntry> Keys() const;
     /// The device object the editor edits.
     CZidiraKeyedDevice& Device() const;
-    /// The macro names the editor offers, re-read from the macro list file.
-    void ReloadMacroNames();
+    /// The lists the editor offers: the macro names, re-read from the macro list file, and
+    /// the shooting patterns the device object's name lists hold (a pattern whose file holds
+    /// none is listed, greyed, and never bound).
+    void ReloadChoiceLists();
     /// True when a key of the profile shown runs macro `index`.
     bool ProfileUsesMacro(int index);
     /// The object takes the profile file again (another part changed it), then the labels

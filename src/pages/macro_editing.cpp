@@ -132,7 +132,7 @@ MacroEditing* MacroEditing::Of(CDevicePageUI& page) {
 }
 
 void MacroEditing::NamesChanged() {
-    if (auto* keys = KeyEditing::Of(page_)) keys->ReloadMacroNames();
+    if (auto* keys = KeyEditing::Of(page_)) keys->ReloadChoiceLists();
 }
 
 void MacroEditing::FollowFolder() {

@@ -1,5 +1,6 @@
 #include "pages/mouse_button_list.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -8,6 +9,7 @@
 
 #include "controls/control_lookup.h"
 #include "controls/notification.h"
+#include "controls/select_panel.h"
 #include "devices/mouse/mouse_buttons.h"
 #include "pages/device_page.h"
 #include "pages/key_button_labels.h"
@@ -18,6 +20,10 @@ namespace rerov {
 namespace {
 
 constexpr int kRowHeight = 30;
+// The layout's mark of the logo light (its tip before the page gives it its own).
+constexpr const char* kLogoMark = "logo";
+// The mouse's lighting modes from this number on are its custom lights.
+constexpr int kFirstCustomLightMode = 12;
 constexpr int kRowPadding = 10;
 // The row's second text: what the button does now.
 constexpr int kAssignmentRole = Qt::UserRole + 1;
@@ -56,7 +62,18 @@ class ButtonRowDelegate : public QStyledItemDelegate {
 
 MouseButtonList::MouseButtonList(CDevicePageUI& page, const KeyButtonLabels& labels,
                                  QListWidget* list)
-    : QObject(&page), page_(page), labels_(labels), list_(list) {}
+    : QObject(&page), page_(page), labels_(labels), list_(list) {
+    // The layout marks the logo by its tip, as the picture's other lights carry none.
+    if (QWidget* panel = page.SelectPanel()) {
+        for (QWidget* child : panel->findChildren<QWidget*>()) {
+            if (child->toolTip().compare(QLatin1String(kLogoMark), Qt::CaseInsensitive) == 0) {
+                logo_ = child;
+                logo_->installEventFilter(this);
+                break;
+            }
+        }
+    }
+}
 
 MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
     const KeyButtonLabels* labels = KeyButtonLabels::Of(page);
@@ -83,6 +100,32 @@ MouseButtonList* MouseButtonList::Attach(CDevicePageUI& page) {
 void MouseButtonList::ShowAll() {
     for (int b = 0; b < mouse::kButtonCount; ++b) ShowButton(b);
     ShowSelection(page_.ShownSelectedKey());
+    ShowLogoTip();
+}
+
+void MouseButtonList::ShowLogoTip() {
+    if (logo_ == nullptr) return;
+    const DeviceNameLists& lists = page_.Device().NameLists();
+    const int mode = page_.Device().Lighting().Setting().bytes[LightSetting::kMode];
+    // Modes past the factory list are the custom lights, numbered after it.
+    std::string modeKey;
+    if (mode < kFirstCustomLightMode) {
+        if (static_cast<size_t>(mode) < lists.modeNames.size()) modeKey = lists.modeNames[mode];
+    } else if (static_cast<size_t>(mode - kFirstCustomLightMode) < lists.customLightNames.size()) {
+        modeKey = lists.customLightNames[static_cast<size_t>(mode - kFirstCustomLightMode)];
+    }
+    const auto text = [this](const char* key) {
+        return QString::fromStdString(page_.LanguageText(key));
+    };
+    const QString modeName =
+        modeKey.empty() ? QString() : QString::fromStdString(page_.LanguageText(modeKey));
+    logo_->setToolTip(text("logo_tip_title") + QLatin1Char('\n') + text("Light_Set") +
+                      QLatin1Char('\n') + text("Overall_Light_Set") + modeName);
+}
+
+bool MouseButtonList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == logo_ && event->type() == QEvent::ToolTip) ShowLogoTip();
+    return QObject::eventFilter(watched, event);
 }
 
 void MouseButtonList::ShowButton(int button) {

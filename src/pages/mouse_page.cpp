@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/mouse/shoot_files.h"
 #include "pages/device_page.h"
 #include "pages/mouse_button_list.h"
 #include "pages/mouse_pointer_panel.h"
 #include "pages/mouse_stage_panel.h"
+#include "profiles/profile_folders.h"
 
 namespace rerov {
 
@@ -50,6 +52,12 @@ void WireMousePage(CDevicePageUI& page) {
         !mouse->RecordScreenSize(screen)) {
         qCWarning(lcMousePage, "the screen size could not be kept for the command line");
     }
+    // The gun files a button may be bound to are set up from their factory patterns where
+    // missing, as the shooting-pattern editor does, so the key editor lists them by name.
+    const mouse::ShootFileOutcome prepared =
+        mouse::ShootFiles(mouse->ProfileFolder(), DefaultDataFolder()).Prepare();
+    if (!prepared.Ok()) qCWarning(lcMousePage, "gun files: %s", prepared.detail.c_str());
+    mouse->LoadNameLists();
     MouseStagePanel::Attach(page);
     MousePointerPanel::Attach(page);
     MouseButtonList::Attach(page);

@@ -11,6 +11,7 @@
 #include "editors/shoot/shoot_control_ui.h"
 #include "pages/commit_report.h"
 #include "pages/device_page.h"
+#include "pages/key_editing.h"
 #include "profiles/profile_folders.h"
 
 namespace rerov {
@@ -88,11 +89,20 @@ void ShootEditing::Reset() {
     // The box ran a modal loop: the page may be gone or hidden (its device unplugged).
     if (page.isNull() || !page->IsShownInWindow()) return;
     (void)Report(editor_->ResetGun());
+    PatternsChanged();
 }
 
 void ShootEditing::Import(const QString& path) {
     if (path.isEmpty()) return;
     (void)Report(editor_->ImportGun(path));
+    PatternsChanged();
+}
+
+void ShootEditing::PatternsChanged() {
+    // A gun's file was replaced: its name, and whether it holds a pattern, may have changed
+    // for the key editor's list and the labels of the buttons bound to it.
+    page_.Device().AnnounceSettings();
+    if (KeyEditing* keys = KeyEditing::Of(page_)) keys->ReloadChoiceLists();
 }
 
 void ShootEditing::Export(const QString& path) {

@@ -41,6 +41,8 @@ class ShootEditing : public QObject {
 
   private:
     ShootEditing(CDevicePageUI& page, editors::CShootControlUI* editor);
+    // A gun's file was replaced: the device's pattern names and the key editor follow.
+    void PatternsChanged();
     void SetUpRoutes();
     // The bullet the edits show differs from the one the gun's file holds.
     bool HasUnsavedEdit() const;

@@ -217,6 +217,7 @@ ControlInfo Describe(QWidget* control) {
     info.width = control->width();
     info.height = control->height();
     if (!DescribeToolkitControl(control, &info)) DescribeQtWidget(control, &info);
+    if (!control->toolTip().isEmpty()) info.tip = Std(control->toolTip());
     return info;
 }
 

@@ -84,6 +84,37 @@ TEST(DeviceKeyButton, LightIsTintedWithItsColourAndLevel) {
     EXPECT_EQ(test::Paint(&key).pixelColor(edge), QColor(Qt::black)) << "light off draws nothing";
 }
 
+// The key the editor edits is framed whole in the selection's colour; no badge is drawn.
+TEST(DeviceKeyButton, TheChosenKeyIsFramedNotBadged) {
+    CDeviceKeyButtonUI key;
+    key.resize(60, 30);
+    key.SetAttribute("keyunsetimage", "images/key_unset.svg");
+    key.SetAttribute("selectedimage", "file='images/key_selected.svg' corner='6,6,6,6'");
+    const QImage plain = test::Paint(&key);
+    key.SetKeyChosen(1);
+    EXPECT_TRUE(key.HasShownMarks());
+    const QImage chosen = test::Paint(&key);
+    const auto accent = [](const QColor& c) {
+        return c.blue() > 180 && c.green() > 140 && c.red() < 80;
+    };
+    // The frame runs along every edge, the left and bottom ones too (a badge would not).
+    for (const QPoint edge : {QPoint(1, 15), QPoint(58, 15), QPoint(30, 1), QPoint(30, 28)}) {
+        EXPECT_TRUE(accent(chosen.pixelColor(edge))) << edge.x() << "," << edge.y();
+        EXPECT_FALSE(accent(plain.pixelColor(edge))) << edge.x() << "," << edge.y();
+    }
+    // No orange pending badge.
+    bool orange = false;
+    for (int y = 0; y < chosen.height(); ++y) {
+        for (int x = 0; x < chosen.width(); ++x) {
+            const QColor c = chosen.pixelColor(x, y);
+            orange = orange || (c.red() > 200 && c.green() > 140 && c.blue() < 80);
+        }
+    }
+    EXPECT_FALSE(orange);
+    key.SetKeyChosen(0);
+    EXPECT_FALSE(key.HasShownMarks());
+}
+
 // The marks are badges: on a wide, a tall and a square key each is round and sits in the
 // key's top right corner, as on a square key.
 TEST(DeviceKeyButton, MarksStayRoundInTheTopRightCornerOfAnyKey) {

@@ -428,10 +428,12 @@ TEST_F(DevicePageFixture, SelectedKeyMarkFollowsTheClickAndLabelsGoToTheTip) {
         nullptr);
     Button(page, "key_0")->SetKeySelected(1);  // a drag chose key 0
     page->ShowSelectedKey(3);
-    EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 0) << "the selected key is marked";
+    EXPECT_EQ(Button(page, "key_3")->GetKeyChosen(), 1) << "the selected key shows it";
+    EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 1) << "a selection, not a badge";
     page->ShowSelectedKey(7);
-    EXPECT_EQ(Button(page, "key_3")->GetKeyUnsetMarkHidden(), 1) << "the mark left key 3";
-    EXPECT_EQ(Button(page, "KEY_7")->GetKeyUnsetMarkHidden(), 0);
+    EXPECT_EQ(Button(page, "key_3")->GetKeyChosen(), 0) << "the selection left key 3";
+    EXPECT_EQ(Button(page, "KEY_7")->GetKeyChosen(), 1);
+    EXPECT_EQ(Button(page, "KEY_7")->GetKeyUnsetMarkHidden(), 1);
     EXPECT_EQ(page->ShownSelectedKey(), 7);
     // Selecting for the editor is not a drag: the drag's choice stays as it was.
     EXPECT_EQ(Button(page, "key_0")->IsKeySelected(), 1);

@@ -127,7 +127,7 @@ TEST_F(DevicePageKeyLabels, TheShownProfileIsLabelledBeforeAKeyboardIsThere) {
     EXPECT_EQ(Labels().Name(0), "keyboard_key_Esc");
 }
 
-TEST_F(DevicePageKeyLabels, TheMouseMarksOnlyTheButtonInTheEditor) {
+TEST_F(DevicePageKeyLabels, TheMouseShowsOnlyTheButtonInTheEditorAsChosen) {
     Build(kFamilyMouse);
     int first = -1;
     int second = -1;
@@ -137,16 +137,20 @@ TEST_F(DevicePageKeyLabels, TheMouseMarksOnlyTheButtonInTheEditor) {
     }
     ASSERT_GE(second, 0) << "two buttons on the picture";
     KeyEditing* keys = KeyEditing::Of(*page_);
+    // The button in the editor is shown chosen (a frame), never with the pending badge.
+    const auto chosen = [this](int b) { return Key(b)->GetKeyChosen() != 0; };
     keys->SelectKey(first);
-    EXPECT_TRUE(PendingMarkShown(first));
+    EXPECT_TRUE(chosen(first));
+    EXPECT_FALSE(PendingMarkShown(first));
     keys->SelectKey(second);
-    EXPECT_FALSE(PendingMarkShown(first)) << "the mark left the first button";
-    EXPECT_TRUE(PendingMarkShown(second));
+    EXPECT_FALSE(chosen(first)) << "the selection left the first button";
+    EXPECT_TRUE(chosen(second));
+    EXPECT_FALSE(PendingMarkShown(second));
     EXPECT_EQ(keys->SelectedKey(), second);
-    // The mouse marks no edits: a download or a profile loaded leaves the marks alone.
+    // The mouse marks no edits: a download or a profile loaded leaves the selection alone.
     Labels().MarkKeysSent();
     Labels().ClearMarks();
-    EXPECT_TRUE(PendingMarkShown(second));
+    EXPECT_TRUE(chosen(second));
     EXPECT_FALSE(ChangedMarkShown(second));
 }
 

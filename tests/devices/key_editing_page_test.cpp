@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 
 #include "controls/control_lookup.h"
 #include "controls/language_texts.h"
@@ -120,6 +123,50 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
         ->click();
     const KeyEntry restored = StoredKeys().at(kKey);
     EXPECT_EQ(restored.current.Packed(), restored.defaults.Packed());
+}
+
+// On the mouse's page the pattern list names the mouse's guns; a gun whose file holds no
+// pattern is listed greyed, cannot be picked and, forced, binds nothing.
+TEST(DevicePageMousePatterns, AGunWhoseFileHoldsNoPatternIsGreyedAndNeverBound) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const test::ScopedEnvironment dataHome("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // Gun 2's file is the user's, but no pattern: it is kept as it is and listed so.
+    const std::filesystem::path folder = ProfileFolder(kFamilyNameMouse);
+    ASSERT_FALSE(folder.empty());
+    {
+        std::ofstream out(folder / "ShootData_2.Shoot");
+        out << R"({"Events":[],"Name":"mine"})";
+        ASSERT_TRUE(out.flush());
+    }
+    std::unique_ptr<CDevicePageUI> page = testing::BuildFamilyPage(kFamilyMouse);
+    KeyEditing* keys = KeyEditing::Of(*page);
+    ASSERT_NE(keys, nullptr);
+    constexpr int kButton = 5;
+    const KeyAssignment before = keys->Keys().at(kButton).current;
+    keys->SelectKey(kButton);
+    auto* patterns =
+        ui::FindSubControl<QComboBox>(page.get(), QStringLiteral("keyset_gunkey_combo"));
+    ASSERT_NE(patterns, nullptr);
+    ASSERT_EQ(patterns->count(), 4);
+    const auto* items = qobject_cast<QStandardItemModel*>(patterns->model());
+    ASSERT_NE(items, nullptr);
+    for (int gun : {0, 1, 3}) EXPECT_TRUE(items->item(gun)->isEnabled()) << gun;
+    EXPECT_FALSE(items->item(2)->isEnabled());
+    EXPECT_TRUE(patterns->itemText(2).contains(QStringLiteral("mine")));
+    EXPECT_TRUE(patterns->itemText(2).contains(test::KnownText("keyset_pattern_unusable")));
+    EXPECT_TRUE(patterns->itemText(0).contains(QStringLiteral("rifle")));
+
+    auto* functions =
+        ui::FindSubControl<QComboBox>(page.get(), QStringLiteral("keyset_function_combo"));
+    functions->setCurrentIndex(functions->findData(QStringLiteral("10")));
+    patterns->setCurrentIndex(2);
+    keys->ApplyKeyEntry();
+    EXPECT_EQ(keys->Keys().at(kButton).current.Packed(), before.Packed());
+    patterns->setCurrentIndex(3);
+    keys->ApplyKeyEntry();
+    EXPECT_EQ(keys->Keys().at(kButton).current.type, 0x72);
+    EXPECT_EQ(keys->Keys().at(kButton).current.value, 3);
 }
 
 // The macro editor widget on its own, with a clock the test moves.

@@ -138,6 +138,42 @@ TEST_P(MouseDeviceE2e, WhatTheUserChangesReachesTheMouseAndTheMouseShowsInTheWin
         << QJsonDocument(Row("DPI_select_check_2")).toJson().toStdString();
 }
 
+// A shooting pattern put on a button in the key editor: the list offers the mouse's four
+// patterns by name, the key table takes it, and the button's tip names it in both languages.
+TEST_P(MouseDeviceE2e, APatternChosenForAButtonReachesTheMouseAndNamesIt) {
+    const QByteArray dpiUpFactory = QByteArray::fromHex("130100");  // button 5
+    constexpr int kPatternCategoryItem = 11;
+    Ui({"click", "key_Op_tab"});
+    Ui({"click", "key_5"});
+    Ui({"select", "keyset_function_combo", QString::number(kPatternCategoryItem)});
+    const QJsonObject list = Row("keyset_gunkey_combo");
+    ASSERT_EQ(list.value("count").toInt(), 4) << QJsonDocument(list).toJson().toStdString();
+    Ui({"select", "keyset_gunkey_combo", "1"});
+    EXPECT_EQ(Row("keyset_gunkey_combo").value("text").toString(), "Gun 2 (submachine gun)");
+    Ui({"click", "key_butt_keysave"});
+    EXPECT_EQ(ButtonTriple(dpiUpFactory).toHex(), QByteArray("720100"));
+    EXPECT_FALSE(WindowOpen("MsgWnd")) << "nothing was refused";
+    ASSERT_TRUE(Soon([this] {
+        return Row("key_5").value("tip").toString().contains("Gun 2 (submachine gun)");
+    })) << QJsonDocument(Row("key_5")).toJson().toStdString();
+    // The logo tells the lighting mode the page shows.
+    const QString mode = Row("light_combo_modeSelect").value("text").toString();
+    ASSERT_FALSE(mode.isEmpty());
+    EXPECT_EQ(Row("led_14").value("tip").toString(), "Logo\nLighting\nWhole mouse: " + mode);
+
+    // In Chinese the tip names the gun in Chinese; the pattern's own name stays.
+    Ui({"click", "setbtn"});
+    Ui({"select", "Language_combox_info", "0"});
+    Ui({"click", "closebtn"});
+    EXPECT_TRUE(Soon([this] {
+        return Row("key_5").value("tip").toString().contains(
+            QStringLiteral("枪械 2 (submachine gun)"));
+    })) << QJsonDocument(Row("key_5")).toJson().toStdString();
+    EXPECT_TRUE(Soon([this] {
+        return Row("led_14").value("tip").toString().startsWith(QStringLiteral("标志\n灯光设置"));
+    })) << QJsonDocument(Row("led_14")).toJson().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, MouseDeviceE2e, ::testing::Values("mouse", "mouse-receiver"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return info.param == std::string("mouse") ? "Cable" : "Receiver";

@@ -23,7 +23,7 @@ class KeyModelTest : public ::testing::Test {
     void SetUp() override {
         model.SetDeviceKind(2);
         model.SetMacroCount(3);
-        model.SetGunKeyCount(2);
+        model.SetPatterns({true, true});
         model.SetKeyEntry(kEsc, kEsc);
     }
     KeyAssignment Compose() { return model.ComposeAssignment().current; }
@@ -251,6 +251,32 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const KeySetForm& f) { return f.fireInterval == "50" && f.fireCount == "2"; }},
         ShowCase{"gun key", Make(0x72, 1, 0), 10,
                  [](const KeySetForm& f) { return f.gunKey == 1; }}));
+
+// A pattern is bound only when it is listed and its file holds one; otherwise the key keeps
+// what it had.
+TEST_F(KeyModelTest, OnlyAListedUsablePatternIsBound) {
+    model.SetPatterns({true, false, true});
+    struct Case {
+        int gun;
+        KeyAssignment bound;
+    };
+    const Case cases[] = {
+        {0, Make(0x72, 0, 0)}, {2, Make(0x72, 2, 0)}, {1, kEsc}, {3, kEsc}, {-1, kEsc}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gun);
+        model.SetKeyEntry(kEsc, kEsc);
+        model.Form().category = kCategoryGunKey;
+        model.Form().gunKey = c.gun;
+        const KeyAssignment result = Compose();
+        EXPECT_EQ(result.type, c.bound.type);
+        EXPECT_EQ(result.value, c.bound.value);
+        EXPECT_EQ(result.code, c.bound.code);
+    }
+    // A key bound to a pattern past the list shows no pattern.
+    model.SetKeyEntry(Make(0x72, 3, 0), kEsc);
+    EXPECT_EQ(model.Form().category, kCategoryGunKey);
+    EXPECT_EQ(model.Form().gunKey, -1);
+}
 
 TEST_F(KeyModelTest, ScrollDownRoundTripsThroughTheFields) {
     model.Form().category = kCategoryWheel;

@@ -71,7 +71,14 @@ std::string KeyboardKeyLabel(const KeyAssignment& a, const LanguageText& text) {
 
 }  // namespace
 
+std::string PatternLabel(int gun, const std::string& name, const LanguageText& text) {
+    if (gun < 0 || gun >= shoot::kGunCount) return {};
+    const std::string own = text("shoot_gun_" + std::to_string(gun));
+    return name.empty() ? own : own + " (" + name + ")";
+}
+
 std::string AssignmentLabel(const KeyAssignment& a, const std::vector<std::string>& macroNames,
+                            const std::vector<shoot::PatternChoice>& patterns,
                             const LanguageText& text) {
     switch (a.type) {
         case 0x00:
@@ -105,6 +112,11 @@ std::string AssignmentLabel(const KeyAssignment& a, const std::vector<std::strin
         case 0x70:
         case 0x71:
             return a.value < macroNames.size() ? macroNames[a.value] : std::string();
+        case 0x72: {
+            if (a.value >= shoot::kGunCount) return text(kOffLabelKey);
+            return PatternLabel(a.value, a.value < patterns.size() ? patterns[a.value].name : "",
+                                text);
+        }
         case 0xA0:
         case 0xD0: {
             const CodeRow* row = FirstRow(editors::FunctionKeyTable(), [&](const CodeRow& r) {
@@ -121,7 +133,7 @@ std::string AssignmentLabel(const KeyAssignment& a, const std::vector<std::strin
         case 0xC0:
             return {};
         default:
-            return kOffLabel;
+            return text(kOffLabelKey);
     }
 }
 

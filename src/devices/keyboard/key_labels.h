@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/shoot/shoot_pattern.h"
 #include "profiles/profile_records.h"
 
 namespace rerov {
@@ -14,15 +15,23 @@ namespace rerov {
 /// The display text of a language key.
 using LanguageText = std::function<std::string(const std::string& key)>;
 
-/// The label of an assignment type the tables do not know (shown as it is, untranslated).
-inline constexpr const char* kOffLabel = "关闭";
+/// Language key of the label of an assignment type the tables do not know: the key does
+/// nothing the program knows of.
+inline constexpr const char* kOffLabelKey = "key_assignment_off";
 /// Language key that joins a key's name and its assignment in the tool tip.
 inline constexpr const char* kKeySetTextKey = "Key_Set";
 
 /// The label of `assignment`; "" when it has none. Macro assignments are named from
-/// `macroNames` (their Value is the index) as they are, without translation.
+/// `macroNames` (their Value is the index) as they are, without translation; shooting
+/// patterns (gun keys) by PatternLabel with the name `patterns` gives them.
 std::string AssignmentLabel(const KeyAssignment& assignment,
-                            const std::vector<std::string>& macroNames, const LanguageText& text);
+                            const std::vector<std::string>& macroNames,
+                            const std::vector<shoot::PatternChoice>& patterns,
+                            const LanguageText& text);
+
+/// The name of shooting pattern `gun` (0-based): the gun's own text, and the name its file
+/// gives it when it gives one ("Gun 2 (smg)"); "" for a gun past the mouse's.
+std::string PatternLabel(int gun, const std::string& name, const LanguageText& text);
 
 /// The key's own name: the text of the name key the keyboard's key data gives key index `key`
 /// (the keyboard row whose Type, Value and Code equal its factory triple); "" when none.

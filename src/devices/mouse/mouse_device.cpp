@@ -6,8 +6,11 @@
 
 #include <json/value.h>
 
+#include "devices/mouse/shoot_files.h"
+#include "model/shoot/shoot_pattern.h"
 #include "profiles/json_access.h"
 #include "profiles/json_file_io.h"
+#include "profiles/profile_folders.h"
 
 namespace rerov {
 
@@ -100,6 +103,18 @@ void CZidiraMouseDevice::TakeProfileRecords() {
     stages_ = std::move(stages);
     activeStage_ = profile_.GetActiveStage();
     system_ = system;
+}
+
+void CZidiraMouseDevice::LoadNameLists() {
+    CZidiraKeyedDevice::LoadNameLists();
+    const mouse::ShootFiles files(ProfileFolder(), DefaultDataFolder());
+    std::vector<shoot::PatternChoice>& patterns = NameLists().patterns;
+    for (int gun = 0; gun < shoot::kGunCount; ++gun) {
+        // Read as a download would send it; looking sets nothing up.
+        const mouse::ShootDocument loaded = files.Peek(gun);
+        const bool usable = loaded.outcome.Ok() && shoot::PatternProblem(loaded.document).empty();
+        patterns.push_back({shoot::PatternName(loaded.document), usable});
+    }
 }
 
 std::string CZidiraMouseDevice::KeyEditRefusal(int button) const {

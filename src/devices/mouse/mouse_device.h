@@ -59,6 +59,9 @@ class CZidiraMouseDevice : public CZidiraKeyedDevice {
     /// the lighting part, and all three into the preview (a changed mode starts afresh).
     /// False without a profile.
     bool ApplyLighting() override;
+    /// The keyed family's lists, and the shooting patterns of the mouse's gun files as they
+    /// are (a missing or broken file is listed as holding no pattern).
+    void LoadNameLists() override;
     /// "message_text_6" for the one button that has the left click (no other button has
     /// it): the key editor does not open it, so the mouse always keeps a left button.
     std::string KeyEditRefusal(int button) const override;

@@ -55,6 +55,24 @@ ShootFileOutcome ShootFiles::ReadFactory(int gun, std::string* bytes, Json::Valu
                       " cannot be used: " + JsonReadStatusText(status));
 }
 
+ShootDocument ShootFiles::Peek(int gun) const {
+    ShootDocument out;
+    const std::filesystem::path path = GunPath(gun);
+    if (path.empty()) {
+        out.outcome = Failed(ShootFileResult::NoFolder, "the mouse's profile folder is unknown");
+        return out;
+    }
+    JsonReadResult working = JsonFileIO::ReadJson(path, kProfileFileLimits);
+    if (HoldsObject(working)) {
+        out.document = std::move(working.document);
+        return out;
+    }
+    const JsonReadStatus status = working.Ok() ? JsonReadStatus::NotJson : working.status;
+    out.outcome =
+        Failed(ShootFileResult::Unreadable, PathToUtf8(path) + ": " + JsonReadStatusText(status));
+    return out;
+}
+
 ShootDocument ShootFiles::Load(int gun) const {
     ShootDocument out;
     const std::filesystem::path path = GunPath(gun);

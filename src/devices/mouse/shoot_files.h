@@ -55,6 +55,10 @@ class ShootFiles {
     /// not an object is first set up from the factory copy (written; a failed write is
     /// reported as WriteFailed with the factory document still given back).
     ShootDocument Load(int gun) const;
+    /// The document of `gun` (clamped) as its working file holds it, nothing set up or
+    /// written: Unreadable (no document) when the file is missing, unreadable or not a JSON
+    /// object. What a download of the patterns would send.
+    ShootDocument Peek(int gun) const;
     /// Sets up every gun's file that needs it (Load of 0..3); the first failure, or Ok.
     ShootFileOutcome Prepare() const;
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <span>
 
 #include "controls/control_lookup.h"
@@ -184,6 +185,22 @@ void CKeySetControlUI::FillMacroList(const QStringList& names) {
     macro_->clear();
     macro_->addItems(names);
     ui::SelectItemSilently(macro_, -1);
+}
+
+void CKeySetControlUI::FillPatternList(const QStringList& names, const std::vector<bool>& usable) {
+    model_.SetPatterns(usable);
+    ui::NotifySilence silence(gunKey_);
+    gunKey_->clear();
+    gunKey_->addItems(names);
+    if (auto* items = qobject_cast<QStandardItemModel*>(gunKey_->model())) {
+        for (int row = 0; row < items->rowCount(); ++row) {
+            const bool ok = static_cast<size_t>(row) < usable.size() && usable[row];
+            if (QStandardItem* item = items->item(row); item != nullptr && !ok) {
+                item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            }
+        }
+    }
+    ui::SelectItemSilently(gunKey_, model_.Form().gunKey);
 }
 
 void CKeySetControlUI::SetKeyEntry(const KeyAssignment& current, const KeyAssignment& defaults) {

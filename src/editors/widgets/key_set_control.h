@@ -41,6 +41,10 @@ class CKeySetControlUI : public ui::CHorizontalLayoutUI {
     void SetDeviceKind(int kind);
     /// Replaces the macro list (no item selected).
     void FillMacroList(const QStringList& names);
+    /// Replaces the shooting-pattern list, one item per pattern in order; an item whose
+    /// `usable` is false is shown greyed and cannot be chosen (nor bound). The item the
+    /// shown assignment names stays selected.
+    void FillPatternList(const QStringList& names, const std::vector<bool>& usable);
 
     void SetKeyEntry(const KeyAssignment& current, const KeyAssignment& defaults);
     void ShowDefault();

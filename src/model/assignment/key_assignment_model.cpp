@@ -175,7 +175,11 @@ KeyAssignment KeyAssignmentModel::ComposeFromFields(KeyAssignment current) const
             }
             break;
         case kCategoryGunKey:
-            if (f.gunKey < 0) break;
+            // No pattern chosen, or one whose file holds none: the key keeps what it had.
+            if (f.gunKey < 0 || f.gunKey >= PatternCount() ||
+                !patternUsable_[static_cast<size_t>(f.gunKey)]) {
+                break;
+            }
             current.type = kTypeGunKey;
             current.value = LowByte(f.gunKey);
             current.code = 0;
@@ -291,7 +295,7 @@ void KeyAssignmentModel::ShowAssignment(const KeyAssignment& assignment) {
             }
             case kTypeGunKey:
                 category = kCategoryGunKey;
-                f.gunKey = assignment.value < gunKeyCount_ ? assignment.value : -1;
+                f.gunKey = assignment.value < PatternCount() ? assignment.value : -1;
                 break;
             case kTypeShortcutNone:
                 category = kCategoryShortcut;

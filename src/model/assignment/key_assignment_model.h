@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device_link/device_kind.h"
 #include "profiles/profile_records.h"
@@ -77,7 +78,10 @@ class KeyAssignmentModel {
     /// Item counts of the lists that are not fixed tables.
     void SetMacroCount(int count) { macroCount_ = count < 0 ? 0 : count; }
     int MacroCount() const { return macroCount_; }
-    void SetGunKeyCount(int count) { gunKeyCount_ = count < 0 ? 0 : count; }
+    /// The shooting patterns offered, in order: whether each may be bound (a pattern whose
+    /// file holds none is listed but never bound).
+    void SetPatterns(std::vector<bool> usable) { patternUsable_ = std::move(usable); }
+    int PatternCount() const { return static_cast<int>(patternUsable_.size()); }
 
     /// The fields (the widget reads them before Compose and shows them after every call).
     KeySetForm& Form() { return form_; }
@@ -122,7 +126,7 @@ class KeyAssignmentModel {
 
     int kind_ = 0;
     int macroCount_ = 0;
-    int gunKeyCount_ = 0;
+    std::vector<bool> patternUsable_;
     KeySetForm form_;
     KeyEntry entry_;
 };

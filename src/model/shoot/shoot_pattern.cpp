@@ -97,6 +97,12 @@ void WriteBullet(Json::Value& document, int bullet, const Bullet& value) {
     }
 }
 
+std::string PatternName(const Json::Value& document) {
+    if (!document.isObject()) return {};
+    const Json::Value& name = json::Member(document, "Name");
+    return name.isString() ? name.asString() : std::string();
+}
+
 std::string PatternProblem(const Json::Value& document) {
     if (!document.isObject()) return "it is not a JSON object";
     const Json::Value& events = json::Member(document, "Events");

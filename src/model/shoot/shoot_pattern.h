@@ -46,6 +46,17 @@ Bullet ReadBullet(const Json::Value& document, int bullet);
 /// "Events" is filled with zero moves up to the bullet.
 void WriteBullet(Json::Value& document, int bullet, const Bullet& value);
 
+/// A shooting pattern a button can be bound to: its name ("" when its file gives none), and
+/// whether its file holds a pattern at all (a button is never bound to one that does not).
+struct PatternChoice {
+    std::string name;
+    bool usable = false;
+    bool operator==(const PatternChoice&) const = default;
+};
+
+/// The name a pattern file gives its pattern ("Name"), "" when it gives none.
+std::string PatternName(const Json::Value& document);
+
 /// Empty when `document` is a shooting pattern: an object whose "Events" is an array of at
 /// least kPatternEvents events (objects with "Action", "Button", "Delay" and "Type");
 /// otherwise what is wrong with it, for the user.

@@ -103,33 +103,53 @@ std::string Key(const std::string& key) { return key; }
 
 TEST(KeyLabels, NameEachKindOfAssignment) {
     const std::vector<std::string> macros = {"a", "b", "c"};
+    const std::vector<shoot::PatternChoice> patterns = {
+        {"rifle", true}, {"", true}, {"smg", false}};
     struct Case {
         KeyAssignment assignment;
         std::string label;
     };
+    // Every type of the code tables, and the types that have none.
     const Case cases[] = {
         {Assign(0, 0x20, 0x01, 0x04), "keyboard_key_LCtrl+keyboard_key_A"},
         {Assign(0, 0x20, 0x10, 0x06), "custem_copy"},
         {Assign(0, 0x20, 0x00, 0x00), "com_key_nothing"},
         {Assign(0, 0x20, 0x00, 0x29), "keyboard_key_Esc"},
-        {Assign(0, 0x70, 2, 1), "c"},
-        {Assign(0, 0x71, 3, 1), ""},
-        {Assign(0, 0x05, 0, 0), "关闭"},
+        {Assign(0, 0x10, 0x04, 0), "mouse_key_middle"},
         {Assign(0, 0x11, 0, 0x80), "mouse_key_right_Swing"},
         {Assign(0, 0x12, 0, 0x01), "mouse_key_up_Swing"},
+        {Assign(0, 0x13, 0x03, 0), "mouse_key_DPI_loop"},
         {Assign(0, 0x14, 0x50, 2), "mouse_key_fire_key"},
+        {Assign(0, 0x16, 0, 0), "mouse_key_DPI_shift"},
         {Assign(0, 0x22, 0, 4), "custem_copy"},
+        {Assign(0, 0x23, 0, 0), "show_window"},
+        {Assign(0, 0x30, 0xE2, 0x00), "media_mute"},
+        {Assign(0, 0x40, 2, 0), "system_sleep"},
+        {Assign(0, 0x70, 2, 1), "c"},
+        {Assign(0, 0x71, 3, 1), ""},
+        {Assign(0, 0x72, 0, 0), "shoot_gun_0 (rifle)"},
+        {Assign(0, 0x72, 1, 0), "shoot_gun_1"},
+        {Assign(0, 0x72, 2, 0), "shoot_gun_2 (smg)"},
+        {Assign(0, 0x72, 3, 0), "shoot_gun_3"},
+        {Assign(0, 0x72, 4, 0), "key_assignment_off"},
         {Assign(0, 0xA0, 0x00, 0), "com_key_nothing"},
+        {Assign(0, 0xA0, 0x02, 0), "mouse_key_smart_key"},
+        {Assign(0, 0x05, 0, 0), "key_assignment_off"},
+        {Assign(0, 0x15, 0, 0), ""},
+        {Assign(0, 0x21, 0, 0), ""},
         {Assign(0, 0x50, 1, 1), ""},
+        {Assign(0, 0x60, 0, 0), ""},
+        {Assign(0, 0xB0, 0, 0), ""},
+        {Assign(0, 0xC0, 0, 0), ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AssignmentLabel(c.assignment, macros, Key), c.label)
+        EXPECT_EQ(AssignmentLabel(c.assignment, macros, patterns, Key), c.label)
             << std::hex << int(c.assignment.type) << " " << int(c.assignment.value) << " "
             << int(c.assignment.code);
     }
     // Texts come through the language.
     EXPECT_EQ(AssignmentLabel(
-                  Assign(0, 0x20, 0x01, 0x04), macros,
+                  Assign(0, 0x20, 0x01, 0x04), macros, patterns,
                   [](const std::string& k) { return k == "keyboard_key_LCtrl" ? "Ctrl" : "A"; }),
               "Ctrl+A");
 }

@@ -453,6 +453,32 @@ TEST_F(MouseSimTest, TheShootingBlobOfFourFilesLandsInTheShootingMemory) {
     EXPECT_EQ(blob.size(), 16u + 8 + 16 + 4 * (3 + 4 + 6));
 }
 
+// The patterns a button may be bound to are the gun files as they are: a named pattern, an
+// unnamed one, a file that is no pattern and a missing one, in gun order; looking writes
+// nothing.
+TEST_F(MouseSimTest, ThePatternListIsTheGunFilesAsTheyAre) {
+    const std::filesystem::path folder = device_->ProfileFolder();
+    Json::Value named(Json::objectValue);
+    named["Name"] = "recoil \u9632";
+    named["Events"] = Json::Value(Json::arrayValue);
+    for (int i = 0; i < shoot::kPatternEvents; ++i) {
+        named["Events"].append(MacroStep(1, 0, "down", "7"));
+    }
+    Json::Value unnamed = named;
+    unnamed.removeMember("Name");
+    Json::Value shortOne = named;
+    shortOne["Events"].resize(5);
+    ASSERT_TRUE(JsonFileIO::WriteJsonFile(mouse::ShootFilePath(folder, 0), named));
+    ASSERT_TRUE(JsonFileIO::WriteJsonFile(mouse::ShootFilePath(folder, 1), unnamed));
+    ASSERT_TRUE(JsonFileIO::WriteJsonFile(mouse::ShootFilePath(folder, 2), shortOne));
+    std::filesystem::remove(mouse::ShootFilePath(folder, 3));
+    device_->LoadNameLists();
+    const std::vector<shoot::PatternChoice> expected = {
+        {"recoil \u9632", true}, {"", true}, {"recoil \u9632", false}, {"", false}};
+    EXPECT_EQ(device_->NameLists().patterns, expected);
+    EXPECT_FALSE(std::filesystem::exists(mouse::ShootFilePath(folder, 3)));
+}
+
 TEST_F(MouseSimTest, AMouseOutOfReachGetsNothingAndEveryWriteEndsWithNoReply) {
     Arrive(true);
     WriteMacros(device_->ProfileFolder(), 1, {{0, Steps(2)}});

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "devices/mouse/shoot_data.h"
+#include "model/shoot/shoot_pattern.h"
 #include "profiles/atomic_file_writer.h"
 #include "profiles/json_file_io.h"
 
@@ -68,6 +69,33 @@ TEST_F(ShootFilesTest, MissingOrBrokenWorkingFilesAreSetUpFromTheFactoryCopyAndO
     const ShootDocument folder = files.Load(0);
     EXPECT_EQ(folder.outcome.result, ShootFileResult::Unreadable);
     EXPECT_TRUE(std::filesystem::is_directory(files.GunPath(0)));
+}
+
+// Peek reads a gun as a download would send it and sets nothing up.
+TEST_F(ShootFilesTest, PeekReadsTheWorkingFileAsItIsAndWritesNothing) {
+    const ShootFiles files = Files();
+    const std::string own = "{\"Events\":[],\"Name\":\"mine\"}";
+    WriteBytes(files.GunPath(1), own);
+    WriteBytes(files.GunPath(2), "{\"Events\":");  // malformed
+    std::filesystem::create_directory(files.GunPath(3));
+    struct Case {
+        int gun;
+        bool ok;
+        std::string name;
+    };
+    const Case cases[] = {{0, false, ""}, {1, true, "mine"}, {2, false, ""}, {3, false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gun);
+        const ShootDocument peeked = files.Peek(c.gun);
+        EXPECT_EQ(peeked.outcome.Ok(), c.ok);
+        if (!c.ok) EXPECT_EQ(peeked.outcome.result, ShootFileResult::Unreadable);
+        EXPECT_EQ(shoot::PatternName(peeked.document), c.name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.GunPath(0))) << "a missing file stays missing";
+    EXPECT_EQ(BytesOf(files.GunPath(2)), "{\"Events\":");
+    EXPECT_EQ(files.Peek(0).outcome.result, ShootFileResult::Unreadable);
+    EXPECT_EQ(ShootFiles(std::filesystem::path(), REROV_TEST_DEFAULT_DATA).Peek(0).outcome.result,
+              ShootFileResult::NoFolder);
 }
 
 TEST_F(ShootFilesTest, SavingBullet2ChangesOnlyItsSixEvents) {
