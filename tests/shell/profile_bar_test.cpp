@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest/QTest>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include "controls/control_lookup.h"
 #include "controls/control_timers.h"
@@ -263,12 +265,18 @@ TEST_F(ProfileBar, FeatureTabsSwitchThePageAndShowByKind) {
     EXPECT_TRUE(tabShown(mouseBar, "cursor_Op_tab", true));
     EXPECT_TRUE(tabShown(mouseBar, "magic_Op_tab", false));
     EXPECT_TRUE(tabShown(mouseBar, "shoot_Op_tab", true));
+    // The pad's bar is the pad's, and of all the tabs it offers the lighting one only.
     profile_bar::CDeviceProfileUI* padBar =
         wnd->PageOfFamily(kFamilyMousePad)->Editors()->ProfileBar();
     ASSERT_NE(padBar, nullptr);
-    EXPECT_TRUE(tabShown(padBar, "key_Op_tab", false));
-    EXPECT_TRUE(tabShown(padBar, "deng_Op_tab", true));
-    EXPECT_TRUE(tabShown(padBar, "shoot_Op_tab", false));
+    EXPECT_EQ(padBar->DeviceKind(), 3);
+    for (const char* name : profile_bar::kFeatureTabNames) {
+        EXPECT_TRUE(tabShown(padBar, name, std::string_view(name) == "deng_Op_tab"));
+    }
+    const auto* lighting =
+        qobject_cast<QPushButton*>(ui::FindSubControlByName(padBar, QStringLiteral("deng_Op_tab")));
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(lighting->text(), rerov::test::KnownText(QStringLiteral("tab_lighting")));
 }
 
 TEST_F(ProfileBar, AProfileRemovedBehindTheProgramsBackIsFollowed) {
