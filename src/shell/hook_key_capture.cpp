@@ -41,11 +41,13 @@ bool HookKeyCapture::StartKeyCapture(std::function<void(input_hook::ScanKey)> on
     if (!hook_.IsDesktopWide()) return false;
     return hook_.Install(
                input_hook::kModeKeyCapture,
-               [onKey](std::optional<input_hook::HookMessage>, const input_hook::KeyEvent& event) {
-                   if (event.down && onKey) onKey(event.key);
+               [this, onKey](std::optional<input_hook::HookMessage>,
+                             const input_hook::KeyEvent& event) {
+                   if (event.down && onKey && awake_()) onKey(event.key);
                },
-               [onPress](std::optional<input_hook::HookMessage>,
-                         const input_hook::MouseEvent& event) {
+               [this, onPress](std::optional<input_hook::HookMessage>,
+                               const input_hook::MouseEvent& event) {
+                   if (!awake_()) return;
                    const bool press = event.message == input_hook::kMouseLeftDown ||
                                       event.message == input_hook::kMouseRightDown ||
                                       event.message == input_hook::kMouseMiddleDown ||
@@ -67,13 +69,13 @@ bool HookKeyCapture::StartRecordCapture(editors::InsertMode insert, KeyHandler o
     if (insert == editors::InsertMode::Replace) mode = input_hook::kModeRecordReplace;
     return hook_.Install(
                mode,
-               [onKey](std::optional<input_hook::HookMessage> message,
-                       const input_hook::KeyEvent& event) {
-                   if (message && onKey) onKey(event.key, event.down);
+               [this, onKey](std::optional<input_hook::HookMessage> message,
+                             const input_hook::KeyEvent& event) {
+                   if (message && onKey && awake_()) onKey(event.key, event.down);
                },
-               [onMouse](std::optional<input_hook::HookMessage> message,
-                         const input_hook::MouseEvent& event) {
-                   if (!message || !onMouse) return;
+               [this, onMouse](std::optional<input_hook::HookMessage> message,
+                               const input_hook::MouseEvent& event) {
+                   if (!message || !onMouse || !awake_()) return;
                    const QPoint at = PointerOf(event);
                    onMouse(event.message, event.extraButton, at.x(), at.y());
                }) == 1;
@@ -88,12 +90,20 @@ QString HookKeyCapture::CaptureDescription() const {
     return ui::Tr(QStringLiteral("capture_in_window"));
 }
 
+bool CMainWnd::UseCaptureBackend(std::unique_ptr<input_hook::CaptureBackend> backend) {
+    if (hook_) return false;
+    hook_ = std::make_unique<input_hook::CDeviceHook>(std::move(backend));
+    return true;
+}
+
 KeyCaptureSource* CMainWnd::KeyCapture() {
     if (!keyCapture_) {
         // The backend is chosen once: the whole desktop where the session allows it.
-        hook_ = std::make_unique<input_hook::CDeviceHook>(input_hook::CDeviceHook::ChooseBackend(
-            QGuiApplication::platformName() == QLatin1String("xcb")));
-        keyCapture_ = std::make_unique<HookKeyCapture>(*hook_);
+        if (!hook_) {
+            UseCaptureBackend(input_hook::CDeviceHook::ChooseBackend(
+                QGuiApplication::platformName() == QLatin1String("xcb")));
+        }
+        keyCapture_ = std::make_unique<HookKeyCapture>(*hook_, [this] { return IsAwake(); });
         // Under the desktop grab only the hook can tell another program's activation: the
         // session's owner ends the capture then, as on every other way out.
         hook_->SetFocusLostHandler([] { CaptureSession::Instance().EndNow(); });

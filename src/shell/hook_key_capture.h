@@ -1,9 +1,11 @@
 #pragma once
 // HookKeyCapture: the editors' capture sources over the main window's input hook: the key
 // editor's capture (mode 1: key presses of the whole desktop, and the mouse presses that
-// end it) and the macro recorder's (modes 4, 8, 16, 32: keys and mouse buttons).
+// end it) and the macro recorder's (modes 4, 8, 16, 32: keys and mouse buttons). While the
+// system sleeps the hook's events are dropped: what arrives then is no user's edit.
 
 #include <QPoint>
+#include <functional>
 
 #include "input_hook/device_hook.h"
 #include "pages/key_editing.h"
@@ -18,7 +20,10 @@ QPoint LogicalOfDevicePixels(QPoint device, QPoint screenOrigin, qreal scale);
 
 class HookKeyCapture : public KeyCaptureSource, public MacroCaptureSource {
   public:
-    explicit HookKeyCapture(input_hook::CDeviceHook& hook) : hook_(hook) {}
+    /// Captures through `hook`; `awake` says whether the system is awake (false between
+    /// suspend and resume), asked on the UI thread for every event.
+    HookKeyCapture(input_hook::CDeviceHook& hook, std::function<bool()> awake)
+        : hook_(hook), awake_(std::move(awake)) {}
     bool StartKeyCapture(std::function<void(input_hook::ScanKey)> onKey,
                          std::function<void(int x, int y)> onPress) override;
     void StopKeyCapture() override;
@@ -30,6 +35,7 @@ class HookKeyCapture : public KeyCaptureSource, public MacroCaptureSource {
 
   private:
     input_hook::CDeviceHook& hook_;
+    std::function<bool()> awake_;
 };
 
 }  // namespace rerov::shell

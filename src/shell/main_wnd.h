@@ -33,8 +33,9 @@ namespace rerov {
 class CDevicePageUI;
 class KeyCaptureSource;
 namespace input_hook {
+class CaptureBackend;
 class CDeviceHook;
-}
+}  // namespace input_hook
 namespace audio {
 class AudioBridge;
 class AudioReceivers;
@@ -222,8 +223,11 @@ class CMainWnd : public ui::CWindowBase,
     /// slot out of range or taken.
     bool SetWorker(int slot, std::unique_ptr<WorkerSlot> worker);
     /// The key capture of the key and macro editors over the window's input hook (made on
-    /// first use).
+    /// first use). Its events reach the editors only while the system is awake (IsAwake).
     KeyCaptureSource* KeyCapture();
+    /// The input hook captures through `backend` rather than the one the session offers
+    /// (ChooseBackend); only before the hook exists (false after, and `backend` goes).
+    bool UseCaptureBackend(std::unique_ptr<input_hook::CaptureBackend> backend);
     /// Gives `page`'s key and macro editors (when it has them) the window's input hook.
     void ConnectCapture(CDevicePageUI& page);
     /// While a macro records, the device bar (entries, previous, next) takes no clicks: the

@@ -9,43 +9,13 @@
 #include <set>
 #include <string>
 
+#include "tests/input_hook/fake_capture_backend.h"
+
 namespace rerov::input_hook {
 namespace {
 
-struct FakeState {
-    int starts = 0;
-    int stops = 0;
-    bool held = false;
-    bool refuse = false;
-};
-
-class FakeBackend : public CaptureBackend {
-  public:
-    explicit FakeBackend(FakeState* state) : state_(state) {}
-    std::string Name() const override { return "fake"; }
-    bool IsDesktopWide() const override { return true; }
-    bool Start() override {
-        if (state_->refuse) return false;
-        ++state_->starts;
-        state_->held = true;
-        return true;
-    }
-    void Stop() override {
-        if (state_->held) ++state_->stops;
-        state_->held = false;
-    }
-    bool IsStarted() const override { return state_->held; }
-    void Press(ScanKey key) { onKey({key, true}); }
-    void Click(std::uint16_t message) {
-        MouseEvent event;
-        event.message = message;
-        onMouse(event);
-    }
-    void LoseFocus() { onFocusLost(); }
-
-  private:
-    FakeState* state_;
-};
+using FakeState = test::FakeCaptureState;
+using FakeBackend = test::FakeCaptureBackend;
 
 TEST(DeviceHook, TheTwentyNamesInRegistrationOrder) {
     EXPECT_STREQ(HookMessageName(HookMessage::KeySingleKey), "WM_HOOK_KEY_SINGLEKEY_MSG");

@@ -76,7 +76,7 @@ TEST_P(EvdevClicks, TheStopClickIsToldByThePointerTheWindowKnows) {
     auto records = std::make_unique<FedRecords>();
     FedRecords& feed = *records;
     input_hook::CDeviceHook hook(std::move(records));
-    HookKeyCapture capture(hook);
+    HookKeyCapture capture(hook, [this] { return wnd->IsAwake(); });
     editing->SetCaptureSource(&capture);
 
     editors::CMacroControlUI* editor = editing->Editor();
