@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
+#include <array>
 
 #include "controls/control_base.h"
 #include "controls/device_key_button.h"
@@ -164,6 +165,61 @@ TEST_F(MainWindowLanguage, EveryTextFollowsTheSettingsWindowsChoiceAndBack) {
     EXPECT_EQ(version->GetText(), en.value("software_rev_text") + ProgramVersion());
     EXPECT_EQ(QApplication::font().families().value(0), "Verdana Unicode MS");
     EXPECT_EQ(LanguageStore().StoredId(), 1033);
+}
+
+// The key editor of each family's page names what that family has: the keyboard's keys, the
+// mouse's buttons; its title and both hints, in either language.
+TEST_F(MainWindowLanguage, EachPagesKeyEditorNamesItsOwnDevice) {
+    ASSERT_TRUE(wnd->EnsurePageBuilt(kMouseEntry));
+    const struct {
+        int family;
+        std::array<const char*, 3> keys;  // title, hint without a key, hint of a default key
+        QString device;                   // what the hint without a key names, per language
+        QString other;                    // what it must not name
+    } cases[] = {
+        {kFamilyKeyboard,
+         {"keyset_title", "keyset_empty_hint", "keyset_default_hint"},
+         "keyboard",
+         "mouse"},
+        {kFamilyMouse,
+         {"keyset_title_mouse", "keyset_empty_hint_mouse", "keyset_default_hint_mouse"},
+         "mouse",
+         "keyboard"},
+    };
+    const struct {
+        int index;
+        const char* file;
+        QHash<QString, QString> names;  // "keyboard", "mouse" in that language
+    } languages[] = {
+        {kChinese,
+         "lan_cn.xml",
+         {{"keyboard", QString::fromUtf8("键盘")}, {"mouse", QString::fromUtf8("鼠标")}}},
+        {kEnglish, "lan_en.xml", {{"keyboard", "keyboard"}, {"mouse", "mouse"}}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.file);
+        wnd->OnLanguageChosen(language.index);
+        const QHash<QString, QString> texts = rerov::test::SkinTexts(language.file);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.family);
+            CDevicePageUI* familyPage = wnd->PageOfFamily(c.family);
+            ASSERT_NE(familyPage, nullptr);
+            KeyEditing* editing = KeyEditing::Of(*familyPage);
+            ASSERT_NE(editing, nullptr);
+            const char* names[] = {"keyset_title", "keyset_empty_hint", "keyset_default_hint"};
+            for (size_t i = 0; i < std::size(names); ++i) {
+                auto* label = editing->Editor()->findChild<QLabel*>(names[i]);
+                ASSERT_NE(label, nullptr) << names[i];
+                EXPECT_FALSE(texts.value(c.keys[i]).isEmpty()) << c.keys[i];
+                EXPECT_EQ(label->text(), texts.value(c.keys[i])) << names[i];
+            }
+            const QString hint = editing->Editor()->findChild<QLabel*>("keyset_empty_hint")->text();
+            EXPECT_TRUE(hint.contains(language.names.value(c.device), Qt::CaseInsensitive))
+                << hint.toStdString();
+            EXPECT_FALSE(hint.contains(language.names.value(c.other), Qt::CaseInsensitive))
+                << hint.toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowLanguage, TheNextStartShowsTheLanguageChosenLast) {

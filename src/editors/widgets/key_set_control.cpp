@@ -43,6 +43,20 @@ constexpr CategoryEntry kCategoryItems[] = {
     {kCategoryGunKey, "keyset_category_gunkey"},
 };
 
+// The texts that name what the user points at on each family's page: a keyboard's keys, a
+// mouse's buttons. A kind not listed keeps the layout's texts.
+struct KindTexts {
+    int kind;
+    const char* titleKey;
+    const char* emptyHintKey;
+    const char* defaultHintKey;
+};
+constexpr KindTexts kKindTexts[] = {
+    {KindNumber(DeviceKind::Keyboard), "keyset_title", "keyset_empty_hint", "keyset_default_hint"},
+    {KindNumber(DeviceKind::Mouse), "keyset_title_mouse", "keyset_empty_hint_mouse",
+     "keyset_default_hint_mouse"},
+};
+
 constexpr const char* kDirectionTilt[] = {"keyset_direction_left", "keyset_direction_right"};
 constexpr const char* kDirectionWheel[] = {"keyset_direction_up", "keyset_direction_down"};
 constexpr const char* kRunModes[] = {"keyset_macro_mode_0", "keyset_macro_mode_1",
@@ -93,7 +107,9 @@ bool CKeySetControlUI::Build(QString* error) {
     Add(root);
     ui::SubControlBinder find(this);
     find(&body_, "keyset_layout");
+    find(&title_, "keyset_title");
     find(&emptyHint_, "keyset_empty_hint");
+    find(&defaultHint_, "keyset_default_hint");
     find(&keyName_, "keyset_key_name");
     find(&captureNote_, "keyset_capture_note");
     find(&textTest_, "text_test");
@@ -167,6 +183,12 @@ int CKeySetControlUI::CategoryItem(int category) const {
 
 void CKeySetControlUI::SetDeviceKind(int kind) {
     model_.SetDeviceKind(kind);
+    for (const KindTexts& texts : kKindTexts) {
+        if (texts.kind != kind) continue;
+        ui::LanguageTexts::BindText(title_, "text", QLatin1String(texts.titleKey));
+        ui::LanguageTexts::BindText(emptyHint_, "text", QLatin1String(texts.emptyHintKey));
+        ui::LanguageTexts::BindText(defaultHint_, "text", QLatin1String(texts.defaultHintKey));
+    }
     // Offered categories only: the keyboard has no DPI and no gun key.
     ui::NotifySilence silence(function_);
     const QString current = function_->currentData().toString();

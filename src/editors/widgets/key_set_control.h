@@ -38,6 +38,8 @@ class CKeySetControlUI : public ui::CHorizontalLayoutUI {
 
     KeyAssignmentModel& Model() { return model_; }
 
+    /// The family whose keys the editor sets (a DeviceKind number): what it offers, and the
+    /// title and hints that name the family's keys (a mouse's buttons). After Build.
     void SetDeviceKind(int kind);
     /// Replaces the macro list (no item selected).
     void FillMacroList(const QStringList& names);
@@ -90,7 +92,9 @@ class CKeySetControlUI : public ui::CHorizontalLayoutUI {
 
     KeyAssignmentModel model_;
     QWidget* body_ = nullptr;
+    QLabel* title_ = nullptr;
     QLabel* emptyHint_ = nullptr;
+    QLabel* defaultHint_ = nullptr;
     QLabel* keyName_ = nullptr;
     QLabel* captureNote_ = nullptr;
     QLabel* textTest_ = nullptr;
