@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -85,6 +87,24 @@ class SettingsWindow : public ::testing::Test {
     std::unique_ptr<CSetWnd> wnd;
 };
 
+// Whether all of `widget` is on screen inside its window: shown, and inside every widget
+// above it (a layout that gives a list less than its rows need leaves rows outside it or on
+// top of each other).
+::testing::AssertionResult WhollyShown(const QWidget* widget) {
+    if (!widget->isVisible()) return ::testing::AssertionFailure() << "hidden";
+    QRect rect = widget->rect();
+    for (const QWidget* w = widget; w->parentWidget() != nullptr; w = w->parentWidget()) {
+        rect.translate(w->pos());
+        const QRect parent = w->parentWidget()->rect();
+        if (!parent.contains(rect)) {
+            return ::testing::AssertionFailure()
+                   << w->objectName().toStdString() << " reaches out of "
+                   << w->parentWidget()->objectName().toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(SettingsWindow, OpensWithOneRowPerVersionAndTheFirstOpenDateStored) {
     EXPECT_EQ(wnd->objectName(), "SetWnd");
     EXPECT_EQ(wnd->size(), QSize(630, 500));
@@ -105,6 +125,90 @@ TEST_F(SettingsWindow, OpensWithOneRowPerVersionAndTheFirstOpenDateStored) {
     EXPECT_FALSE(Control("update_status_image")->isVisibleTo(wnd.get()));
     EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("GetUpdateInfoText")));
     EXPECT_FALSE(Control("update_fw_and_ap")->isVisibleTo(wnd.get()));
+}
+
+// The update rows stack whole in their list, one under the other, at the window's design
+// size and scaled: every product can be read at once.
+TEST_F(SettingsWindow, EveryUpdateRowIsDrawnWholeAtEveryScale) {
+    wnd->SetVersionRows({Row("Mouse", 102)});  // four rows: the most the list can have
+    ASSERT_EQ(wnd->Rows().size(), 4u);
+    for (int dpi : {96, 144, 96}) {
+        SCOPED_TRACE(dpi);
+        wnd->SetDpi(dpi);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(wnd->ShownSection(), kUpdateSection);
+        int bottom = 0;
+        for (CUpdateInfoListItemUI* row : wnd->Rows()) {
+            EXPECT_TRUE(WhollyShown(row));
+            EXPECT_EQ(row->height(), row->minimumHeight()) << "squeezed";
+            EXPECT_GE(row->y(), bottom) << "on top of the row above";
+            bottom = row->y() + row->height();
+            auto* name = row->findChild<QWidget*>(QStringLiteral("update_product_name"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(WhollyShown(name));
+        }
+        EXPECT_TRUE(WhollyShown(Control("update_tishi_layout")));
+    }
+}
+
+TEST_F(SettingsWindow, TheTabsShowTheUpdatesOrTheMachineCheck) {
+    QWidget* updates = Control("set_update_card");
+    QWidget* findings = Control("set_doctor_list");
+    EXPECT_EQ(wnd->ShownSection(), kUpdateSection) << "the updates first";
+    EXPECT_TRUE(updates->isVisible());
+    EXPECT_FALSE(findings->isVisible());
+    qobject_cast<QPushButton*>(Control("set_doctor_tab"))->click();
+    EXPECT_EQ(wnd->ShownSection(), kDoctorSection);
+    EXPECT_TRUE(findings->isVisible());
+    EXPECT_FALSE(updates->isVisible());
+    EXPECT_FALSE(Control("update_tishi_layout")->isVisible()) << "the hint is the updates'";
+    qobject_cast<QPushButton*>(Control("set_update_tab"))->click();
+    EXPECT_EQ(wnd->ShownSection(), kUpdateSection);
+    EXPECT_TRUE(updates->isVisible());
+    EXPECT_TRUE(qobject_cast<QPushButton*>(Control("set_update_tab"))->isChecked());
+    EXPECT_FALSE(qobject_cast<QPushButton*>(Control("set_doctor_tab"))->isChecked());
+    EXPECT_FALSE(wnd->ShowSection(2));
+}
+
+// The findings are read whole: at least two long ones at once at either scale, wrapped to
+// the list's width with no sideways scrolling, and a scroll bar in the product's dark look.
+TEST_F(SettingsWindow, TheMachineChecksFindingsHaveRoomAndADarkScrollBar) {
+    auto* list = qobject_cast<QListWidget*>(Control("set_doctor_list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_SOON(!wnd->DoctorFindings()->IsRunning());
+    const std::string longText =
+        "the udev rules of the devices are not installed: only root may open the devices, so "
+        "the program sees none of them when a user starts it";
+    const std::string longFix =
+        "sudo install -m 644 packaging/linux/70-rerov-ever.rules /etc/udev/rules.d/ && sudo "
+        "udevadm control --reload && sudo udevadm trigger --action=change";
+    std::vector<doctor::Finding> findings;
+    for (const char* check : {"udev", "tray", "bus", "sound", "data", "fonts"}) {
+        findings.push_back({check, doctor::Severity::Limited, longText, longFix});
+    }
+    wnd->DoctorFindings()->Show(findings);
+    ASSERT_TRUE(wnd->ShowSection(kDoctorSection));
+    for (int dpi : {144, 96}) {
+        SCOPED_TRACE(dpi);
+        wnd->SetDpi(dpi);
+        ASSERT_TRUE(WhollyShown(list));
+        // The list lays its items out again a moment after the change of scale.
+        const auto inView = [list](int i) {
+            return list->viewport()->rect().contains(list->visualItemRect(list->item(i)));
+        };
+        EXPECT_SOON(inView(0) && inView(1));
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_SOON(bar->isVisible());
+    const QImage picture = bar->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 0x90) ++light;
+        }
+    }
+    EXPECT_EQ(light, 0) << "a light scroll bar in a dark window";
 }
 
 TEST_F(SettingsWindow, TheLanguageComboListsTheLanguagesAndReportsEveryChoice) {

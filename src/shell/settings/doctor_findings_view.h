@@ -27,6 +27,9 @@ class DoctorFindingsView : public QObject {
     /// ends. A run still going is left to finish and its result shown. UI thread.
     void Start();
 
+    /// True while a run of the checks goes on (its findings are still to come). UI thread.
+    bool IsRunning() const { return worker_ != nullptr; }
+
     /// Puts `findings` into the list: one row per finding that is not ok, its fix in the
     /// row and the tooltip, or one row saying all is well. UI thread; tests call it directly.
     void Show(const std::vector<doctor::Finding>& findings);

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <algorithm>
 #include <array>
 
@@ -42,6 +44,9 @@ constexpr char kStatusRing[] = "update_status_ring";
 constexpr char kStatusImage[] = "update_status_image";
 constexpr char kStatusText[] = "Update_Status_text";
 constexpr char kDoctorList[] = "set_doctor_list";
+constexpr char kSectionPages[] = "set_section_pages";
+// The tabs of the sections, in section order.
+constexpr const char* kSectionTabs[] = {"set_update_tab", "set_doctor_tab"};
 
 // The tab pages of the update area: the list, and the confirmation of an update.
 constexpr int kListPage = 0;
@@ -223,6 +228,12 @@ void CSetWnd::Notify(const ui::Notification& msg) {
             OnUpdateConfirmed();
             return;
         }
+        for (int section = 0; section < static_cast<int>(std::size(kSectionTabs)); ++section) {
+            if (ui::IsControlName(name, kSectionTabs[section])) {
+                ShowSection(section);
+                return;
+            }
+        }
         // "menubtn" and "homepage_btn" open nothing.
     }
     ui::CWindowBase::Notify(msg);
@@ -238,6 +249,24 @@ void CSetWnd::StartUp() {
     }
     lastCheckDate_ = read.date;
     ShowStatus(status_);
+}
+
+bool CSetWnd::ShowSection(int index) {
+    auto* pages = qobject_cast<QStackedWidget*>(FindControl(QLatin1String(kSectionPages)));
+    if (pages == nullptr || index < 0 || index >= pages->count()) return false;
+    pages->setCurrentIndex(index);
+    if (index < static_cast<int>(std::size(kSectionTabs))) {
+        if (auto* tab =
+                qobject_cast<QPushButton*>(FindControl(QLatin1String(kSectionTabs[index])))) {
+            tab->setChecked(true);
+        }
+    }
+    return true;
+}
+
+int CSetWnd::ShownSection() const {
+    auto* pages = qobject_cast<QStackedWidget*>(FindControl(QLatin1String(kSectionPages)));
+    return pages != nullptr ? pages->currentIndex() : -1;
 }
 
 void CSetWnd::FillLanguageCombo() {

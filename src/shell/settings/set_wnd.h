@@ -1,9 +1,9 @@
 #pragma once
-// CSetWnd: the settings and update window. It offers the language choice and the update
-// page: one row per installed product with its version, the status line with the date of
-// the last check, and the buttons that start an update. The update itself is another
-// program's work; its progress arrives as relay messages (Relay) that the main window
-// passes on.
+// CSetWnd: the settings and update window. It offers the language choice and, under two
+// tabs, the update page (one row per installed product with its version, the status line
+// with the date of the last check, the buttons that start an update) and the machine
+// check's findings. The update itself is another program's work; its progress arrives as
+// relay messages (Relay) that the main window passes on.
 
 #include <QDate>
 #include <QPointer>
@@ -48,6 +48,10 @@ inline constexpr int kStatusNoUpdateInfo = 2;
 inline constexpr int kStatusUpdating = 3;
 inline constexpr int kStatusUpToDate = 4;
 
+/// The window's two sections below the language choice, in tab order.
+inline constexpr int kUpdateSection = 0;
+inline constexpr int kDoctorSection = 1;
+
 class CSetWnd : public ui::CWindowBase {
     Q_OBJECT
   public:
@@ -85,6 +89,11 @@ class CSetWnd : public ui::CWindowBase {
     /// badge.
     void SetStatus(int status);
     int Status() const { return status_; }
+
+    /// Shows section `index` (kUpdateSection, kDoctorSection) as its tab does; false for
+    /// another index.
+    bool ShowSection(int index);
+    int ShownSection() const;
     /// The date of the last check as read or written at start-up.
     QString LastCheckDate() const { return lastCheckDate_; }
     /// The update rows in list order, and how many of them the update report counts.
