@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace rerov::e2e {
@@ -74,6 +77,26 @@ void ImportJumpMacro(const Sandbox& sandbox, const QString& family) {
     }
     const RunOutcome run = Rerovctl(sandbox, {"macro", family, "import", macro});
     EXPECT_EQ(run.exitCode, 0) << (run.out + run.err).toStdString();
+}
+
+QHash<QString, QString> SkinTexts(const char* file) {
+    QFile f(QFileInfo(QStringLiteral(REROV_EVER_PATH)).dir().filePath(QStringLiteral("skin/")) +
+            QLatin1String(file));
+    QHash<QString, QString> texts;
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << file;
+        return texts;
+    }
+    QXmlStreamReader reader(&f);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("Text")) {
+            const QString id = reader.attributes().value(QLatin1String("id")).toString();
+            texts.insert(id, reader.readElementText());
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << file;
+    return texts;
 }
 
 QJsonObject ShownRow(const QJsonArray& rows, const QString& window, const QString& name) {

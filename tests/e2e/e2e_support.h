@@ -2,6 +2,7 @@
 // Running the real rerov-ever and rerovctl as separate processes, each test in its own
 // runtime and data folders so that tests never meet each other's instance.
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -77,6 +78,9 @@ void ImportJumpMacro(const Sandbox& sandbox, const QString& family);
 QJsonObject ShownRow(const QJsonArray& rows, const QString& window, const QString& name);
 // The same over a fresh "rerovctl app ui list".
 QJsonObject ShownRow(const Sandbox& sandbox, const QString& window, const QString& name);
+// Key -> text of language file `file` ("lan_en.xml") of the skin beside the program; a test
+// failure and no texts when it cannot be read.
+QHash<QString, QString> SkinTexts(const char* file);
 
 // The bytes of section `title` of the simulated keyboard's memory area `area` ("rerovctl
 // sim memory keyboard AREA --json"); a test failure and none when it is not there.

@@ -4,40 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include "tests/e2e/e2e_support.h"
 
 namespace rerov::e2e {
 namespace {
-
-// The texts of a language file of the skin beside the program.
-QHash<QString, QString> SkinTexts(const char* file) {
-    QFile f(QFileInfo(QStringLiteral(REROV_EVER_PATH)).dir().filePath(QStringLiteral("skin/")) +
-            QLatin1String(file));
-    QHash<QString, QString> texts;
-    if (!f.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << file;
-        return texts;
-    }
-    QXmlStreamReader reader(&f);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement &&
-            reader.name() == QLatin1String("Text")) {
-            const QString id = reader.attributes().value(QLatin1String("id")).toString();
-            texts.insert(id, reader.readElementText());
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << file;
-    return texts;
-}
 
 class LanguageAtStart : public ::testing::Test {
   protected:

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -21,24 +17,6 @@ namespace rerov::e2e {
 namespace {
 
 std::string Text(const RunOutcome& run) { return (run.out + run.err).toStdString(); }
-
-// Key -> text of one language file of the program's skin.
-QHash<QString, QString> LanguageFile(const QString& name) {
-    QFile file(QFileInfo(QStringLiteral(REROV_EVER_PATH)).dir().filePath("skin/" + name));
-    QHash<QString, QString> texts;
-    if (!file.open(QIODevice::ReadOnly)) return texts;
-    QXmlStreamReader reader(&file);
-    while (reader.readNextStartElement()) {
-        if (reader.name() == QLatin1String("Language")) continue;
-        if (reader.name() != QLatin1String("Text")) {
-            reader.skipCurrentElement();
-            continue;
-        }
-        const QString id = reader.attributes().value(QLatin1String("id")).toString();
-        texts.insert(id, reader.readElementText());
-    }
-    return texts;
-}
 
 bool HasHan(const QString& text) {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -87,8 +65,8 @@ class LanguageSkinE2e : public ::testing::Test {
 };
 
 TEST_F(LanguageSkinE2e, TheLanguageSwitchesFromTheSettingsWindowAndBackAndOutlivesARestart) {
-    const QHash<QString, QString> english = LanguageFile("lan_en.xml");
-    const QHash<QString, QString> chinese = LanguageFile("lan_cn.xml");
+    const QHash<QString, QString> english = SkinTexts("lan_en.xml");
+    const QHash<QString, QString> chinese = SkinTexts("lan_cn.xml");
     ASSERT_FALSE(english.isEmpty());
     ASSERT_FALSE(chinese.isEmpty());
     // English text -> what it reads in Chinese (one English text may have several keys), for

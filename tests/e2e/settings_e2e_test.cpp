@@ -1,13 +1,16 @@
 // The settings and update window in the real rerov-ever: opened with its caption button
 // and from the channel, the connected keyboard's version in its list, and an updater's
-// relay messages through rerovctl, malformed ones refused while the program goes on.
+// relay messages through rerovctl, malformed ones refused while the program goes on; with no
+// updater at all, the status line stops looking after a while and says why.
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -94,6 +97,35 @@ TEST_F(SettingsE2eTest, SetbtnOpensTheWindowWithTheKeyboardsVersionAndARelayClos
     EXPECT_TRUE(run.out.contains("the settings window closed")) << Text(run);
     EXPECT_TRUE(SettingsControls().isEmpty());
     EXPECT_EQ(Ctl({"app", "state"}).exitCode, 0);
+}
+
+// No updater runs beside the program (there is none on this system): the window does not
+// look for updates for good, it says there is no update information because nobody answered.
+TEST_F(SettingsE2eTest, WithoutAnUpdaterTheStatusLineStopsLookingAndSaysWhy) {
+    auto program = StartWithKeyboardReady(sandbox_, {"--simulate=keyboard"});
+    ASSERT_NE(program, nullptr);
+    const RunOutcome run = Ctl({"app", "settings"});
+    ASSERT_EQ(run.exitCode, 0) << Text(run);
+    const QHash<QString, QString> en = SkinTexts("lan_en.xml");
+    const QString noAnswer = en.value("NoUpdateInfoText") + ' ' + en.value("update_no_updater");
+    ASSERT_FALSE(en.value("update_no_updater").isEmpty());
+    QString shown;
+    QDeadlineTimer deadline(kStateMs);
+    while (shown != noAnswer && !deadline.hasExpired()) {
+        QThread::msleep(200);
+        shown = ShownRow(sandbox_, "SetWnd", "Update_Status_text").value("text").toString();
+    }
+    EXPECT_EQ(shown, noAnswer);
+    // The status line's mark, not the busy ring, and the products' rows all on screen.
+    const QJsonArray rows = SettingsControls();
+    EXPECT_TRUE(ShownRow(rows, "SetWnd", "update_status_image").value("visible").toBool());
+    EXPECT_FALSE(ShownRow(rows, "SetWnd", "update_status_ring").value("visible").toBool());
+    const QJsonArray names = Named(rows, "update_product_name");
+    ASSERT_EQ(names.size(), 2) << "the keyboard and the program";
+    for (const QJsonValue& name : names) {
+        EXPECT_TRUE(name.toObject().value("visible").toBool())
+            << name.toObject().value("text").toString().toStdString();
+    }
 }
 
 TEST_F(SettingsE2eTest, TheChannelOpensTheWindowWithoutTheUnpluggedKeyboardAndOnlyOnce) {

@@ -211,6 +211,57 @@ TEST_F(SettingsWindow, TheMachineChecksFindingsHaveRoomAndADarkScrollBar) {
     EXPECT_EQ(light, 0) << "a light scroll bar in a dark window";
 }
 
+// No updater answers: after a wait of a few seconds the status line gives up looking and
+// says there is no update information, and why, in the language shown.
+TEST_F(SettingsWindow, WhenNoUpdaterAnswersTheStatusLineSaysSoAfterAWait) {
+    EXPECT_GE(kUpdaterAnswerWait, std::chrono::seconds(2));
+    EXPECT_LE(kUpdaterAnswerWait, std::chrono::seconds(10));
+    EXPECT_EQ(wnd->UpdaterAnswerWait(), kUpdaterAnswerWait);
+    EXPECT_TRUE(wnd->IsWaitingForUpdater());
+    EXPECT_EQ(wnd->Status(), kStatusChecking);
+
+    wnd->SetUpdaterAnswerWait(std::chrono::milliseconds(1));
+    ASSERT_SOON(wnd->Status() == kStatusNoUpdateInfo);
+    EXPECT_TRUE(wnd->NoUpdaterAnswered());
+    EXPECT_FALSE(wnd->IsWaitingForUpdater());
+    EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("NoUpdateInfoText")) + ' ' +
+                                rerov::test::KnownText(QStringLiteral("update_no_updater")));
+    EXPECT_FALSE(Control("update_status_ring")->isVisibleTo(wnd.get()));
+    EXPECT_TRUE(Control("update_status_image")->isVisibleTo(wnd.get()));
+    EXPECT_EQ(owner.badgeCleared, 0) << "nothing says the products are up to date";
+
+    ASSERT_TRUE(ui::LanguageTexts::Instance().Load(QStringLiteral("lan_cn.xml")));
+    ui::LanguageTexts::Retranslate(wnd.get());
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(wnd.get(), &change);
+    const QHash<QString, QString> cn = rerov::test::SkinTexts("lan_cn.xml");
+    EXPECT_EQ(StatusLine(), cn.value("NoUpdateInfoText") + ' ' + cn.value("update_no_updater"));
+}
+
+TEST_F(SettingsWindow, AnUpdaterThatAnswersInTimeEndsTheWait) {
+    StartUpdateOf(0);
+    EXPECT_FALSE(wnd->Relay(4, 10));
+    EXPECT_FALSE(wnd->IsWaitingForUpdater());
+    EXPECT_EQ(wnd->Status(), kStatusChecking);
+    EXPECT_FALSE(wnd->NoUpdaterAnswered());
+}
+
+TEST_F(SettingsWindow, AnUpdaterThatAnswersAfterTheWaitStillWins) {
+    wnd->SetUpdaterAnswerWait(std::chrono::milliseconds(1));
+    ASSERT_SOON(wnd->Status() == kStatusNoUpdateInfo);
+    // The last product's update, then its end: nothing is left, so all is up to date.
+    for (CUpdateInfoListItemUI* row : wnd->Rows()) row->SetStatus(7);
+    RowAt(2)->SetStatus(1);
+    RowAt(2)->SetChecked(true, true);
+    qobject_cast<QPushButton*>(Control("update_OK_btn"))->click();
+    ASSERT_EQ(RowAt(2)->Status(), 3);
+    EXPECT_TRUE(wnd->Relay(1, 0));
+    EXPECT_EQ(wnd->Status(), kStatusUpToDate);
+    EXPECT_FALSE(wnd->NoUpdaterAnswered());
+    EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("UpdateIsLastText")) +
+                                QStringLiteral("2024-3-5"));
+}
+
 TEST_F(SettingsWindow, TheLanguageComboListsTheLanguagesAndReportsEveryChoice) {
     auto* combo = qobject_cast<QComboBox*>(Control("Language_combox_info"));
     ASSERT_NE(combo, nullptr);

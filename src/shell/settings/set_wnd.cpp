@@ -53,6 +53,8 @@ constexpr int kListPage = 0;
 constexpr int kConfirmPage = 1;
 
 // Status line: whether the ring (busy) or the image shows, and the text.
+// Status 2 reached because no updater answered says so after its text.
+constexpr char kNoUpdaterKey[] = "update_no_updater";
 struct StatusLook {
     bool ring;
     const char* textKey;
@@ -79,6 +81,9 @@ CSetWnd::CSetWnd(QWidget* owner)
       updateTimeFile_(UpdateTimeConfigPath()),
       today_([] { return QDate::currentDate(); }) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    updaterWait_.setSingleShot(true);
+    updaterWait_.setInterval(kUpdaterAnswerWait);
+    connect(&updaterWait_, &QTimer::timeout, this, &CSetWnd::OnNoUpdaterAnswered);
 }
 
 // Out of line: the findings view is complete here.
@@ -249,6 +254,19 @@ void CSetWnd::StartUp() {
     }
     lastCheckDate_ = read.date;
     ShowStatus(status_);
+    // Nobody may ever answer (no updater is installed): the line must not look for good.
+    if (status_ == kStatusChecking) updaterWait_.start();
+}
+
+void CSetWnd::SetUpdaterAnswerWait(std::chrono::milliseconds wait) {
+    updaterWait_.setInterval(wait);  // restarts a wait under way
+}
+
+void CSetWnd::OnNoUpdaterAnswered() {
+    if (status_ != kStatusChecking) return;
+    status_ = kStatusNoUpdateInfo;
+    noUpdater_ = true;
+    ShowStatus(status_);
 }
 
 bool CSetWnd::ShowSection(int index) {
@@ -316,6 +334,8 @@ void CSetWnd::OnUpdateConfirmed() {
 }
 
 bool CSetWnd::Relay(int code, int value) {
+    // An updater answers, late or not: what it says wins over the wait.
+    updaterWait_.stop();
     RunUpdateReport(code, value);
     return RequestClose();
 }
@@ -369,7 +389,9 @@ bool CSetWnd::RequestClose() {
 
 void CSetWnd::SetStatus(int status) {
     if (status < kStatusChecking || status > kStatusUpToDate) return;
+    updaterWait_.stop();
     status_ = status;
+    noUpdater_ = false;
     ShowStatus(status);
 }
 
@@ -379,15 +401,21 @@ void CSetWnd::ShowStatus(int status) {
     if (QWidget* image = FindControl(QLatin1String(kStatusImage))) image->setVisible(!look.ring);
     QWidget* text = FindControl(QLatin1String(kStatusText));
     if (text != nullptr) ui::LanguageTexts::BindText(text, "text", QLatin1String(look.textKey));
-    if (status != kStatusUpToDate) return;
-    if (text != nullptr) {
-        // The date is no language text: the composed line is set as plain text and composed
-        // again when the language changes.
-        const QString composed = text->property("text").toString() + lastCheckDate_;
+    // What follows the state's text: the date of the last check after "up to date", the
+    // reason after "no update information" when no updater answered.
+    QString more;
+    if (status == kStatusUpToDate) more = lastCheckDate_;
+    if (status == kStatusNoUpdateInfo && noUpdater_) {
+        more = QLatin1Char(' ') + ui::Tr(QLatin1String(kNoUpdaterKey));
+    }
+    if (text != nullptr && !more.isEmpty()) {
+        // The composed line is set as plain text and composed again when the language
+        // changes.
+        const QString composed = text->property("text").toString() + more;
         ui::LanguageTexts::UnbindText(text, "text");
         text->setProperty("text", composed);
     }
-    if (owner_ != nullptr) owner_->ClearUpdateBadge();
+    if (status == kStatusUpToDate && owner_ != nullptr) owner_->ClearUpdateBadge();
 }
 
 void CSetWnd::DismissHint() {
@@ -398,9 +426,10 @@ void CSetWnd::DismissHint() {
 void CSetWnd::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) ShowMaximisedState();
     ui::CWindowBase::changeEvent(event);
-    // The language switch retranslates the bound texts; the composed status line follows.
-    if (event->type() == QEvent::LanguageChange && status_ == kStatusUpToDate) {
-        ShowStatus(kStatusUpToDate);
+    // The language switch retranslates the bound texts; a composed status line follows.
+    if (event->type() == QEvent::LanguageChange &&
+        (status_ == kStatusUpToDate || (status_ == kStatusNoUpdateInfo && noUpdater_))) {
+        ShowStatus(status_);
         update();
     }
 }

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +50,10 @@ inline constexpr int kStatusNoUpdateInfo = 2;
 inline constexpr int kStatusUpdating = 3;
 inline constexpr int kStatusUpToDate = 4;
 
+/// How long the window looks for updates before it says that no updater answered: an
+/// updater, a program of its own, reports within moments of the window's opening when it runs.
+inline constexpr std::chrono::milliseconds kUpdaterAnswerWait{5000};
+
 /// The window's two sections below the language choice, in tab order.
 inline constexpr int kUpdateSection = 0;
 inline constexpr int kDoctorSection = 1;
@@ -77,6 +83,12 @@ class CSetWnd : public ui::CWindowBase {
     /// Where the date of the last check is kept, and today's date (tests fix both).
     void SetUpdateTimeFile(const std::filesystem::path& path) { updateTimeFile_ = path; }
     void SetClock(std::function<QDate()> today) { today_ = std::move(today); }
+    /// How long the status line says "looking for updates" before it gives up on an updater
+    /// (kUpdaterAnswerWait unless set; a wait under way starts again with the new length).
+    void SetUpdaterAnswerWait(std::chrono::milliseconds wait);
+    std::chrono::milliseconds UpdaterAnswerWait() const {
+        return updaterWait_.intervalAsDuration();
+    }
 
     /// Applies a DPI of 48, 72, 96, 120, 144, 168 or 192 (any other: 96, with a warning);
     /// the window and its content scale by dpi / 96. The same DPI again does nothing.
@@ -86,9 +98,14 @@ class CSetWnd : public ui::CWindowBase {
     // --- State ---
 
     /// Shows status line state 0..4 (others are ignored); 4 also clears the owner's update
-    /// badge.
+    /// badge. An updater's word: the wait for one ends.
     void SetStatus(int status);
     int Status() const { return status_; }
+    /// True while the window waits for an updater's first message: from its start-up until
+    /// one comes or the wait ends (then the status line says no updater answered).
+    bool IsWaitingForUpdater() const { return updaterWait_.isActive(); }
+    /// True when the status line says that no updater answered.
+    bool NoUpdaterAnswered() const { return noUpdater_; }
 
     /// Shows section `index` (kUpdateSection, kDoctorSection) as its tab does; false for
     /// another index.
@@ -126,6 +143,7 @@ class CSetWnd : public ui::CWindowBase {
     void OnUpdateConfirmed();
     void RunUpdateReport(int code, int value);
     void ShowStatus(int status);
+    void OnNoUpdaterAnswered();
     void DismissHint();
     QSize ScaledDesignSize() const;
 
@@ -138,6 +156,8 @@ class CSetWnd : public ui::CWindowBase {
     int countedRows_ = 0;
     int dpi_ = 96;
     int status_ = kStatusChecking;
+    bool noUpdater_ = false;  // status 2 because no updater answered in time
+    QTimer updaterWait_;
     QString lastCheckDate_;
     std::filesystem::path updateTimeFile_;
     std::function<QDate()> today_;
