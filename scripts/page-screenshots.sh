@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/: the mouse page, the mouse pad page and the headset page of the real
-# program on the simulated devices, each in its colour wave, under Xvfb at 1600 x 1000 and
-# 1024 x 768, taken with `rerovctl app screenshot`. Run after scripts/build.sh.
+# program on the simulated devices, each in its colour wave, and the settings window (its
+# updates once it has stopped looking for an updater, and the machine check's findings),
+# under Xvfb at 1600 x 1000 and 1024 x 768, taken with `rerovctl app screenshot`. Run after
+# scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="$PWD/build/bin"
@@ -34,6 +36,17 @@ for size in 1600x1000 1024x768; do
       sleep 1.3  # the wave is under way
       "$bin/rerovctl" app screenshot "$out/$2_wave_$size.png" || status=$?
     done
+    "$bin/rerovctl" app settings >/dev/null || status=$?
+    # Until no updater has answered: the status line shows its mark instead of the ring.
+    for _ in $(seq 1 100); do
+      "$bin/rerovctl" app ui list 2>/dev/null | grep -Eq "^SetWnd +update_status_image +[^ ]+ +yes" && break
+      sleep 0.2
+    done
+    "$bin/rerovctl" app screenshot "$out/settings_$size.png" || status=$?
+    "$bin/rerovctl" app ui click set_doctor_tab >/dev/null || status=$?
+    sleep 0.5  # the findings are laid out
+    "$bin/rerovctl" app screenshot "$out/settings_computer_$size.png" || status=$?
+    "$bin/rerovctl" app ui click closebtn >/dev/null || status=$?
     "$bin/rerovctl" app quit
     wait "$program"
     exit "$status"
