@@ -53,8 +53,6 @@ constexpr int kListPage = 0;
 constexpr int kConfirmPage = 1;
 
 // Status line: whether the ring (busy) or the image shows, and the text.
-// Status 2 reached because no updater answered says so after its text.
-constexpr char kNoUpdaterKey[] = "update_no_updater";
 struct StatusLook {
     bool ring;
     const char* textKey;
@@ -63,6 +61,8 @@ constexpr StatusLook kStatusLooks[] = {
     {true, "GetUpdateInfoText"}, {false, "HaveUpdateInfoText"}, {false, "NoUpdateInfoText"},
     {false, "ISUpdateINGText"},  {false, "UpdateIsLastText"},
 };
+// Status 2 reached because no updater answered says so after its text.
+constexpr char kNoUpdaterKey[] = "update_no_updater";
 
 QString RowName(const VersionRow& row) {
     return row.displayName.isEmpty() ? row.productName : row.displayName;
