@@ -107,8 +107,8 @@ TEST_F(SettingsE2eTest, WithoutAnUpdaterTheStatusLineStopsLookingAndSaysWhy) {
     const RunOutcome run = Ctl({"app", "settings"});
     ASSERT_EQ(run.exitCode, 0) << Text(run);
     const QHash<QString, QString> en = SkinTexts("lan_en.xml");
-    const QString noAnswer = en.value("NoUpdateInfoText") + ' ' + en.value("update_no_updater");
-    ASSERT_FALSE(en.value("update_no_updater").isEmpty());
+    ASSERT_TRUE(en.value("update_no_updater").contains("%1"));
+    const QString noAnswer = en.value("update_no_updater").arg(en.value("NoUpdateInfoText"));
     QString shown;
     QDeadlineTimer deadline(kStateMs);
     while (shown != noAnswer && !deadline.hasExpired()) {

@@ -224,8 +224,12 @@ TEST_F(SettingsWindow, WhenNoUpdaterAnswersTheStatusLineSaysSoAfterAWait) {
     ASSERT_SOON(wnd->Status() == kStatusNoUpdateInfo);
     EXPECT_TRUE(wnd->NoUpdaterAnswered());
     EXPECT_FALSE(wnd->IsWaitingForUpdater());
-    EXPECT_EQ(StatusLine(), rerov::test::KnownText(QStringLiteral("NoUpdateInfoText")) + ' ' +
-                                rerov::test::KnownText(QStringLiteral("update_no_updater")));
+    // The state's own text, and the reason in words after it.
+    const QString noInformation = rerov::test::KnownText(QStringLiteral("NoUpdateInfoText"));
+    EXPECT_TRUE(StatusLine().startsWith(noInformation)) << StatusLine().toStdString();
+    EXPECT_GT(StatusLine().size(), noInformation.size() + 10) << StatusLine().toStdString();
+    EXPECT_EQ(StatusLine(),
+              rerov::test::KnownText(QStringLiteral("update_no_updater")).arg(noInformation));
     EXPECT_FALSE(Control("update_status_ring")->isVisibleTo(wnd.get()));
     EXPECT_TRUE(Control("update_status_image")->isVisibleTo(wnd.get()));
     EXPECT_EQ(owner.badgeCleared, 0) << "nothing says the products are up to date";
@@ -235,7 +239,8 @@ TEST_F(SettingsWindow, WhenNoUpdaterAnswersTheStatusLineSaysSoAfterAWait) {
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(wnd.get(), &change);
     const QHash<QString, QString> cn = rerov::test::SkinTexts("lan_cn.xml");
-    EXPECT_EQ(StatusLine(), cn.value("NoUpdateInfoText") + ' ' + cn.value("update_no_updater"));
+    EXPECT_EQ(StatusLine(), cn.value("update_no_updater").arg(cn.value("NoUpdateInfoText")));
+    EXPECT_TRUE(StatusLine().startsWith(cn.value("NoUpdateInfoText")));
 }
 
 TEST_F(SettingsWindow, AnUpdaterThatAnswersInTimeEndsTheWait) {

@@ -61,7 +61,7 @@ constexpr StatusLook kStatusLooks[] = {
     {true, "GetUpdateInfoText"}, {false, "HaveUpdateInfoText"}, {false, "NoUpdateInfoText"},
     {false, "ISUpdateINGText"},  {false, "UpdateIsLastText"},
 };
-// Status 2 reached because no updater answered says so after its text.
+// Status 2 reached because no updater answered says so: its text (%1) with the reason.
 constexpr char kNoUpdaterKey[] = "update_no_updater";
 
 QString RowName(const VersionRow& row) {
@@ -401,19 +401,20 @@ void CSetWnd::ShowStatus(int status) {
     if (QWidget* image = FindControl(QLatin1String(kStatusImage))) image->setVisible(!look.ring);
     QWidget* text = FindControl(QLatin1String(kStatusText));
     if (text != nullptr) ui::LanguageTexts::BindText(text, "text", QLatin1String(look.textKey));
-    // What follows the state's text: the date of the last check after "up to date", the
-    // reason after "no update information" when no updater answered.
-    QString more;
-    if (status == kStatusUpToDate) more = lastCheckDate_;
-    if (status == kStatusNoUpdateInfo && noUpdater_) {
-        more = QLatin1Char(' ') + ui::Tr(QLatin1String(kNoUpdaterKey));
-    }
-    if (text != nullptr && !more.isEmpty()) {
-        // The composed line is set as plain text and composed again when the language
-        // changes.
-        const QString composed = text->property("text").toString() + more;
-        ui::LanguageTexts::UnbindText(text, "text");
-        text->setProperty("text", composed);
+    if (text != nullptr) {
+        // "Up to date" with the date of the last check; "no update information" with the
+        // reason when no updater answered. A composed line is set as plain text and composed
+        // again when the language changes.
+        const QString shown = text->property("text").toString();
+        QString composed;
+        if (status == kStatusUpToDate) composed = shown + lastCheckDate_;
+        if (status == kStatusNoUpdateInfo && noUpdater_) {
+            composed = ui::Tr(QLatin1String(kNoUpdaterKey)).arg(shown);
+        }
+        if (!composed.isEmpty()) {
+            ui::LanguageTexts::UnbindText(text, "text");
+            text->setProperty("text", composed);
+        }
     }
     if (status == kStatusUpToDate && owner_ != nullptr) owner_->ClearUpdateBadge();
 }
