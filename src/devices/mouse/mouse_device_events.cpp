@@ -39,8 +39,14 @@ void CZidiraMouseDevice::OnDeviceReport(uint16_t value) {
     // Widgets belong to the UI thread: the stage the mouse chose is taken and shown there.
     OnUiThread([this, withStage, stage = report.stage] {
         if (withStage && mouse::IsStageNumber(stage)) {
-            std::lock_guard<std::mutex> guard(parametersLock_);
-            activeStage_ = stage;
+            {
+                std::lock_guard<std::mutex> guard(parametersLock_);
+                activeStage_ = stage;
+            }
+            // The mouse holds it already: the profile keeps it, nothing is written back.
+            SaveRecord([stage](CBasicProfiledata& data) {
+                static_cast<CMouseProfiledata&>(data).SetActiveStage(stage);
+            });
         }
         AnnounceSettings();
     });

@@ -16,6 +16,7 @@
 #include "devices/mouse/mouse_report_codes.h"
 #include "devices/mouse/shoot_data.h"
 #include "devices/mouse/stage_rules.h"
+#include "profiles/mouse_profile_data.h"
 #include "tests/devices/keyboard/keyboard_files.h"
 #include "tests/devices/mouse/mouse_test_support.h"
 #include "tests/support/list_entry_observer.h"
@@ -181,9 +182,16 @@ TEST_F(MouseSimTest, ReportsOfTheMousesOwnButtons) {
                   c.blockStage < 0 ? stageRead : c.blockStage);
         EXPECT_EQ(device_->CurrentOnboardProfile(), c.profile);
     }
-    // Headless, the UI thread's part ran at once: the stage the mouse chose is the object's.
+    // Headless, the UI thread's part ran at once: the stage the mouse chose is the object's,
+    // and the profile keeps it; nothing goes back to the mouse, which chose it.
+    trace_.Clear();
     device_->HandleEventCode(0x1123);
     EXPECT_EQ(device_->ActiveStage(), 2);
+    CMouseProfiledata stored;
+    ASSERT_FALSE(stored.LoadProfile(device_->ProfilePath()).isNull());
+    stored.ReadDpiStages();  // the active stage is read with the stages
+    EXPECT_EQ(stored.GetActiveStage(), 2);
+    EXPECT_TRUE(trace_.Sent(kCmdWriteParameters).empty());
     device_->HandleEventCode(0x0403);
     EXPECT_EQ(device_->ReactiveFlashes(), 1u);
 }
