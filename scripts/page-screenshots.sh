@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/: the mouse page, the mouse pad page and the headset page of the real
-# program on the simulated devices, each in its colour wave, and the settings window (its
+# program on the simulated devices, each in its colour wave, the mouse's key editor with a
+# shooting pattern put on a button, and the settings window (its
 # updates once it has stopped looking for an updater, and the machine check's findings),
 # under Xvfb at 1600 x 1000 and 1024 x 768, taken with `rerovctl app screenshot`. Run after
 # scripts/build.sh.
@@ -36,6 +37,16 @@ for size in 1600x1000 1024x768; do
       sleep 1.3  # the wave is under way
       "$bin/rerovctl" app screenshot "$out/$2_wave_$size.png" || status=$?
     done
+    # The mouse key editor with a shooting pattern put on its DPI-up button.
+    "$bin/rerovctl" app ui click "device_select#0" >/dev/null || status=$?
+    "$bin/rerovctl" app ui click "key_Op_tab#0" >/dev/null || status=$?
+    "$bin/rerovctl" app ui click "key_5#0" >/dev/null || status=$?
+    "$bin/rerovctl" app ui select "keyset_function_combo#0" 11 >/dev/null || status=$?
+    "$bin/rerovctl" app ui select "keyset_gunkey_combo#0" 1 >/dev/null || status=$?
+    # Disabled when the button has the pattern already (the second size's run).
+    "$bin/rerovctl" app ui click "key_butt_keysave#0" >/dev/null 2>&1 || true
+    sleep 0.5  # the labels follow
+    "$bin/rerovctl" app screenshot "$out/mouse_pattern_$size.png" || status=$?
     "$bin/rerovctl" app settings >/dev/null || status=$?
     # Until no updater has answered: the status line shows its mark instead of the ring.
     for _ in $(seq 1 100); do
