@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/device_key_button.h"
 #include "controls/render_engine.h"
 #include "controls/select_panel.h"
@@ -84,6 +86,20 @@ TEST(DeviceKeyButton, LightIsTintedWithItsColourAndLevel) {
     EXPECT_EQ(test::Paint(&key).pixelColor(edge), QColor(Qt::black)) << "light off draws nothing";
 }
 
+// The pending badge's orange.
+bool IsBadgeOrange(const QColor& c) { return c.red() > 150 && c.green() > 90 && c.blue() < 80; }
+
+// The bounds of the pixels of `image` that `match`; empty when none does.
+QRect PixelsWhere(const QImage& image, const std::function<bool(const QColor&)>& match) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (match(image.pixelColor(x, y))) found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
 // The key the editor edits is framed whole in the selection's colour; no badge is drawn.
 TEST(DeviceKeyButton, TheChosenKeyIsFramedNotBadged) {
     CDeviceKeyButtonUI key;
@@ -103,14 +119,7 @@ TEST(DeviceKeyButton, TheChosenKeyIsFramedNotBadged) {
         EXPECT_FALSE(accent(plain.pixelColor(edge))) << edge.x() << "," << edge.y();
     }
     // No orange pending badge.
-    bool orange = false;
-    for (int y = 0; y < chosen.height(); ++y) {
-        for (int x = 0; x < chosen.width(); ++x) {
-            const QColor c = chosen.pixelColor(x, y);
-            orange = orange || (c.red() > 200 && c.green() > 140 && c.blue() < 80);
-        }
-    }
-    EXPECT_FALSE(orange);
+    EXPECT_TRUE(PixelsWhere(chosen, IsBadgeOrange).isEmpty());
     key.SetKeyChosen(0);
     EXPECT_FALSE(key.HasShownMarks());
 }
@@ -123,14 +132,7 @@ TEST(DeviceKeyButton, MarksStayRoundInTheTopRightCornerOfAnyKey) {
         key.resize(size);
         key.SetAttribute("keyunsetimage", "images/key_unset.svg");
         key.SetKeyUnsetMarkHidden(0);
-        const QImage painted = test::Paint(&key);
-        QRect badge;
-        for (int y = 0; y < painted.height(); ++y) {
-            for (int x = 0; x < painted.width(); ++x) {
-                const QColor c = painted.pixelColor(x, y);
-                if (c.red() > 150 && c.green() > 90 && c.blue() < 80) badge |= QRect(x, y, 1, 1);
-            }
-        }
+        const QRect badge = PixelsWhere(test::Paint(&key), IsBadgeOrange);
         ASSERT_FALSE(badge.isEmpty()) << size.width() << "x" << size.height();
         EXPECT_LE(std::abs(badge.width() - badge.height()), 1)
             << size.width() << "x" << size.height() << ": " << badge.width() << "x"

@@ -55,46 +55,41 @@ ShootFileOutcome ShootFiles::ReadFactory(int gun, std::string* bytes, Json::Valu
                       " cannot be used: " + JsonReadStatusText(status));
 }
 
-ShootDocument ShootFiles::Peek(int gun) const {
+ShootDocument ShootFiles::ReadWorking(int gun, JsonReadResult* working) const {
     ShootDocument out;
     const std::filesystem::path path = GunPath(gun);
     if (path.empty()) {
         out.outcome = Failed(ShootFileResult::NoFolder, "the mouse's profile folder is unknown");
         return out;
     }
-    JsonReadResult working = JsonFileIO::ReadJson(path, kProfileFileLimits);
-    if (HoldsObject(working)) {
-        out.document = std::move(working.document);
+    *working = JsonFileIO::ReadJson(path, kProfileFileLimits);
+    if (HoldsObject(*working)) {
+        out.document = std::move(working->document);
         return out;
     }
-    const JsonReadStatus status = working.Ok() ? JsonReadStatus::NotJson : working.status;
+    const JsonReadStatus status = working->Ok() ? JsonReadStatus::NotJson : working->status;
     out.outcome =
         Failed(ShootFileResult::Unreadable, PathToUtf8(path) + ": " + JsonReadStatusText(status));
     return out;
 }
 
+ShootDocument ShootFiles::Peek(int gun) const {
+    JsonReadResult working;
+    return ReadWorking(gun, &working);
+}
+
 ShootDocument ShootFiles::Load(int gun) const {
-    ShootDocument out;
-    const std::filesystem::path path = GunPath(gun);
-    if (path.empty()) {
-        out.outcome = Failed(ShootFileResult::NoFolder, "the mouse's profile folder is unknown");
-        return out;
-    }
-    JsonReadResult working = JsonFileIO::ReadJson(path, kProfileFileLimits);
-    if (HoldsObject(working)) {
-        out.document = std::move(working.document);
-        return out;
-    }
-    if (!MayReplaceWithFactoryCopy(working)) {
-        // A file that could not be read at all may still be the user's work: kept.
-        out.outcome = Failed(ShootFileResult::Unreadable,
-                             PathToUtf8(path) + ": " + JsonReadStatusText(working.status));
+    JsonReadResult working;
+    ShootDocument out = ReadWorking(gun, &working);
+    // A file that could not be read at all may still be the user's work: kept.
+    if (out.outcome.result != ShootFileResult::Unreadable || !MayReplaceWithFactoryCopy(working)) {
         return out;
     }
     std::string bytes;
     Json::Value factory;
     out.outcome = ReadFactory(gun, &bytes, &factory);
     if (!out.outcome.Ok()) return out;
+    const std::filesystem::path path = GunPath(gun);
     out.outcome = WriteOutcomeOf(WriteFileAtomically(path, bytes), path);
     out.document = std::move(factory);
     return out;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/shoot/shoot_pattern.h"
+#include "profiles/json_file_io.h"
 
 namespace rerov::mouse {
 
@@ -76,6 +77,9 @@ class ShootFiles {
 
   private:
     std::filesystem::path FactoryPath(int gun) const;
+    // The working file of `gun` read into `working`: its document when it holds an object,
+    // else NoFolder or Unreadable (the status in the detail).
+    ShootDocument ReadWorking(int gun, JsonReadResult* working) const;
     // The factory file's bytes and document, checked to be an object.
     ShootFileOutcome ReadFactory(int gun, std::string* bytes, Json::Value* document) const;
 
