@@ -246,6 +246,9 @@ SaveResult CZidiraUSBDevice::SaveRecord(const std::function<void(CBasicProfileda
     }
     profile.LoadProfile(profile.GetProfilePath());
     write(profile);
+    // A record saved while the device is away has not reached it: the device gets the
+    // profile on its arrival.
+    if (!MainLink().IsConnected()) profile.MarkUnsentEdits(true);
     return profile.Save() ? SaveResult::Saved : SaveResult::Failed;
 }
 
@@ -278,12 +281,27 @@ CommitOutcome CZidiraUSBDevice::CommitAudioLighting(const rerov::AudioLightSetti
 void CZidiraUSBDevice::ReadAll() {
     ReadIdentity();
     ApplyProfile();
-    if (TakesDeviceSettingsOnArrival() && ReadParameterBlock() == kResultSuccess) {
+    if (ProfileLoaded() && Profile().HasUnsentEdits() && MainLink().IsConnected()) {
+        SendUnsentEdits();
+    } else if (TakesDeviceSettingsOnArrival() && ReadParameterBlock() == kResultSuccess) {
         CommitDeviceSettings();
     }
     AnnounceSettings();
     StartAnimation();
     OnArrived();
+}
+
+void CZidiraUSBDevice::SendUnsentEdits() {
+    // The device's own settings are not taken this time; where the family reads them, the
+    // read still tells what the device is on (its onboard profile), and the profile's
+    // records are taken again over what it read.
+    if (TakesDeviceSettingsOnArrival()) {
+        ReadParameterBlock();
+        ApplyProfile();
+    }
+    const DownloadReport sent = WriteProfileToDevice();
+    if (sent.Failed() || sent.link != kResultSuccess) return;  // still unsent: next arrival
+    SaveRecord([](CBasicProfiledata& data) { data.MarkUnsentEdits(false); });
 }
 
 void CZidiraUSBDevice::OnSyncRequest() {

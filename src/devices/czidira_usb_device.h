@@ -229,10 +229,14 @@ class CZidiraUSBDevice : public ManagedDevice {
     // without the feature) or takes from the base as it is.
 
     /// Device manager (the entry's link-check timer), once a device arrived: the one
-    /// arrival order of every family. ReadIdentity, ApplyProfile, then, where the family
-    /// takes the device's own settings (TakesDeviceSettingsOnArrival), ReadParameterBlock
-    /// and, when it read, CommitDeviceSettings; AnnounceSettings, StartAnimation, and last the
-    /// family's OnArrived.
+    /// arrival order of every family. ReadIdentity, ApplyProfile, then:
+    /// - when the profile holds edits the device was not sent (made while it was away, by
+    ///   the window or rerovctl), they reach it first and nothing read from it replaces them
+    ///   (WriteProfileToDevice; the mark is cleared once the device took them);
+    /// - otherwise, where the family takes the device's own settings
+    ///   (TakesDeviceSettingsOnArrival), ReadParameterBlock and, when it read,
+    ///   CommitDeviceSettings;
+    /// then AnnounceSettings, StartAnimation, and last the family's OnArrived.
     void ReadAll() final;
     /// The entry's sync timer, after the device reported a change of its own
     /// (RequestResync): the family's BeforeSyncRead, then ReadParameterBlock and, when it read,
@@ -345,6 +349,10 @@ class CZidiraUSBDevice : public ManagedDevice {
     virtual void BeforeSyncRead() {}
     /// ReadAll, last: what the family does on arrival besides.
     virtual void OnArrived() {}
+    /// ReadAll, when the profile holds edits the device was not sent: writes the profile's
+    /// records to the device (the base: the lighting, WriteLightingToDevice). link 1 when
+    /// the device took them.
+    virtual DownloadReport WriteProfileToDevice() { return WriteLightingToDevice(); }
 
     // --- For the family's own code ---
 
@@ -356,7 +364,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     const CBasicProfiledata& Profile() const { return *profile_; }
     /// The rule every commit operation saves by: the profile file is read again (another
     /// program, or another record's commit, may have saved its part of it since), `write`
-    /// puts the record in, and the file is replaced whole.
+    /// puts the record in, and the file is replaced whole. Saved while the device is away,
+    /// the profile is marked as holding edits the device was not sent.
     SaveResult SaveRecord(const std::function<void(CBasicProfiledata&)>& write);
     /// Runs `work` on the observer's UI thread (queued); at once when there is none. Input
     /// threads hand every effect on the page or the profile to the UI thread with it.
@@ -427,6 +436,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     virtual bool SendsLightFrames() const { return false; }
 
   private:
+    // ReadAll: the profile's unsent edits to the device, the mark cleared once it took them.
+    void SendUnsentEdits();
     // A change the page must be shown: ends a rest of the frame timer.
     void EndLightFrameRest();
 

@@ -186,6 +186,11 @@ class CZidiraKeyedDevice : public CZidiraUSBDevice {
     void ReadIdentity() final { ReadGeometry(); }
     /// The keyboard's and the mouse's own settings win over the profile's on arrival.
     bool TakesDeviceSettingsOnArrival() const final { return true; }
+    /// Arrival with unsent edits: the whole profile in the apply order, on the onboard
+    /// profile the device is on.
+    DownloadReport WriteProfileToDevice() final {
+        return DownloadInApplyOrder(CurrentOnboardProfile());
+    }
 
     // --- Hooks of the family ---
 

@@ -69,6 +69,10 @@ CommitOutcome CZidiraKeyedDevice::CommitProfile(ProfileCommit how) {
     } else {
         ApplyProfile();
     }
+    // A profile chosen while the device is away is the one it gets on its arrival.
+    if (!MainLink().IsConnected() && how != ProfileCommit::Reapply && ProfileLoaded()) {
+        SaveRecord([](CBasicProfiledata&) {});
+    }
     // The device's own choice of onboard profile survives its coming back.
     const int onboard = how == ProfileCommit::Reapply ? CurrentOnboardProfile() : 0;
     DownloadReport download = DownloadInApplyOrder(onboard);

@@ -34,6 +34,8 @@ void CLightBlockDevice::ReadIdentity() {
     std::array<uint8_t, kDeviceInfoSize> info{};
     if (link.ReadDeviceInfo(info.data()) == kResultSuccess) SetDeviceInfo(info);
     link.EndSession();
+    // Every later write sends the device's own bytes back as it holds them.
+    ReadParameterBlock();
 }
 
 bool CLightBlockDevice::ApplyProfile() {

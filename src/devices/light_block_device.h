@@ -28,11 +28,9 @@ namespace rerov {
 
 /// Where a light-block family differs from the others.
 struct LightBlockFamily {
-    /// Arrival reads the 34-byte information block first (the pad; the headset has none).
+    /// Arrival reads the 34-byte information block first, and the device's block for the
+    /// bytes past the lighting that are the device's own (the pad; the headset has neither).
     bool readsDeviceInfo = false;
-    /// Arrival reads the device's block and makes its lighting the profile's (the pad);
-    /// otherwise the profile's lighting stays as it is.
-    bool takesDeviceLightingOnArrival = false;
 };
 
 class CLightBlockDevice : public CZidiraUSBDevice {
@@ -97,13 +95,11 @@ class CLightBlockDevice : public CZidiraUSBDevice {
   protected:
     /// CommitLighting's write: the block of slot 0.
     DownloadReport WriteLightingToDevice() override;
-    /// Arrival: the information block in one session, when the family reads it and the
-    /// device is connected.
+    /// Arrival, where the family reads them (LightBlockFamily::readsDeviceInfo) and the
+    /// device is connected: the information block in one session, then the device's block,
+    /// whose own bytes the record keeps under the profile's lighting (ApplyProfile comes
+    /// next; the profile's lighting is not replaced by the device's).
     void ReadIdentity() override;
-    /// Arrival: whether the family takes the device's lighting (its LightBlockFamily).
-    bool TakesDeviceSettingsOnArrival() const override {
-        return family_.takesDeviceLightingOnArrival;
-    }
 
   private:
     // Whether `kind` is this family's event interface, as its description says.

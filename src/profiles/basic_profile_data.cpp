@@ -14,6 +14,8 @@ using json::Member;
 namespace {
 
 constexpr int kMaxDeviceSlot = 15;
+// The mark of edits the device has not been sent (HasUnsentEdits).
+constexpr const char* kUnsentMember = "UnsentToDevice";
 
 struct ByteField {
     const char* key;
@@ -195,6 +197,19 @@ LightSetting CBasicProfiledata::ReadLightInfo() {
         light.bytes[field.index] = ReadByte(info, field);
     currentLight_ = light;
     return light;
+}
+
+bool CBasicProfiledata::HasUnsentEdits() const {
+    const Json::Value& mark = Section(kUnsentMember);
+    return mark.isBool() && mark.asBool();
+}
+
+void CBasicProfiledata::MarkUnsentEdits(bool unsent) {
+    if (unsent) {
+        WritableDocument()[kUnsentMember] = true;
+    } else if (HasUnsentEdits() || !Section(kUnsentMember).isNull()) {
+        WritableDocument().removeMember(kUnsentMember);
+    }
 }
 
 void CBasicProfiledata::WriteLightInfo(const LightSetting& light) {

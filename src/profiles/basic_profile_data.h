@@ -82,6 +82,12 @@ class CBasicProfiledata {
     std::vector<LedEffectStep> ReadCustomEffect();
     /// "KeyList" of the profile document (empty when absent).
     std::vector<KeyEntry> ReadKeyList();
+    /// Whether the profile holds edits its device has not been sent ("UnsentToDevice"): made
+    /// while the device was away, by the window or by rerovctl. They reach the device on its
+    /// arrival, before anything read from it may replace them. Absent means none.
+    bool HasUnsentEdits() const;
+    /// Sets or clears the mark (the member is removed when cleared).
+    void MarkUnsentEdits(bool unsent);
     /// "KeyList" of the secondary document.
     std::vector<KeyEntry> ReadSecondaryKeyList();
     /// Writes the current assignments into "KeyList" ("DefaultAssignment" is never written;

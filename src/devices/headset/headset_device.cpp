@@ -5,8 +5,7 @@
 namespace rerov {
 
 CZidiraRI6533Device::CZidiraRI6533Device(std::shared_ptr<HidBackend> backend)
-    : CLightBlockDevice({.readsDeviceInfo = false, .takesDeviceLightingOnArrival = false},
-                        std::move(backend)),
+    : CLightBlockDevice({.readsDeviceInfo = false}, std::move(backend)),
       sender_([this](const std::vector<uint8_t>& frame) { return SendFrame(frame); },
               [this](int result) {
                   CountLightFrame(result == kResultSuccess);

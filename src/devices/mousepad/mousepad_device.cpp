@@ -3,7 +3,6 @@
 namespace rerov {
 
 CZidiraMousePadDevice::CZidiraMousePadDevice(std::shared_ptr<HidBackend> backend)
-    : CLightBlockDevice({.readsDeviceInfo = true, .takesDeviceLightingOnArrival = true},
-                        std::move(backend)) {}
+    : CLightBlockDevice({.readsDeviceInfo = true}, std::move(backend)) {}
 
 }  // namespace rerov

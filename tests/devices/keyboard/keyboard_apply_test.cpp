@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "devices/keyboard/keyboard_key_table.h"
+#include "devices/keyboard/parameter_block.h"
 #include "profiles/json_access.h"
 #include "profiles/keyboard_profile_data.h"
 #include "tests/devices/keyboard/keyboard_files.h"
@@ -208,6 +209,34 @@ TEST_F(KeyboardApply, NothingIsWrittenUntilAWholeReadOut) {
 
     ASSERT_TRUE(device_->ReadGeometry());
     EXPECT_TRUE(device_->CommitProfile(ProfileCommit::Load).ReachedDevice());
+}
+
+// A lighting change made while the keyboard was away is the one it shows after its arrival,
+// on the onboard profile it is on; its own lighting does not replace the edit in the profile.
+TEST_F(KeyboardApply, ALightingEditMadeWhileTheKeyboardWasAwayReachesItOnArrival) {
+    SetUpProfile();
+    ASSERT_TRUE(Firmware().SetCurrentProfile(2));
+    bus_->Unplug(sim::SimPath::KeyboardCable);
+    device_->MainLink().SetConnected(false);
+    LightSetting edit = device_->Lighting().Setting();
+    edit.bytes[LightSetting::kRed] = 0x37;
+    edit.bytes[LightSetting::kBrightness] = 1;
+    const CommitOutcome away = device_->CommitLighting(edit);
+    ASSERT_EQ(away.save, SaveResult::Saved);
+    ASSERT_FALSE(away.ReachedDevice());
+    Connect();
+    device_->ReadAll();
+    EXPECT_EQ(device_->Lighting().Setting().bytes[LightSetting::kRed], 0x37);
+    EXPECT_EQ(device_->ProfileLighting().bytes[LightSetting::kRed], 0x37);
+    // The block goes to the host's slot, carrying the onboard profile the keyboard is on.
+    const std::vector<uint8_t> block = Firmware().ParameterBlock(0);
+    EXPECT_EQ(block.at(keyboard::kRedByte), 0x37);
+    EXPECT_EQ(block.at(keyboard::kBrightnessByte), 1);
+    EXPECT_EQ(block.at(keyboard::kProfileByte), 2);
+    EXPECT_EQ(Firmware().CurrentProfile(), 2);
+    CKeyboardProfiledata stored;
+    ASSERT_FALSE(stored.LoadProfile(CurrentKeyboardProfile()).isNull());
+    EXPECT_FALSE(stored.HasUnsentEdits());
 }
 
 TEST_F(KeyboardApply, TheReApplyKeepsTheOnboardProfileWhileALoadTakesSlotZero) {

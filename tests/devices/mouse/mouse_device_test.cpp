@@ -128,6 +128,38 @@ TEST_F(MouseSimTest, PointerSettingsAreSavedButNeverSent) {
     EXPECT_EQ(device_->SystemSettings().words[0], pointer.words[0]);
 }
 
+// On arrival the mouse's own lighting and stage win (its block is read into the profile),
+// unless the profile holds edits made while the mouse was away: those reach it first, and
+// nothing read from it replaces them.
+TEST_F(MouseSimTest, EditsMadeWhileTheMouseWasAwayWinOverItsOwnOnArrival) {
+    bus_->Plug(sim::SimPath::MouseCable);
+    ASSERT_TRUE(Firmware().SetParameterByte(mouse::kBrightnessByte, 1));
+    ASSERT_TRUE(device_->OpenProfile());
+    LightSetting edit = device_->Lighting().Setting();
+    edit.bytes[LightSetting::kBrightness] = 3;
+    edit.bytes[LightSetting::kRed] = 0x42;
+    const CommitOutcome away = device_->CommitLighting(edit);
+    ASSERT_EQ(away.save, SaveResult::Saved);
+    ASSERT_FALSE(away.ReachedDevice());
+    ASSERT_TRUE(device_->CommitActiveStage(2).save == SaveResult::Saved);
+    Arrive(false, false);
+    EXPECT_EQ(device_->Lighting().Setting().bytes[LightSetting::kBrightness], 3);
+    EXPECT_EQ(device_->ProfileLighting().bytes[LightSetting::kRed], 0x42);
+    EXPECT_EQ(device_->ActiveStage(), 2);
+    EXPECT_EQ(Block()[mouse::kBrightnessByte], 3) << "the edit reached the mouse";
+    EXPECT_EQ(Block()[mouse::kRedByte], 0x42);
+    EXPECT_EQ(Block()[kActiveStageByte], 2);
+    CMouseProfiledata stored;
+    ASSERT_FALSE(stored.LoadProfile(device_->ProfilePath()).isNull());
+    EXPECT_FALSE(stored.HasUnsentEdits()) << "sent: the mark is cleared";
+
+    // Nothing unsent now: the next arrival takes the mouse's own lighting again.
+    ASSERT_TRUE(Firmware().SetParameterByte(mouse::kBrightnessByte, 1));
+    device_->ReadAll();
+    EXPECT_EQ(device_->Lighting().Setting().bytes[LightSetting::kBrightness], 1);
+    EXPECT_EQ(device_->ProfileLighting().bytes[LightSetting::kBrightness], 1);
+}
+
 TEST_F(MouseSimTest, ReadsTheBlockOfTheMousesCurrentProfile) {
     Arrive();
     ASSERT_TRUE(Firmware().SetCurrentProfile(3));

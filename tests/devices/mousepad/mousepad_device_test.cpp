@@ -80,22 +80,46 @@ class MousePadSimTest : public SimDeviceTest {
     std::unique_ptr<CZidiraMousePadDevice> device_;
 };
 
-TEST_F(MousePadSimTest, ArrivalTakesThePadsLightingIntoTheProfile) {
+// Arrival applies the stored profile: the pad's block is read for its own bytes only, and
+// neither the object nor the profile takes the pad's lighting; nothing is written.
+TEST_F(MousePadSimTest, ArrivalAppliesTheProfileAndKeepsOnlyThePadsOwnBytes) {
+    bus_->Plug(sim::SimPath::MousePad);
+    // The pad shows something else than the profile: mode code 4, red.
+    ASSERT_TRUE(bus_->MousePad().SetParameterByte(mousepad::kModeByte, 4));
+    ASSERT_TRUE(bus_->MousePad().SetParameterByte(mousepad::kRedByte, 0xEE));
+    ASSERT_TRUE(device_->OpenProfile());
+    const LightSetting stored = device_->ProfileLighting();
+    const std::string before = ProfileText();
+    ASSERT_NE(stored.bytes[LightSetting::kRed], 0xEE);
     Arrive();
-    // Factory profile 0: mode 0, brightness 4, speed byte 2, direction 0, multicolour,
-    // 00 FF 80, then the pad's own bytes.
+    EXPECT_EQ(device_->Lighting().Setting(), stored);
+    EXPECT_EQ(ProfileText(), before) << "the profile file is left as it was";
     const light_block::LightRecord record = device_->LightRecord();
-    EXPECT_EQ(record.bytes[0], 0);
-    EXPECT_EQ(record.Mode(), 0);
-    EXPECT_EQ(record.Speed(), 2);
-    EXPECT_EQ(record.bytes[mousepad::kRedByte + 1], 0xFF);
-    EXPECT_EQ(record.bytes[20], MousePadModel::kPadOwnByte);
-    const LightSetting light = device_->Lighting().Setting();
-    EXPECT_EQ(light, device_->ProfileLighting()) << "saved in the profile";
-    EXPECT_EQ(light.bytes[LightSetting::kGreen], 0xFF);
-    EXPECT_EQ(light.bytes[LightSetting::kBlue], 0x80);
-    EXPECT_EQ(light.bytes[LightSetting::kMultiColor], 1);
-    // The read is one byte at 0, then 42 at 0 × 42.
+    EXPECT_EQ(record.bytes[mousepad::kRedByte], stored.bytes[LightSetting::kRed]);
+    EXPECT_EQ(record.bytes[20], MousePadModel::kPadOwnByte) << "the pad's own bytes, as read";
+    EXPECT_EQ(PadBlock()[mousepad::kRedByte], 0xEE) << "nothing written on arrival";
+}
+
+// What was changed while the pad was away reaches it on its arrival, with its own bytes,
+// and only once.
+TEST_F(MousePadSimTest, AnEditMadeWhileThePadWasAwayReachesItOnArrival) {
+    ASSERT_TRUE(device_->OpenProfile());
+    const CommitOutcome away = device_->CommitLighting(Light(3, 2, 1, 0, 0x11, 0x22, 0x33));
+    EXPECT_EQ(away.save, SaveResult::Saved);
+    EXPECT_FALSE(away.ReachedDevice());
+    bus_->Plug(sim::SimPath::MousePad);
+    ASSERT_TRUE(OpenCommandLink(*bus_, device_->MainLink(), kMousePadCommandRow, false));
+    trace_.Clear();
+    device_->ReadAll();
+    std::vector<uint8_t> expected = {0, 3, 2, 3, 0, 0, 0x11, 0x22, 0x33};
+    expected.resize(MousePadModel::kBlockSize, MousePadModel::kPadOwnByte);
+    EXPECT_EQ(PadBlock(), expected);
+    EXPECT_EQ(device_->Lighting().Setting().bytes[LightSetting::kRed], 0x11);
+    EXPECT_EQ(trace_.Sent(kCmdWriteParameters).size(), 1u);
+    EXPECT_EQ(ProfileText().find("UnsentToDevice"), std::string::npos) << "sent: mark cleared";
+    // The next arrival has nothing to send.
+    trace_.Clear();
+    device_->ReadAll();
     EXPECT_TRUE(trace_.Sent(kCmdWriteParameters).empty());
 }
 
