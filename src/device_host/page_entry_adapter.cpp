@@ -11,6 +11,8 @@ ManagedDevice& PageEntryAdapter::Device() { return page_.Device(); }
 // made, and the keyboard may have lost it while it was unplugged or asleep.
 void PageEntryAdapter::ReadAll() {
     if (build_) build_();
+    // The read-out never meets a commit of the page.
+    const CommitQueue::Held held = page_.Commits().Hold();
     const CommitOutcome outcome = ReadAndApplyOnArrival(page_);
     if (outcome.Failed() && report_) report_(outcome);
 }
@@ -19,6 +21,7 @@ bool PageEntryAdapter::WantsLightFrames() { return page_.Device().WantsLightFram
 bool PageEntryAdapter::RestLightFrames() { return page_.Device().RestLightFrames(); }
 void PageEntryAdapter::OnSyncRequest() {
     if (build_) build_();
+    const CommitQueue::Held held = page_.Commits().Hold();
     page_.Device().OnSyncRequest();
 }
 bool PageEntryAdapter::IsReceiverLinkAlive() {

@@ -210,7 +210,8 @@ class CZidiraUSBDevice : public ManagedDevice {
     /// lighting modes it read from the default data there.
     DeviceNameLists& NameLists() { return nameLists_; }
 
-    // --- Commit operations (UI thread) ---
+    // --- Commit operations (the page's commit worker, one at a time, while its UI thread
+    //     holds off; the owner's thread when headless) ---
     // Each takes one edited record through the one path to the device: the object stores
     // it, the device gets it, the profile file keeps it (read again first and replaced
     // whole), and the outcome says what was saved and what reached the device. A record

@@ -47,9 +47,13 @@ ui::CSelectPanelUI* FirstSelectPanel(const QWidget* parent) {
 CDevicePageUI::CDevicePageUI(std::unique_ptr<CZidiraUSBDevice> device, QWidget* parent)
     : ui::CHorizontalLayoutUI(parent), device_(std::move(device)) {
     device_->SetObserver(this);
+    NewCommitQueue();
 }
 
 CDevicePageUI::~CDevicePageUI() {
+    // A running commit ends first (the window closed the device's links already when the
+    // program ends); those still waiting are dropped.
+    commits_->Stop();
     // Panels the page owns unregister in their destructors: they must go while the page is
     // still whole, not later among the widget's children.
     const QObjectList children = this->children();
@@ -129,9 +133,16 @@ CDevicePageUI* CreateFamilyPage(int familyIndex, const SupportedDevice& record, 
     return page.release();
 }
 
-bool CDevicePageUI::Confirm(const char* key) {
+void CDevicePageUI::Ask(const char* key, std::function<void()> confirmed) {
     // Without a window to ask in, nothing is changed that the user did not see.
-    return host_ != nullptr && host_->Confirm(QLatin1String(key));
+    if (host_ == nullptr) return;
+    host_->Ask(QLatin1String(key),
+               [page = QPointer<CDevicePageUI>(this), confirmed = std::move(confirmed)] {
+                   if (!page || !page->IsShownInWindow() || !confirmed) return;
+                   // The answer comes from the box, not through the page's handlers.
+                   const CommitQueue::Held held = page->Commits().Hold();
+                   confirmed();
+               });
 }
 
 void CDevicePageUI::Notice(const char* key) {
@@ -201,6 +212,9 @@ void CDevicePageUI::Notify(const ui::Notification& msg) {
     const QString name = msg.SenderName();
     if (name.isEmpty() || ui::FindSubControlByName(this, name) != msg.sender) return;
     qCDebug(lcDevicePage) << "own notification" << msg.type << name;
+    // The handlers read and change the device's records: never while a commit works on
+    // them (a commit they start begins once they are done).
+    const CommitQueue::Held held = commits_->Hold();
     pump_.LoopDispatch(msg);
 }
 

@@ -22,6 +22,7 @@
 #include "controls/option_ui.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/device_observer.h"
+#include "pages/commit_queue.h"
 #include "pages/device_list_entry.h"
 #include "pages/device_settings_panel.h"
 #include "pages/function_tabs.h"
@@ -75,10 +76,13 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// then nothing is confirmed and notices are only logged. UI thread.
     void SetHost(PageHost* host) { host_ = host; }
     PageHost* Host() const { return host_; }
-    /// The host's question of language key `key`; false without a host. Runs a modal loop:
-    /// the page may be gone on return (hold it in a QPointer across the call).
-    bool Confirm(const char* key);
-    /// The host's notice of language key `key`; logged only without a host. Modal as Confirm.
+    /// Opens the host's question of language key `key` and returns at once; `confirmed`
+    /// runs later, on the UI thread, only when the user confirmed and the page is still
+    /// shown in its window (the device may have gone, or the program ended, meanwhile).
+    /// Without a host nothing is asked and nothing runs.
+    void Ask(const char* key, std::function<void()> confirmed);
+    /// Opens the host's notice of language key `key` and returns at once; logged only
+    /// without a host.
     void Notice(const char* key);
     /// True when the page is the one its window's page area shows (not hidden below its
     /// window). A handler that asked a question checks it again: the device may have gone.
@@ -91,6 +95,22 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     /// Key button `key` / light `light`, or null when unmapped.
     ui::CDeviceKeyButtonUI* KeyButton(int key) const;
     ui::CDeviceKeyButtonUI* Light(int light) const;
+
+    /// Runs `work`, a commit operation of the device, on the page's commit worker as the
+    /// newest edit of `record` (commit_queue.h: a waiting edit of the same record is
+    /// replaced, different records keep their order). `control` (may be null) shows that it
+    /// is busy until the outcome: a button is disabled, any other control shows the busy
+    /// cursor and still takes edits. The outcome comes back on the UI thread: `shown` (may
+    /// be empty) first, then its message through the host. Nothing comes once the page is
+    /// gone. UI thread.
+    void Commit(QWidget* control, const std::string& record, CommitQueue::Work work,
+                std::function<void(const CommitOutcome&)> shown = {});
+    /// The page's commit worker: Busy() while commits wait or run; Hold() keeps them off
+    /// the device while the UI thread works on it itself. UI thread.
+    CommitQueue& Commits() { return *commits_; }
+    /// Window, when the device is gone: drops the commits waiting (the running one ends
+    /// with its message). UI thread.
+    void DropWaitingCommits();
 
     /// Adds a panel that shows the device's settings (not owned; remove it before it goes).
     /// UI thread.
@@ -203,11 +223,27 @@ class CDevicePageUI : public ui::CHorizontalLayoutUI, public ui::INotifyUI, publ
     template <typename Work>
     void OnUiThread(Work work);
     void ApplyPendingLights();
+    // A control of a commit shows it is busy (count > 0) or is itself again.
+    void MarkBusy(QWidget* control, int change);
+    // A commit's outcome was handed over: what waited for the commits to end is shown.
+    void CommitEnded();
+    void NewCommitQueue();
     // Tab switches are looked up once.
     ui::CTabLayoutUI* TabSwitch(const QString& name);
 
     std::atomic<DeviceListEntry*> listEntry_{nullptr};
     std::unique_ptr<CZidiraUSBDevice> device_;
+    // Declared after the device: it goes first, and its worker ends before the device.
+    std::unique_ptr<CommitQueue> commits_;
+    struct BusyMark {
+        QPointer<QWidget> control;
+        int count = 0;
+    };
+    QHash<QWidget*, BusyMark> busyControls_;
+    // The device announced settings or keys while commits ran: shown once they end, so
+    // the UI thread reads the device's records only while no commit works on them.
+    bool settingsWaiting_ = false;
+    bool keysWaiting_ = false;
     std::unique_ptr<PageEditors> editors_;
     ui::NotifyPump pump_;
     PageHost* host_ = nullptr;

@@ -71,7 +71,14 @@ void CDevicePageUI::ShowSelectedKey(int key) {
 }
 
 void CDevicePageUI::KeysChanged() {
-    OnUiThread([this] { emit keysChanged(); });
+    OnUiThread([this] {
+        // The labels read the key list: not while a commit works on it.
+        if (commits_->Busy()) {
+            keysWaiting_ = true;
+            return;
+        }
+        emit keysChanged();
+    });
 }
 
 ui::CTabLayoutUI* CDevicePageUI::TabSwitch(const QString& name) {
@@ -127,6 +134,11 @@ void CDevicePageUI::RemoveSettingsPanel(DeviceSettingsPanel* panel) {
 
 void CDevicePageUI::ShowSettings() {
     OnUiThread([this] {
+        // The panels read the device's records: not while a commit works on them.
+        if (commits_->Busy()) {
+            settingsWaiting_ = true;
+            return;
+        }
         emit keysChanged();
         for (DeviceSettingsPanel* panel : settingsPanels_) panel->ShowDeviceSettings(*device_);
     });
@@ -169,8 +181,15 @@ void CDevicePageUI::LightFramesWanted() {
 }
 
 void CDevicePageUI::Post(std::function<void()> work) {
-    // Queued with the page as context: dropped when the page is gone first.
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    // Queued with the page as context: dropped when the page is gone first. The device's
+    // work on the UI thread never meets a commit.
+    QMetaObject::invokeMethod(
+        this,
+        [this, work = std::move(work)] {
+            const CommitQueue::Held held = commits_->Hold();
+            work();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace rerov

@@ -15,7 +15,6 @@
 #include "model/macro/macro_assignments.h"
 #include "model/macro/macro_library.h"
 #include "pages/capture_session.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/key_button_labels.h"
 #include "pages/keyboard_page.h"
@@ -152,11 +151,7 @@ void KeyEditing::SetUpRoutes() {
         const int key = KeyNumberOf(msg.SenderName());
         if (key < 0) return;
         // In the custom lighting mode a click on the lighting tab paints the key.
-        CommitOutcome painted;
-        if (PaintCustomKeys(page_, {key}, &painted)) {
-            ShowCommitOutcome(page_.Host(), painted);
-            return;
-        }
+        if (PaintCustomKeys(page_, {key}, msg.sender)) return;
         SelectKey(key);
     });
     pump.On(ui::notify_type::kItemSelect, QStringLiteral("keyset_function_combo"),
@@ -192,15 +187,16 @@ void KeyEditing::SetUpRoutes() {
     pump.On(ui::notify_type::kClick, QStringLiteral("keyset_macro_edit_btn"),
             [this](const Notification&) { page_.SelectTab(kFunctionSwitchName, kMacroEditorTab); });
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_keysave"),
-            [this](const Notification&) {
-                ApplyKeyEntry();
+            [this](const Notification& msg) {
+                ApplyKeyEntry(msg.sender);
                 editor_->SetEditButtonsEnabled(false);
             });
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_keydefalut"),
-            [this](const Notification&) {
+            [this](const Notification& msg) {
                 editor_->ShowDefault();
                 if (device_.SetKeyEntry(SelectedKey(), editor_->ComposeAssignment())) {
-                    Report(device_.CommitAll());
+                    CZidiraKeyedDevice* device = &device_;
+                    Commit(msg.sender, "profile", [device] { return device->CommitAll(); });
                 }
                 editor_->SetEditButtonsEnabled(false);
             });
@@ -210,8 +206,9 @@ void KeyEditing::SetUpRoutes() {
                 editor_->SetEditButtonsEnabled(false);
             });
     pump.On(ui::notify_type::kClick, QStringLiteral("key_butt_prosave"),
-            [this](const Notification&) {
-                Report(device_.CommitAll());
+            [this](const Notification& msg) {
+                CZidiraKeyedDevice* device = &device_;
+                Commit(msg.sender, "profile", [device] { return device->CommitAll(); });
                 editor_->SetEditButtonsEnabled(false);
             });
 }
@@ -222,11 +219,12 @@ std::vector<KeyEntry> KeyEditing::Keys() const { return device_.KeyList(); }
 
 int KeyEditing::SelectedKey() const { return page_.ShownSelectedKey(); }
 
-void KeyEditing::Report(const CommitOutcome& outcome) {
-    if (outcome.ReachedDevice() && !outcome.SaveFailed()) {
-        if (KeyButtonLabels* labels = KeyButtonLabels::Of(page_)) labels->MarkKeysSent();
-    }
-    ShowCommitOutcome(page_.Host(), outcome);
+void KeyEditing::Commit(QWidget* control, const std::string& record, CommitQueue::Work work) {
+    page_.Commit(control, record, std::move(work), [this](const CommitOutcome& outcome) {
+        if (outcome.ReachedDevice() && !outcome.SaveFailed()) {
+            if (KeyButtonLabels* labels = KeyButtonLabels::Of(page_)) labels->MarkKeysSent();
+        }
+    });
 }
 
 void KeyEditing::LabelKeys() {
@@ -274,7 +272,9 @@ void KeyEditing::ReloadKeys() {
 void KeyEditing::ReloadKeysAndDownload() {
     ReloadKeys();
     ReloadChoiceLists();
-    Report(device_.CommitKeys(device_.KeyList()));
+    CZidiraKeyedDevice* device = &device_;
+    Commit(nullptr, "key table",
+           [device, keys = device_.KeyList()] { return device->CommitKeys(keys); });
 }
 
 void KeyEditing::ShowKeysAgain() {
@@ -316,7 +316,8 @@ void KeyEditing::RefreshKeyLabels() {
 void KeyEditing::DownloadIfMacroUsed(int index) {
     const std::vector<int> used = device_.UsedMacros();
     if (std::find(used.begin(), used.end(), index) == used.end()) return;
-    Report(device_.CommitMacros());
+    CZidiraKeyedDevice* device = &device_;
+    Commit(nullptr, "macros", [device] { return device->CommitMacros(); });
 }
 
 bool KeyEditing::event(QEvent* event) {
@@ -348,13 +349,17 @@ void KeyEditing::SelectKey(int key) {
     if (!ShowEntryOf(key)) editor_->SetBodyVisible(false);
 }
 
-void KeyEditing::ApplyKeyEntry() {
+void KeyEditing::ApplyKeyEntry(QWidget* control) {
     const int key = SelectedKey();
     if (key < 0 || static_cast<std::size_t>(key) >= device_.KeyList().size()) return;
     editor_->SetEditButtonsEnabled(true);
     // The object keeps the entry and saves it (the page labels the keys again), then
     // downloads.
-    Report(device_.CommitKey(key, editor_->ComposeAssignment()));
+    CZidiraKeyedDevice* device = &device_;
+    Commit(control, "key " + std::to_string(key),
+           [device, key, entry = editor_->ComposeAssignment()] {
+               return device->CommitKey(key, entry);
+           });
 }
 
 void KeyEditing::StartCapture() {
@@ -405,6 +410,8 @@ void KeyEditing::OnPressDuringCapture(int x, int y) {
 void KeyEditing::OnCapturedKey(input_hook::ScanKey key) {
     qCDebug(lcDevicePage) << "captured key" << key.scanCode << key.extended << capturing_;
     if (!capturing_) return;
+    // From the capture, not through the page's handlers: never beside a commit.
+    const CommitQueue::Held held = page_.Commits().Hold();
     if (editor_->CaptureKey(key)) ApplyKeyEntry();
 }
 

@@ -12,12 +12,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "devices/keyed_device.h"
 #include "input_hook/scan_codes.h"
+#include "pages/commit_queue.h"
 #include "profiles/profile_records.h"
 
 namespace rerov::editors {
@@ -66,8 +69,9 @@ class KeyEditing : public QObject {
     /// The key open in the editor (the page's selection; -1: none).
     int SelectedKey() const;
     /// "key_butt_keysave": the editor's entry goes to the object's commit of the selected
-    /// key (CommitKey: saved, then keys and macros downloaded), with the report.
-    void ApplyKeyEntry();
+    /// key (CommitKey: saved, then keys and macros downloaded) on the page's commit worker,
+    /// `control` busy until the report.
+    void ApplyKeyEntry(QWidget* control = nullptr);
     /// The object's key list.
     std::vector<KeyEntry> Keys() const;
     /// The device object the editor edits.
@@ -110,8 +114,9 @@ class KeyEditing : public QObject {
     /// Shows key `key`'s entry in the editor; false when the profile does not list it.
     bool ShowEntryOf(int key);
     void ShowSelectedKeyAgain();
-    // Marks follow a download that went through; then the outcome is shown.
-    void Report(const CommitOutcome& outcome);
+    // `work` (a commit of the keys) on the page's commit worker; the marks follow a
+    // download that went through, and the page shows the outcome.
+    void Commit(QWidget* control, const std::string& record, CommitQueue::Work work);
     // The page's key labels made again.
     void LabelKeys();
     void StartCapture();

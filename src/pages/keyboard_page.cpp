@@ -113,7 +113,7 @@ bool PaintsCustomKeys(CDevicePageUI& page) {
     return page.Device().Lighting().Setting().bytes[LightSetting::kMode] == kCustomLightMode;
 }
 
-bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOutcome* outcome) {
+bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, QWidget* control) {
     if (!PaintsCustomKeys(page)) return false;
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     const lighting::CLightControlUI* editor = page.Editors()->LightEditor();
@@ -126,7 +126,11 @@ bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOu
     for (int key : keys) {
         if (page.Light(key) != nullptr) lights.push_back(key);
     }
-    *outcome = keyboard->CommitCustomColours(lights, palette, editor->SelectedCustomGroup());
+    // Each paint is its own: a later one never replaces one that waits.
+    page.Commit(control, std::string(),
+                [keyboard, lights, palette, group = editor->SelectedCustomGroup()] {
+                    return keyboard->CommitCustomColours(lights, palette, group);
+                });
     return true;
 }
 

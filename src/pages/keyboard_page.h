@@ -53,8 +53,8 @@ void SetCustomColourTarget(CDevicePageUI& page, bool paintColour);
 
 /// Paints the lights of `keys` in the lighting colour when PaintsCustomKeys: each takes the
 /// colour and the custom slot of the lighting editor's custom group is written
-/// (CommitCustomColours; its outcome into `outcome`). False (and nothing painted)
-/// otherwise.
-bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, CommitOutcome* outcome);
+/// (CommitCustomColours, on the page's commit worker; `control` busy until its outcome,
+/// which the page shows). False (and nothing painted) otherwise.
+bool PaintCustomKeys(CDevicePageUI& page, const std::vector<int>& keys, QWidget* control);
 
 }  // namespace rerov

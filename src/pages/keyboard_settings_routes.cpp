@@ -6,7 +6,6 @@
 
 #include "controls/device_key_button.h"
 #include "controls/notification.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/key_button_labels.h"
 #include "pages/keyboard_page.h"
@@ -20,34 +19,47 @@ Q_LOGGING_CATEGORY(lcKeyboardRoutes, "rerov.pages.keyboard", QtWarningMsg)
 
 // A control of the system tab changed: the tab's values go to the keyboard's commit; what
 // the keyboard refused is not kept, and the tab shows the settings it has again.
-void SystemSettingChanged(CDevicePageUI& page) {
+void SystemSettingChanged(CDevicePageUI& page, QWidget* control) {
     CZidiraKeyboardDevice* keyboard = KeyboardOf(page);
     KeyboardSystemPanel* panel = KeyboardSystemPanel::Of(page);
     if (keyboard == nullptr || panel == nullptr) return;
     const KeyboardSystemValues values = panel->Read();
     panel->Show(values);  // the delay label follows the chosen delay
-    const CommitOutcome outcome = keyboard->CommitSystemSettings(values.Packed());
-    if (outcome.SaveFailed())
-        qCWarning(lcKeyboardRoutes, "the system settings could not be saved in the profile");
-    if (outcome.DeviceFailed()) {
-        panel->Show(KeyboardSystemValues::From(keyboard->SystemSettings()));
-    }
-    ShowCommitOutcome(page.Host(), outcome);
+    page.Commit(
+        control, "system settings",
+        [keyboard, packed = values.Packed()] { return keyboard->CommitSystemSettings(packed); },
+        [&page, keyboard](const CommitOutcome& outcome) {
+            if (outcome.SaveFailed())
+                qCWarning(lcKeyboardRoutes,
+                          "the system settings could not be saved in the profile");
+            KeyboardSystemPanel* shown = KeyboardSystemPanel::Of(page);
+            if (outcome.DeviceFailed() && shown != nullptr) {
+                shown->Show(KeyboardSystemValues::From(keyboard->SystemSettings()));
+            }
+        });
 }
 
-// "default_btn": the profile shown goes back to the factory profile, and to the device.
-void RestoreDefaults(QPointer<CDevicePageUI> page) {
-    if (!page || KeyboardOf(*page) == nullptr || !page->Confirm("message_text_22")) return;
-    // The keyboard may have gone while the question was open (unplugged, or the program
-    // ended and took the page along).
-    if (!page || !page->IsShownInWindow()) return;
+// "default_btn", confirmed: the profile shown goes back to the factory profile, and to the
+// device.
+void RestoreConfirmedDefaults(CDevicePageUI* page, QWidget* control) {
     CZidiraKeyboardDevice* keyboard = KeyboardOf(*page);
-    const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Defaults);
-    if (page->Editors() != nullptr) page->Editors()->LoadSelectedProfile();
-    if (auto* labels = KeyButtonLabels::Of(*page)) labels->ClearMarks();
-    ShowCommitOutcome(page->Host(), outcome);
+    if (keyboard == nullptr) return;
+    page->Commit(
+        control, "profile", [keyboard] { return keyboard->CommitProfile(ProfileCommit::Defaults); },
+        [page](const CommitOutcome&) {
+            if (page->Editors() != nullptr) page->Editors()->LoadSelectedProfile();
+            if (auto* labels = KeyButtonLabels::Of(*page)) labels->ClearMarks();
+        });
 }
 
+void RestoreDefaults(CDevicePageUI& asking, QWidget* control) {
+    if (KeyboardOf(asking) == nullptr) return;
+    // The answer comes only while the page is still shown (the keyboard may have gone, or
+    // the program ended, while the question was open).
+    asking.Ask("message_text_22", [page = &asking, button = QPointer<QWidget>(control)] {
+        RestoreConfirmedDefaults(page, button.data());
+    });
+}
 // The keys a drag selected on the page's picture.
 std::vector<int> SelectedKeys(CDevicePageUI& page, int keyCount) {
     std::vector<int> keys;
@@ -68,7 +80,7 @@ void RouteKeyboardSettings(CDevicePageUI& page) {
     const auto changed = [&page](const Notification& msg) {
         // A choice among options reports the one chosen; the one left reports nothing.
         if (msg.wParam != 0 || msg.SenderName().endsWith(QLatin1String("flag_option")))
-            SystemSettingChanged(page);
+            SystemSettingChanged(page, msg.sender);
     };
     pump.OnPrefix(type::kSelectChanged, QLatin1String(kPollingRateOptionPrefix), changed);
     pump.OnPrefix(type::kSelectChanged, QLatin1String(kRepeatDelayOptionPrefix), changed);
@@ -76,13 +88,13 @@ void RouteKeyboardSettings(CDevicePageUI& page) {
         pump.On(type::kSelectChanged, QLatin1String(name), changed);
     }
     pump.On(type::kValueChanged, QLatin1String(kRepeatRateSlider),
-            [&page](const Notification&) { SystemSettingChanged(page); });
+            [&page](const Notification& msg) { SystemSettingChanged(page, msg.sender); });
 
     pump.On(type::kClick, QStringLiteral("reset_repeat_btn"), [&page](const Notification&) {
         if (KeyboardSystemPanel* panel = KeyboardSystemPanel::Of(page)) panel->ClearRepeatTest();
     });
     pump.On(type::kClick, QStringLiteral("default_btn"),
-            [&page](const Notification&) { RestoreDefaults(&page); });
+            [&page](const Notification& msg) { RestoreDefaults(page, msg.sender); });
     for (const bool paintColour : {true, false}) {
         pump.On(type::kClick,
                 paintColour ? QStringLiteral("custom_bright_color_btn")
@@ -92,11 +104,8 @@ void RouteKeyboardSettings(CDevicePageUI& page) {
                 });
     }
     pump.On(type::kClickSelectEnd, QStringLiteral("keyboard_device_key_light"),
-            [&page](const Notification&) {
-                CommitOutcome outcome;
-                if (PaintCustomKeys(page, SelectedKeys(page, kKeyboardKeyCount), &outcome)) {
-                    ShowCommitOutcome(page.Host(), outcome);
-                }
+            [&page](const Notification& msg) {
+                PaintCustomKeys(page, SelectedKeys(page, kKeyboardKeyCount), msg.sender);
             });
 }
 

@@ -5,7 +5,6 @@
 #include "controls/control_lookup.h"
 #include "device_link/device_kind.h"
 #include "editors/lighting/light_control_ui.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/page_editors.h"
 
@@ -30,24 +29,36 @@ PageEditor EditorOf(const CDevicePageUI& page) {
     return {page.Editors(), editor};
 }
 
-// One field change: the record of the page with `change` applied goes back to the page.
-void ChangeLighting(CDevicePageUI& page,
+// One field change: the record of the page with `change` applied goes to the device's
+// commit on the page's worker; `control` is busy until the outcome, which the editors show.
+void ChangeLighting(CDevicePageUI& page, QWidget* control,
                     const std::function<void(CLightControlUI&, LightSetting&)>& change) {
     const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     LightSetting setting = current.editors->Lighting();
     change(*current.editor, setting);
-    ShowCommitOutcome(page.Host(), current.editors->StoreLighting(setting));
+    CZidiraUSBDevice* device = &page.Device();
+    PageEditors* editors = current.editors;
+    page.Commit(
+        control, "lighting", [device, setting] { return device->CommitLighting(setting); },
+        [editors](const CommitOutcome& outcome) { editors->ShowLightingOutcome(outcome); });
 }
 
 // The same for the audio-light record, read from the editor's controls first.
-void ChangeAudioLighting(CDevicePageUI& page,
+void ChangeAudioLighting(CDevicePageUI& page, QWidget* control,
                          const std::function<void(AudioLightSetting&)>& change) {
     const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     AudioLightSetting setting = current.editor->ReadAudioLightSetting(false);
     change(setting);
-    ShowCommitOutcome(page.Host(), current.editors->StoreAudioLighting(setting));
+    CZidiraUSBDevice* device = &page.Device();
+    PageEditors* editors = current.editors;
+    page.Commit(
+        control, "audio lighting",
+        [device, setting] { return device->CommitAudioLighting(setting); },
+        [editors, setting](const CommitOutcome& outcome) {
+            editors->ShowAudioLightingOutcome(setting, outcome);
+        });
 }
 
 int ChannelByte(Channel channel) { return LightSetting::kRed + int(channel); }
@@ -85,7 +96,7 @@ void SetAudioColour(AudioLightSetting& setting, quint32 argb) {
 
 // An RGB edit was left (or Enter pressed in it): its number, clamped, becomes the channel.
 // Text that is no number changes nothing: the edit shows the stored colour again.
-void CommitColourEdit(CDevicePageUI& page, Channel channel) {
+void CommitColourEdit(CDevicePageUI& page, QWidget* control, Channel channel) {
     const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     int value = 0;
@@ -95,7 +106,7 @@ void CommitColourEdit(CDevicePageUI& page, Channel channel) {
                                    b[LightSetting::kBlue]);
         return;
     }
-    ChangeLighting(page, [channel, value](CLightControlUI& editor, LightSetting& setting) {
+    ChangeLighting(page, control, [channel, value](CLightControlUI& editor, LightSetting& setting) {
         auto& b = setting.bytes;
         b[std::size_t(ChannelByte(channel))] = uint8_t(value);
         SetColour(
@@ -104,7 +115,7 @@ void CommitColourEdit(CDevicePageUI& page, Channel channel) {
     });
 }
 
-void CommitAudioEdit(CDevicePageUI& page, Channel channel) {
+void CommitAudioEdit(CDevicePageUI& page, QWidget* control, Channel channel) {
     const PageEditor current = EditorOf(page);
     if (current.editor == nullptr) return;
     int value = 0;
@@ -112,7 +123,7 @@ void CommitAudioEdit(CDevicePageUI& page, Channel channel) {
         current.editor->ShowAudioLightSetting(current.editors->AudioLighting());
         return;
     }
-    ChangeAudioLighting(page, [channel, value](AudioLightSetting& setting) {
+    ChangeAudioLighting(page, control, [channel, value](AudioLightSetting& setting) {
         uint8_t& byte = setting.bytes[std::size_t(EditedAudioColour(setting) + int(channel))];
         const bool changed = byte != uint8_t(value);
         byte = uint8_t(value);
@@ -138,7 +149,7 @@ void AddComboRows(CDevicePageUI& page) {
     ui::NotifyPump& combos = page.Pump();
     const QString type = ui::notify_type::kItemSelect;
     combos.On(type, QStringLiteral("light_combo_modeSelect"), [&page](const ui::Notification& msg) {
-        ChangeLighting(page, [&msg](CLightControlUI& editor, LightSetting& s) {
+        ChangeLighting(page, msg.sender, [&msg](CLightControlUI& editor, LightSetting& s) {
             if (msg.wParam < 0) return;
             editor.ApplyModeLayout(editor.DeviceKind(), int(msg.wParam));
             s.bytes[LightSetting::kMode] = uint8_t(msg.wParam);
@@ -152,35 +163,38 @@ void AddComboRows(CDevicePageUI& page) {
                       return;
                   }
                   current.editors->StoreCustomGroup(int(msg.wParam));
-                  ChangeLighting(page, [&msg](CLightControlUI&, LightSetting& s) {
+                  ChangeLighting(page, msg.sender, [&msg](CLightControlUI&, LightSetting& s) {
                       s.bytes[LightSetting::kCustomGroup] = uint8_t(msg.wParam);
                   });
               });
-    combos.On(type, QStringLiteral("light_combo_ZZCCmodeSelect"),
-              [&page](const ui::Notification& msg) {
-                  ChangeLighting(page, [&msg](CLightControlUI& editor, LightSetting& s) {
-                      if (msg.wParam < 0 || editor.DeviceKind() != kKeyboardKind) return;
-                      s.bytes[LightSetting::kZzccLedMode] = uint8_t(msg.wParam);
-                  });
-              });
     combos.On(
-        type, QStringLiteral("light_combo_audiomodeSelect"),
-        [&page](const ui::Notification&) { ChangeAudioLighting(page, [](AudioLightSetting&) {}); });
+        type, QStringLiteral("light_combo_ZZCCmodeSelect"), [&page](const ui::Notification& msg) {
+            ChangeLighting(page, msg.sender, [&msg](CLightControlUI& editor, LightSetting& s) {
+                if (msg.wParam < 0 || editor.DeviceKind() != kKeyboardKind) return;
+                s.bytes[LightSetting::kZzccLedMode] = uint8_t(msg.wParam);
+            });
+        });
+    combos.On(type, QStringLiteral("light_combo_audiomodeSelect"),
+              [&page](const ui::Notification& msg) {
+                  ChangeAudioLighting(page, msg.sender, [](AudioLightSetting&) {});
+              });
 }
 
 void AddSliderAndOptionRows(CDevicePageUI& page) {
     ui::NotifyPump& sliders = page.Pump();
     const QString valueChanged = ui::notify_type::kValueChanged;
-    sliders.On(valueChanged, QStringLiteral("deng_light_slider"), [&page](const ui::Notification&) {
-        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
-            s.bytes[LightSetting::kBrightness] = uint8_t(editor.Brightness());
-        });
-    });
-    sliders.On(valueChanged, QStringLiteral("deng_speed_slider"), [&page](const ui::Notification&) {
-        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
-            s.bytes[LightSetting::kSpeed] = uint8_t(editor.Speed());
-        });
-    });
+    sliders.On(valueChanged, QStringLiteral("deng_light_slider"),
+               [&page](const ui::Notification& msg) {
+                   ChangeLighting(page, msg.sender, [](CLightControlUI& editor, LightSetting& s) {
+                       s.bytes[LightSetting::kBrightness] = uint8_t(editor.Brightness());
+                   });
+               });
+    sliders.On(valueChanged, QStringLiteral("deng_speed_slider"),
+               [&page](const ui::Notification& msg) {
+                   ChangeLighting(page, msg.sender, [](CLightControlUI& editor, LightSetting& s) {
+                       s.bytes[LightSetting::kSpeed] = uint8_t(editor.Speed());
+                   });
+               });
 
     ui::NotifyPump& options = page.Pump();
     const QString selectChanged = ui::notify_type::kSelectChanged;
@@ -188,24 +202,25 @@ void AddSliderAndOptionRows(CDevicePageUI& page) {
          {std::pair{"deng_FXL_check", 1}, std::pair{"deng_FXR_check", 0}}) {
         options.On(selectChanged, QLatin1String(name), [&page, flag](const ui::Notification& msg) {
             if (msg.wParam == 0) return;
-            ChangeLighting(page, [flag](CLightControlUI&, LightSetting& s) {
+            ChangeLighting(page, msg.sender, [flag](CLightControlUI&, LightSetting& s) {
                 s.bytes[LightSetting::kDirection] = uint8_t(flag);
             });
         });
     }
     options.On(selectChanged, QStringLiteral("deng_7color_check"),
                [&page](const ui::Notification& msg) {
-                   ChangeLighting(page, [&msg](CLightControlUI&, LightSetting& s) {
+                   ChangeLighting(page, msg.sender, [&msg](CLightControlUI&, LightSetting& s) {
                        s.bytes[LightSetting::kMultiColor] = msg.wParam != 0 ? 1 : 0;
                    });
                });
-    options.On(
-        selectChanged, QStringLiteral("deng_7audiocolor_check"),
-        [&page](const ui::Notification&) { ChangeAudioLighting(page, [](AudioLightSetting&) {}); });
+    options.On(selectChanged, QStringLiteral("deng_7audiocolor_check"),
+               [&page](const ui::Notification& msg) {
+                   ChangeAudioLighting(page, msg.sender, [](AudioLightSetting&) {});
+               });
     // Choosing which audio colour to edit shows that colour.
     for (const char* name : {"audio_BkColor_check", "audio_FgColor_check"}) {
         options.On(selectChanged, QLatin1String(name), [&page](const ui::Notification& msg) {
-            if (msg.wParam != 0) ChangeAudioLighting(page, [](AudioLightSetting&) {});
+            if (msg.wParam != 0) ChangeAudioLighting(page, msg.sender, [](AudioLightSetting&) {});
         });
     }
 }
@@ -215,49 +230,53 @@ void AddColourRows(CDevicePageUI& page) {
         ui::NotifyPump& edits = page.Pump();
         for (int i = 0; i < 3; ++i) {
             const auto channel = Channel(i);
-            edits.On(type, QLatin1String(kEdits[i]), [&page, channel](const ui::Notification&) {
-                CommitColourEdit(page, channel);
+            edits.On(type, QLatin1String(kEdits[i]), [&page, channel](const ui::Notification& msg) {
+                CommitColourEdit(page, msg.sender, channel);
             });
             edits.On(type, QLatin1String(kAudioEdits[i]),
-                     [&page, channel](const ui::Notification&) { CommitAudioEdit(page, channel); });
+                     [&page, channel](const ui::Notification& msg) {
+                         CommitAudioEdit(page, msg.sender, channel);
+                     });
         }
     }
     ui::NotifyPump& colours = page.Pump();
     const QString colorChanged = ui::notify_type::kColorChanged;
-    colours.On(colorChanged, QStringLiteral("deng_Color_Pallet"), [&page](const ui::Notification&) {
-        ChangeLighting(page, [](CLightControlUI& editor, LightSetting& s) {
-            SetColour(editor, s, editor.PaletteColor());
-        });
-    });
+    colours.On(colorChanged, QStringLiteral("deng_Color_Pallet"),
+               [&page](const ui::Notification& msg) {
+                   ChangeLighting(page, msg.sender, [](CLightControlUI& editor, LightSetting& s) {
+                       SetColour(editor, s, editor.PaletteColor());
+                   });
+               });
     colours.On(colorChanged, QStringLiteral("deng_audioColor_Pallet"),
-               [&page](const ui::Notification&) {
+               [&page](const ui::Notification& msg) {
                    const PageEditor current = EditorOf(page);
                    if (current.editor == nullptr) return;
                    const quint32 colour = current.editor->AudioPaletteColor();
-                   ChangeAudioLighting(
-                       page, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
+                   ChangeAudioLighting(page, msg.sender, [colour](AudioLightSetting& s) {
+                       SetAudioColour(s, colour);
+                   });
                });
 
     ui::NotifyPump& clicks = page.Pump();
     const QString click = ui::notify_type::kClick;
     clicks.OnPrefix(click, QStringLiteral("color_option_"), [&page](const ui::Notification& msg) {
         const int n = IndexOf(msg);
-        ChangeLighting(page, [n](CLightControlUI& editor, LightSetting& s) {
+        ChangeLighting(page, msg.sender, [n](CLightControlUI& editor, LightSetting& s) {
             if (n < 0 || n >= lighting::kSwatchCount) return;
             SetColour(editor, s, editor.SwatchColor(n));
         });
     });
-    clicks.OnPrefix(click, QStringLiteral("audiocolor_option_"),
-                    [&page](const ui::Notification& msg) {
-                        const PageEditor current = EditorOf(page);
-                        const int n = IndexOf(msg);
-                        if (current.editor == nullptr || n < 0) return;
-                        const quint32 colour = current.editor->AudioSwatchColor(n);
-                        ChangeAudioLighting(
-                            page, [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
-                    });
-    clicks.On(click, QStringLiteral("Close_bkColor_btn"), [&page](const ui::Notification&) {
-        ChangeAudioLighting(page, [](AudioLightSetting& s) {
+    clicks.OnPrefix(
+        click, QStringLiteral("audiocolor_option_"), [&page](const ui::Notification& msg) {
+            const PageEditor current = EditorOf(page);
+            const int n = IndexOf(msg);
+            if (current.editor == nullptr || n < 0) return;
+            const quint32 colour = current.editor->AudioSwatchColor(n);
+            ChangeAudioLighting(page, msg.sender,
+                                [colour](AudioLightSetting& s) { SetAudioColour(s, colour); });
+        });
+    clicks.On(click, QStringLiteral("Close_bkColor_btn"), [&page](const ui::Notification& msg) {
+        ChangeAudioLighting(page, msg.sender, [](AudioLightSetting& s) {
             for (int i = 0; i < 3; ++i)
                 s.bytes[std::size_t(AudioLightSetting::kBackground + i)] = 0;
         });

@@ -158,8 +158,10 @@ void MacroEditing::SetUpRoutes() {
                 [action](const Notification&) { action(); });
     };
     click("macro_btn_name_add", [this] {
-        if (!page_.Confirm("message_text_28")) return;
-        if (editor_->AddMacro() == editors::MacroResult::ListFull) page_.Notice("macro_list_full");
+        page_.Ask("message_text_28", [this] {
+            if (editor_->AddMacro() == editors::MacroResult::ListFull)
+                page_.Notice("macro_list_full");
+        });
     });
     click("macro_btn_name_edit", [this] {
         const editors::MacroResult result = editor_->RenameMacro();
@@ -328,10 +330,24 @@ bool MacroEditing::eventFilter(QObject* watched, QEvent* event) {
 
 void MacroEditing::DeleteSelectedMacro() {
     const int index = editor_->SelectedIndex();
-    if (index < 0 || !page_.Confirm("message_text_4")) return;
+    if (index < 0) return;
+    page_.Ask("message_text_4", [this, index] {
+        // The selection may have moved while the question was open.
+        if (editor_->SelectedIndex() != index) return;
+        auto* keys = KeyEditing::Of(page_);
+        // Keys that play the macro lose it: the user is told first.
+        if (keys != nullptr && keys->ProfileUsesMacro(index)) {
+            page_.Ask("message_text_2", [this, index] {
+                if (editor_->SelectedIndex() == index) DeleteMacro(index);
+            });
+            return;
+        }
+        DeleteMacro(index);
+    });
+}
+
+void MacroEditing::DeleteMacro(int index) {
     auto* keys = KeyEditing::Of(page_);
-    if (keys != nullptr && keys->ProfileUsesMacro(index) && !page_.Confirm("message_text_2"))
-        return;
     // Every profile is renumbered first: when one cannot be saved the macro stays, so no
     // key points at the wrong macro.
     const std::string family = page_.Device().Config().familyName;

@@ -52,7 +52,8 @@ class MacroEditing : public QObject {
     /// The stop button's end of a recording: the capture gives the keyboard back, the steps
     /// so far are saved (and downloaded when a key runs the macro).
     void StopRecording();
-    /// Deletes the selected macro after the confirmations, renumbering the assignments.
+    /// Asks whether to delete the selected macro (and, when keys play it, whether they may
+    /// lose it); once confirmed, deletes it, renumbering the assignments.
     void DeleteSelectedMacro();
 
   protected:
@@ -60,6 +61,8 @@ class MacroEditing : public QObject {
 
   private:
     MacroEditing(CDevicePageUI& page, editors::CMacroControlUI* editor);
+    // The confirmed deletion of macro `index`.
+    void DeleteMacro(int index);
     void SetUpRoutes();
     void OnMenu(const QString& item);
     void NamesChanged();

@@ -15,7 +15,6 @@
 #include "controls/language_texts.h"
 #include "controls/notification.h"
 #include "devices/mouse/stage_rules.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/page_host.h"
 
@@ -184,13 +183,14 @@ void MouseStagePanel::ShowResolution(int stage, int position) {
     edit->setText(scale.step == 0 ? QString() : QString::number(scale.ResolutionAt(position)));
 }
 
-void MouseStagePanel::ShowOutcome(const CommitOutcome& outcome) {
-    Show();
-    ShowCommitOutcome(page_.Host(), outcome);
+void MouseStagePanel::Commit(const char* record, CommitQueue::Work work) {
+    // The panel shows what the mouse kept once the commit ended (its message after it).
+    page_.Commit(nullptr, record, std::move(work), [this](const CommitOutcome&) { Show(); });
 }
 
 void MouseStagePanel::CommitList(const std::vector<DpiStage>& stages) {
-    ShowOutcome(mouse_.CommitStages(stages));
+    CZidiraMouseDevice* mouse = &mouse_;
+    Commit("stages", [mouse, stages] { return mouse->CommitStages(stages); });
 }
 
 void MouseStagePanel::OnEnableChanged(int stage, bool enabled) {
@@ -202,7 +202,10 @@ void MouseStagePanel::OnEnableChanged(int stage, bool enabled) {
     CommitList(stages);
 }
 
-void MouseStagePanel::OnStageSelected(int stage) { ShowOutcome(mouse_.CommitActiveStage(stage)); }
+void MouseStagePanel::OnStageSelected(int stage) {
+    CZidiraMouseDevice* mouse = &mouse_;
+    Commit("active stage", [mouse, stage] { return mouse->CommitActiveStage(stage); });
+}
 
 void MouseStagePanel::OnSliderMoving(int stage, int position) { ShowResolution(stage, position); }
 
@@ -247,7 +250,8 @@ void MouseStagePanel::OnSwatchClicked(int stage) {
 
 void MouseStagePanel::OnRateChosen(int option) {
     if (option < 0 || option >= mouse::kStageCount) return;
-    ShowOutcome(mouse_.CommitReportRate(option));
+    CZidiraMouseDevice* mouse = &mouse_;
+    Commit("report rate", [mouse, option] { return mouse->CommitReportRate(option); });
 }
 
 }  // namespace rerov

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devices/mouse/mouse_device.h"
+#include "pages/commit_queue.h"
 #include "pages/device_settings_panel.h"
 
 class QWidget;
@@ -73,7 +74,9 @@ class MouseStagePanel : public QObject, public DeviceSettingsPanel {
     // The list goes to CommitStages; the outcome is shown and the tab shows the object's
     // stages (what the mouse refused is gone again).
     void CommitList(const std::vector<DpiStage>& stages);
-    void ShowOutcome(const CommitOutcome& outcome);
+    // `work`, a commit of edit `record`, on the page's commit worker; the panel shows the
+    // mouse's stages again after it.
+    void Commit(const char* record, CommitQueue::Work work);
     void ShowResolution(int stage, int position);
 
     CDevicePageUI& page_;

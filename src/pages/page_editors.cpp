@@ -132,19 +132,28 @@ AudioLightSetting PageEditors::AudioLighting() const { return device_.ProfileAud
 
 CommitOutcome PageEditors::StoreLighting(const LightSetting& setting) {
     const CommitOutcome outcome = device_.CommitLighting(setting);
+    ShowLightingOutcome(outcome);
+    return outcome;
+}
+
+void PageEditors::ShowLightingOutcome(const CommitOutcome& outcome) {
     if (outcome.SaveFailed())
         qCWarning(lcPageEditors, "the lighting could not be saved in the profile");
     // What the device refused is not kept: the editor shows what the device has.
     if (outcome.DeviceFailed() && editor_) editor_->ShowLightSetting(device_.Lighting().Setting());
-    return outcome;
 }
 
 CommitOutcome PageEditors::StoreAudioLighting(const AudioLightSetting& setting) {
     const CommitOutcome outcome = device_.CommitAudioLighting(setting);
+    ShowAudioLightingOutcome(setting, outcome);
+    return outcome;
+}
+
+void PageEditors::ShowAudioLightingOutcome(const AudioLightSetting& setting,
+                                           const CommitOutcome& outcome) {
     if (editor_) editor_->ShowAudioLightSetting(setting);
     if (outcome.SaveFailed())
         qCWarning(lcPageEditors, "the audio lighting could not be saved in the profile");
-    return outcome;
 }
 
 bool PageEditors::StoreCustomGroup(int group) {

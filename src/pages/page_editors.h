@@ -54,13 +54,19 @@ class PageEditors : public DeviceSettingsPanel {
 
     /// The page's lighting record (the device object's).
     LightSetting Lighting() const;
-    /// A changed lighting record goes to the device's commit; a record the device refused
-    /// is not kept and the editor shows the lighting the device has again.
+    /// A changed lighting record goes to the device's commit (on the calling thread; the
+    /// routes run it on the page's commit worker), then ShowLightingOutcome.
     CommitOutcome StoreLighting(const LightSetting& setting);
+    /// After a lighting commit, UI thread: a record the device refused is not kept and the
+    /// editor shows the lighting the device has again.
+    void ShowLightingOutcome(const CommitOutcome& outcome);
     /// The page's audio-light record (as the profile holds it).
     AudioLightSetting AudioLighting() const;
-    /// A changed audio-light record goes to the device's commit and the editor shows it.
+    /// A changed audio-light record goes to the device's commit, then
+    /// ShowAudioLightingOutcome.
     CommitOutcome StoreAudioLighting(const AudioLightSetting& setting);
+    /// After an audio-light commit of `setting`, UI thread: the editor shows it.
+    void ShowAudioLightingOutcome(const AudioLightSetting& setting, const CommitOutcome& outcome);
     /// The keyboard's custom light group: stored in the profile and saved. False on another
     /// family or when the save failed.
     bool StoreCustomGroup(int group);

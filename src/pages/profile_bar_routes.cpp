@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "controls/control_lookup.h"
 #include "controls/control_timers.h"
 #include "devices/czidira_usb_device.h"
 #include "devices/keyed_device.h"
 #include "editors/profile_bar/device_profile_ui.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
@@ -21,6 +21,7 @@ namespace {
 using profile_bar::CDeviceProfileUI;
 
 constexpr const char* kRoutesProperty = "rerov_profile_bar_routes";
+constexpr const char* kProfileComboName = "device_profile_combo";
 
 // The commands that ask first, with the language key of their question.
 struct ConfirmedCommand {
@@ -46,25 +47,34 @@ void ReportResult(CDevicePageUI& page, StoreResult result) {
     page.Notice(StoreResultMessageKey(result));
 }
 
-// The page takes the profile the bar shows now, and a keyboard or mouse downloads it with
-// the report; after a reset the keyboard's custom slot is written again too.
-void LoadShownProfile(CDevicePageUI& page, bool reset) {
+// The page takes the profile the bar shows now, and a keyboard or mouse downloads it on
+// the page's commit worker with the report (`control` busy until then); after a reset the
+// keyboard's custom slot is written again too.
+void LoadShownProfile(CDevicePageUI& page, bool reset, QWidget* control) {
     page.Editors()->LoadSelectedProfile();
     if (auto* keyed = dynamic_cast<CZidiraKeyedDevice*>(&page.Device())) {
-        // Marks tell edits since the last download; a profile just loaded has none.
-        const CommitOutcome outcome =
-            keyed->CommitProfile(reset ? ProfileCommit::LoadReset : ProfileCommit::Load);
-        if (auto* labels = KeyButtonLabels::Of(page)) labels->ClearMarks();
-        if (auto* keys = KeyEditing::Of(page)) keys->ShowKeysAgain();
-        ShowCommitOutcome(page.Host(), outcome);
+        const ProfileCommit commit = reset ? ProfileCommit::LoadReset : ProfileCommit::Load;
+        page.Commit(
+            control, "profile", [keyed, commit] { return keyed->CommitProfile(commit); },
+            [&page](const CommitOutcome&) {
+                // Marks tell edits since the last download; a profile just loaded has none.
+                if (auto* labels = KeyButtonLabels::Of(page)) labels->ClearMarks();
+                if (auto* keys = KeyEditing::Of(page)) keys->ShowKeysAgain();
+            });
         return;
     }
     // A family without keys: its profile is its lighting, which goes to the device as the
     // lighting editor's changes go (a refusal is reported and the device keeps its own).
     // ApplyProfile's result says whether a profile was applied, not what a download came to.
-    CZidiraUSBDevice& device = page.Device();
-    if (!device.ApplyProfile()) return;
-    ShowCommitOutcome(page.Host(), device.CommitLighting(device.Lighting().Setting()));
+    CZidiraUSBDevice* device = &page.Device();
+    if (!device->ApplyProfile()) return;
+    PageEditors* editors = page.Editors();
+    page.Commit(
+        control, "profile",
+        [device, setting = device->Lighting().Setting()] {
+            return device->CommitLighting(setting);
+        },
+        [editors](const CommitOutcome& outcome) { editors->ShowLightingOutcome(outcome); });
 }
 
 // The page is held by a guard in what follows a question or a dialog: the device may have
@@ -73,19 +83,24 @@ void LoadShownProfile(CDevicePageUI& page, bool reset) {
 // controls below it, and a dialog's own widgets notify even while it is taken apart.
 bool StillShown(const QPointer<CDevicePageUI>& page) { return page && page->IsShownInWindow(); }
 
-void RunConfirmed(QPointer<CDevicePageUI> page, const ConfirmedCommand& command) {
+void RunCommand(CDevicePageUI* page, const ConfirmedCommand& command, QWidget* control) {
     CDeviceProfileUI* bar = BarOf(*page);
-    if (bar == nullptr || !page->Confirm(command.question) || !StillShown(page)) return;
+    if (bar == nullptr) return;
     const StoreResult result = (bar->*command.command)();
     const bool reset = command.command == &CDeviceProfileUI::ResetProfile;
-    if (result == StoreResult::Ok && command.reloadsPage) {
-        LoadShownProfile(*page, reset);
-        if (!page) return;  // gone while the download's report was shown
-    }
+    if (result == StoreResult::Ok && command.reloadsPage) LoadShownProfile(*page, reset, control);
     if (result == StoreResult::ProfileRemoved) page->Editors()->LoadSelectedProfile();
     // A reset also brings back what the window keeps beside the profile (the audio styles).
     if (result == StoreResult::Ok && reset) emit page->profileReset();
     ReportResult(*page, result);
+}
+
+// The page guards the answer: the command runs only while the page is still shown.
+void RunConfirmed(CDevicePageUI& page, const ConfirmedCommand& command, QWidget* control) {
+    if (BarOf(page) == nullptr) return;
+    page.Ask(command.question, [page = &page, &command, button = QPointer<QWidget>(control)] {
+        RunCommand(page, command, button.data());
+    });
 }
 
 void ImportProfile(QPointer<CDevicePageUI> page) {
@@ -127,9 +142,10 @@ void SwitchProfile(QPointer<CDevicePageUI> page) {
     if (index < 0) return;
     const StoreResult result = bar->SelectProfile(index, false);
     // Whatever the store shows now (the chosen profile, or the list as another program left
-    // it) is what the page loads.
-    LoadShownProfile(*page, false);
-    if (page) ReportResult(*page, result);
+    // it) is what the page loads; the list shows it is busy until the download's report.
+    LoadShownProfile(*page, false,
+                     ui::FindSubControlByName(page.data(), QLatin1String(kProfileComboName)));
+    ReportResult(*page, result);
 }
 
 void SelectFeatureTab(CDevicePageUI& page, int tab) {
@@ -163,7 +179,9 @@ void ProfileBarRoutes::SetUpRoutes() {
     CDevicePageUI& page = page_;
     for (const ConfirmedCommand& command : kConfirmedCommands) {
         pump.On(type::kClick, QLatin1String(command.control),
-                [&page, &command](const Notification&) { RunConfirmed(&page, command); });
+                [&page, &command](const Notification& msg) {
+                    RunConfirmed(page, command, msg.sender);
+                });
     }
     pump.On(type::kClick, QStringLiteral("device_import_btn"),
             [&page](const Notification&) { ImportProfile(&page); });
@@ -178,7 +196,7 @@ void ProfileBarRoutes::SetUpRoutes() {
         if (CDeviceProfileUI* bar = BarOf(page)) bar->SetMenuVisible(!bar->IsMenuVisible());
     });
     // A run of selections in the combo becomes one switch, 400 ms after the last.
-    pump.On(type::kItemSelect, QStringLiteral("device_profile_combo"), [this](const Notification&) {
+    pump.On(type::kItemSelect, QLatin1String(kProfileComboName), [this](const Notification&) {
         ui::SetControlTimer(this, kTimerProfileSwitch, kProfileSwitchDelayMs);
     });
     for (int tab = 1; tab <= profile_bar::kFeatureTabCount; ++tab) {
@@ -194,8 +212,12 @@ bool ProfileBarRoutes::event(QEvent* event) {
     const int id = static_cast<ui::ControlTimerEvent*>(event)->TimerId();
     // Control timers repeat: the switch fires once per arming.
     ui::KillControlTimer(this, id);
-    // Nothing of this object is touched after the switch: its boxes may outlive the page.
-    if (id == kTimerProfileSwitch) SwitchProfile(&page_);
+    // Nothing of this object is touched after the switch. From the timer, not through the
+    // page's handlers: never beside a commit.
+    if (id == kTimerProfileSwitch) {
+        const CommitQueue::Held held = page_.Commits().Hold();
+        SwitchProfile(&page_);
+    }
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "controls/language_texts.h"
 #include "devices/mouse/mouse_device.h"
 #include "editors/shoot/shoot_control_ui.h"
-#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/key_editing.h"
 #include "profiles/profile_folders.h"
@@ -75,21 +74,20 @@ bool ShootEditing::HasUnsavedEdit() const {
 
 void ShootEditing::Save() { (void)Report(editor_->SaveBullet()); }
 
-void ShootEditing::Send() {
+void ShootEditing::Send(QWidget* control) {
     auto* mouse = dynamic_cast<CZidiraMouseDevice*>(&page_.Device());
     if (mouse == nullptr) return;
     // An edit whose box still has the focus has not been saved: what is on screen is sent.
     if (HasUnsavedEdit() && !Report(editor_->SaveBullet())) return;
-    ShowCommitOutcome(page_.Host(), mouse->CommitShootData());
+    page_.Commit(control, "shoot data", [mouse] { return mouse->CommitShootData(); });
 }
 
 void ShootEditing::Reset() {
-    QPointer<CDevicePageUI> page(&page_);
-    if (!page_.Confirm("shoot_reset_question")) return;
-    // The box ran a modal loop: the page may be gone or hidden (its device unplugged).
-    if (page.isNull() || !page->IsShownInWindow()) return;
-    (void)Report(editor_->ResetGun());
-    PatternsChanged();
+    // The page guards the answer: it comes only while the page is still shown.
+    page_.Ask("shoot_reset_question", [this] {
+        (void)Report(editor_->ResetGun());
+        PatternsChanged();
+    });
 }
 
 void ShootEditing::Import(const QString& path) {
@@ -145,7 +143,8 @@ void ShootEditing::SetUpRoutes() {
                 [this](const Notification&) { editor_->UpdateCheckTexts(); });
     }
     click("shootdate_save_btn", [this] { Save(); });
-    click("shootdate_send_btn", [this] { Send(); });
+    pump.On(ui::notify_type::kClick, QStringLiteral("shootdate_send_btn"),
+            [this](const Notification& msg) { Send(msg.sender); });
     click("shootdate_reset_btn", [this] { Reset(); });
     click("shootdate_import_btn", [this] {
         QPointer<CDevicePageUI> page(&page_);

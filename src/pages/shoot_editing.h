@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 #include "devices/mouse/shoot_files.h"
 
 namespace rerov::editors {
@@ -30,9 +32,10 @@ class ShootEditing : public QObject {
 
     /// The routes' actions, for the page and its tests: each reports a failure through the
     /// page's host. Save writes the edited bullet; Send saves an edit not saved yet, then
-    /// sends the patterns (nothing when the page's device is not a mouse).
+    /// sends the patterns on the page's commit worker, `control` busy until the outcome
+    /// (nothing when the page's device is not a mouse).
     void Save();
-    void Send();
+    void Send(QWidget* control = nullptr);
     /// Resets the gun after the host's confirmation (nothing without a host).
     void Reset();
     /// The gun from `path` / to `path` (the routes ask for it with a file dialog).

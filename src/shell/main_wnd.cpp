@@ -595,6 +595,8 @@ void CMainWnd::ReapplyKeyboardProfiles() {
         if (keyboard == nullptr || !page->IsBuilt() || !keyboard->MainLink().IsConnected()) {
             continue;
         }
+        // Never beside a commit of the page.
+        const CommitQueue::Held held = page->Commits().Hold();
         const CommitOutcome outcome = keyboard->CommitProfile(ProfileCommit::Reapply);
         if (outcome.Failed()) {
             qCWarning(lcMainWnd, "the profile did not reach the keyboard after resume (%d, %d)",

@@ -123,7 +123,7 @@ void CMainWnd::SetUpAudio() {
             this,
             [this] {
                 if (shutDown_) return;
-                ShowMessageBox(this, QString(), QLatin1String(kLaunchFailedText), dpi_,
+                OpenMessageBox(this, QString(), QLatin1String(kLaunchFailedText), dpi_,
                                MsgText::Literal, MsgButtons::ConfirmOnly);
             },
             Qt::QueuedConnection);

@@ -181,6 +181,8 @@ void CMainWnd::RemoveDevice(ManagedDevice* device) {
         list.erase(std::remove(list.begin(), list.end(), slot->page.data()), list.end());
     }
     if (slot->entry) slot->entry->ClearPage();
+    // The page's commit worker talks to the entry (frames wanted): it ends before the entry.
+    if (slot->page) slot->page->Commits().Stop();
     // Entry, power display and page leave their containers; the entries after this one
     // are bound again to the positions their page and power display now have.
     delete slot->entry.data();
@@ -453,8 +455,12 @@ void CMainWnd::DeactivateDeviceEntry(ManagedDevice* page) {
     // A capture for the device that went ends as its stop would end it.
     CaptureSession::Instance().EndWithin(PageOfEntry(index));
     if (CDeviceOptionUI* entry = Entry(index)) entry->StopTimers();
-    // Its preview has nothing to show until the device is back and read out again.
-    if (CDevicePageUI* shown = PageOfEntry(index)) shown->Device().StopAnimation();
+    // Its preview has nothing to show until the device is back and read out again; its
+    // waiting commits have nowhere to go (a running one ends with its message).
+    if (CDevicePageUI* shown = PageOfEntry(index)) {
+        shown->DropWaitingCommits();
+        shown->Device().StopAnimation();
+    }
     if (page->FamilyIndex() == kStartFamily) startEntryAwaited_ = false;
     DeactivateDeviceEntry(index);
 }

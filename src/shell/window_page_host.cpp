@@ -6,14 +6,20 @@
 
 namespace rerov::shell {
 
-bool WindowPageHost::Confirm(const QString& key) {
-    return ConfirmMessage(&window_, key, window_.Dpi());
+void WindowPageHost::Ask(const QString& key, std::function<void()> confirmed) {
+    OpenMessageBox(&window_, QString(), key, window_.Dpi(), MsgText::LanguageKey,
+                   MsgButtons::ConfirmCancel, [confirmed = std::move(confirmed)](int answer) {
+                       if (answer == kMsgConfirmed && confirmed) confirmed();
+                   });
 }
 
-void WindowPageHost::Notice(const QString& key) { ShowMessage(&window_, key, window_.Dpi()); }
+void WindowPageHost::Notice(const QString& key) {
+    OpenMessageBox(&window_, QString(), key, window_.Dpi(), MsgText::LanguageKey,
+                   MsgButtons::ConfirmOnly);
+}
 
 void WindowPageHost::NoticeText(const QString& text) {
-    ShowMessageBox(&window_, QString(), text, window_.Dpi(), MsgText::Literal,
+    OpenMessageBox(&window_, QString(), text, window_.Dpi(), MsgText::Literal,
                    MsgButtons::ConfirmOnly);
 }
 

@@ -13,7 +13,7 @@ class CMainWnd;
 class WindowPageHost : public PageHost {
   public:
     explicit WindowPageHost(CMainWnd& window) : window_(window) {}
-    bool Confirm(const QString& key) override;
+    void Ask(const QString& key, std::function<void()> confirmed) override;
     void Notice(const QString& key) override;
     void NoticeText(const QString& text) override;
     std::optional<quint32> ChooseColour(quint32 current) override;

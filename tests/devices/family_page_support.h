@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QSize>
+#include <QtTest/QTest>
 #include <memory>
 
 #include "devices/family_devices.h"
@@ -31,6 +33,17 @@ inline void LayOut(CDevicePageUI& page, QSize size) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
+}
+
+// Runs the event loop until the page's commits ran and their outcomes were shown; false
+// when they did not end within `timeoutMs` (generous: the machine is shared).
+[[nodiscard]] inline bool FinishCommits(CDevicePageUI& page, int timeoutMs = 20000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (page.Commits().Busy()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 }  // namespace rerov::testing

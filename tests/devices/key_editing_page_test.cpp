@@ -61,6 +61,8 @@ class DevicePageKeyEditing : public ::testing::Test {
         const int keyboardItem = functions->findData(QStringLiteral("6"));
         if (keyboardItem < 0) return nullptr;
         functions->setCurrentIndex(keyboardItem);
+        // The category change is stored as the key's entry: the test starts after it.
+        EXPECT_TRUE(testing::FinishCommits(*page_));
         return keys->Editor()->KeyTextEdit();
     }
     std::vector<KeyEntry> StoredKeys() {
@@ -107,6 +109,7 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
     QApplication::sendEvent(field, &focusIn);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(field, &press);
+    ASSERT_TRUE(testing::FinishCommits(*page_));
 
     EXPECT_EQ(field->text(), rerov::test::KnownText(QStringLiteral("keyboard_key_A")));
     EXPECT_EQ(StoredKeys().at(kKey).current.Packed(), 0x200204u) << "Shift + A";
@@ -116,11 +119,13 @@ TEST_F(DevicePageKeyEditing, AKeyTypedInTheKeyFieldIsStoredWithItsModifier) {
     QApplication::sendEvent(field, &focusOut);
     QKeyEvent other(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QApplication::sendEvent(field, &other);
+    ASSERT_TRUE(testing::FinishCommits(*page_));
     EXPECT_EQ(StoredKeys().at(kKey).current.Packed(), 0x200204u);
 
     // Restore default gives the key its factory function back in the file.
     ui::FindSubControl<QAbstractButton>(page_.get(), QStringLiteral("key_butt_keydefalut"))
         ->click();
+    ASSERT_TRUE(testing::FinishCommits(*page_));
     const KeyEntry restored = StoredKeys().at(kKey);
     EXPECT_EQ(restored.current.Packed(), restored.defaults.Packed());
 }
@@ -182,6 +187,7 @@ TEST_F(DevicePageKeyEditing, OnlyTheUsersFocusOnTheKeyFieldStartsTheCapture) {
         QApplication::sendEvent(field, &focusIn);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QLatin1String(text));
         QApplication::sendEvent(field, &press);
+        ASSERT_TRUE(testing::FinishCommits(*page_));
     };
 
     focusAndType(Qt::ActiveWindowFocusReason, Qt::Key_B, "b");

@@ -108,6 +108,7 @@ TEST_F(DevicePageRoutes, AModeChangeReachesThePagesKeyboardOrIsNamedAsRefused) {
         const int before = DeviceByte(keyboard::kModeByte);
         if (c.refused) RefuseNextParameterWrite();
         modes->setCurrentIndex(c.mode);  // as the user's pick, it notifies
+        ASSERT_TRUE(testing::FinishCommits(*page_));
         const int kept = c.refused ? before : c.mode;
         EXPECT_EQ(DeviceByte(keyboard::kModeByte), kept);
         EXPECT_EQ(keyboard_->Lighting().Setting().bytes[LightSetting::kMode], kept);
@@ -126,11 +127,13 @@ TEST_F(DevicePageRoutes, ASystemChangeReachesThePagesKeyboardOrIsNamedAsRefused)
     ASSERT_NE(rate2, nullptr);
     ASSERT_NE(rate1, nullptr);
     QTest::mouseClick(rate2, Qt::LeftButton, {}, rate2->rect().center());
+    ASSERT_TRUE(testing::FinishCommits(*page_));
     EXPECT_EQ(DeviceByte(keyboard::kPollingRateByte), 2);
     EXPECT_TRUE(host_.notices.isEmpty());
 
     RefuseNextParameterWrite();
     QTest::mouseClick(rate1, Qt::LeftButton, {}, rate1->rect().center());
+    ASSERT_TRUE(testing::FinishCommits(*page_));
     EXPECT_EQ(DeviceByte(keyboard::kPollingRateByte), 2);
     EXPECT_EQ(host_.notices, QStringList{QStringLiteral("message_system_refused")});
     EXPECT_TRUE(rate2->isChecked()) << "the tab shows what the keyboard kept";

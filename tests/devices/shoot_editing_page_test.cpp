@@ -20,6 +20,7 @@
 #include "controls/notify_bridge.h"
 #include "devices/mouse/shoot_data.h"
 #include "editors/shoot/shoot_control_ui.h"
+#include "pages/commit_report.h"
 #include "pages/device_page.h"
 #include "pages/shoot_editing.h"
 #include "profiles/profile_folders.h"
@@ -171,8 +172,13 @@ TEST_F(DevicePageShootEditor, AnEditIsSavedIntoTheGunsFileAndSentIntoTheMouse) {
 
     // An edit still in its box is saved before the patterns go; the mouse's shooting memory
     // then holds the blob of the four files.
+    // The button waits for the patterns' outcome, then takes clicks again.
     Control<QLineEdit>("bullet_delay_eidt")->setText(QStringLiteral("250"));
-    Control<QPushButton>("shootdate_send_btn")->click();
+    auto* send = Control<QPushButton>("shootdate_send_btn");
+    send->click();
+    EXPECT_FALSE(send->isEnabled()) << "the button shows no commit going on";
+    ASSERT_TRUE(testing::FinishCommits(*page_));
+    EXPECT_TRUE(send->isEnabled());
     EXPECT_TRUE(host_.notices.isEmpty()) << host_.notices.join(' ').toStdString();
     EXPECT_EQ(shoot::ReadBullet(JsonFileIO::ReadJsonFile(Gun(1)), 2).delay, 250);
     const std::vector<uint8_t> blob = mouse::BuildShootBlob(ProfileFolder(kFamilyNameMouse));
@@ -180,6 +186,25 @@ TEST_F(DevicePageShootEditor, AnEditIsSavedIntoTheGunsFileAndSentIntoTheMouse) {
     ASSERT_GE(area.size(), blob.size());
     EXPECT_TRUE(std::equal(blob.begin(), blob.end(), area.begin()));
     EXPECT_EQ(blob.size(), 16u + 8 + 16 + 4u * 4 * shoot::kPatternEvents);
+}
+
+// The mouse's receiver goes while the patterns go out: the download ends with its message,
+// the button takes clicks again and the page's worker takes the next commit.
+TEST_F(DevicePageShootEditor, AMouseGoneMidDownloadEndsItWithItsMessage) {
+    bus_->InjectFault(sim::SimPath::MouseReceiver,
+                      {sim::SimFault::Kind::DisconnectDuring, 2, kCmdWriteShootData});
+    auto* send = Control<QPushButton>("shootdate_send_btn");
+    send->click();
+    ASSERT_TRUE(testing::FinishCommits(*page_)) << "the download hangs";
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(host_.notices, QStringList{QLatin1String(kDownloadRefusedKey)});
+
+    // The worker takes the next download, which finds the mouse gone as well.
+    host_.notices.clear();
+    send->click();
+    ASSERT_TRUE(testing::FinishCommits(*page_));
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(host_.notices, QStringList{QLatin1String(kDownloadRefusedKey)});
 }
 
 TEST_F(DevicePageShootEditor, AnEditLosingTheFocusSavesOnlyWhenItChangedTheBullet) {

@@ -46,6 +46,8 @@ class Sandbox {
         environment_.insert(name, value);
     }
     QString RuntimeDir() const { return runtime_.path(); }
+    // The programs' data folder (XDG_DATA_HOME), where the profiles live.
+    QString DataDir() const { return data_.path(); }
     // The programs' settings folder (XDG_CONFIG_HOME).
     QString ConfigDir() const { return config_.path(); }
 

@@ -73,6 +73,15 @@ class ProfileLightE2e : public ::testing::Test {
         return profile.value("Device").toArray().at(0).toObject().value("LightInfo").toObject();
     }
 
+    // Waits until the selected profile's "LightInfo" member `key` is `value` (an edit's
+    // commit runs on the page's worker after the step has answered).
+    bool LightSoon(const char* key, int value) {
+        QJsonObject state;
+        return program_->WaitForState(
+            [&](const QJsonObject&) { return SelectedLight().value(key).toInt(-1) == value; },
+            &state);
+    }
+
     // Every file of the profile folder with its content.
     std::map<QString, QByteArray> Files() const {
         std::map<QString, QByteArray> files;
@@ -169,11 +178,12 @@ TEST_F(ProfileLightE2e, TheMessageBoxIsAModalWindowOfItsOwn) {
 
 TEST_F(ProfileLightE2e, TheEditorsChangesReachTheProfileFile) {
     Ui({"select", "light_combo_modeSelect", "6"});
-    EXPECT_EQ(SelectedLight().value("SelectItem").toInt(), 6);
+    EXPECT_TRUE(LightSoon("SelectItem", 6));
     EXPECT_FALSE(Row("MainWnd", "deng_speed_layout").value("enabled").toBool(true))
         << "mode 6 has no speed";
 
     Ui({"click", "color_option_4"});
+    EXPECT_TRUE(LightSoon("Green", 255));
     QJsonObject light = SelectedLight();
     EXPECT_EQ(light.value("Red").toInt(), 0);
     EXPECT_EQ(light.value("Green").toInt(), 255);
@@ -181,17 +191,16 @@ TEST_F(ProfileLightE2e, TheEditorsChangesReachTheProfileFile) {
     EXPECT_EQ(light.value("MultiColor").toInt(), 0);
 
     Ui({"text", "deng_edit_R", "300"});
-    light = SelectedLight();
-    EXPECT_EQ(light.value("Red").toInt(), 255) << "clamped";
+    EXPECT_TRUE(LightSoon("Red", 255)) << "clamped";
     EXPECT_EQ(Row("MainWnd", "deng_edit_R").value("text").toString(), "255") << "written back";
 
     Ui({"value", "deng_light_slider", "1"});
-    EXPECT_EQ(SelectedLight().value("Light").toInt(), 1);
+    EXPECT_TRUE(LightSoon("Light", 1));
 
     Ui({"select", "light_combo_modeSelect", "17"});
     EXPECT_FALSE(Row("MainWnd", "deng_speed_layout").value("visible").toBool(true));
     EXPECT_TRUE(Row("MainWnd", "light_combo_ZZCCmodeSelectLayout").value("visible").toBool());
-    EXPECT_EQ(SelectedLight().value("SelectItem").toInt(), 17);
+    EXPECT_TRUE(LightSoon("SelectItem", 17));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class KeyboardSettingsRoutes : public test::PageEditorsTest {
         QWidget* control = Find(name);
         ASSERT_NE(control, nullptr) << name;
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        FinishCommits();
     }
     int StoredSystem(const char* key) const {
         const Json::Value root = JsonFileIO::ReadJsonFile(page->Editors()->ProfilePath());
@@ -67,6 +68,7 @@ TEST_F(KeyboardSettingsRoutes, AChangeOnTheSystemTabReachesTheObjectAndTheProfil
     Click("winlockflag_option");
     Click("repeat_delay_check_3");
     Find<QAbstractSlider>("repeat_rate_slider")->setValue(7);
+    FinishCommits();
 
     const KeyboardSystemValues held = KeyboardSystemValues::From(keyboard->SystemSettings());
     EXPECT_EQ(held.pollingRate, 2);
@@ -122,12 +124,14 @@ TEST_F(KeyboardSettingsRoutes, ARefusedDownloadIsNamedAndOtherReportsKeepTheirTe
         bool answered = false;
         test::AnswerNextModal(QStringLiteral("confirm_btn"), &text, &answered);
         report(c.report);
-        EXPECT_TRUE(answered) << c.report.report << " " << c.report.link;
+        // The box opens and the report returns: the answer comes later.
+        EXPECT_SOON(answered);
         EXPECT_EQ(text, c.text) << c.report.report << " " << c.report.link;
     }
-    // Nothing to report: no box at all (the box would block here).
+    // Nothing to report: no box at all.
     report(DownloadReport{0, 1});
     report(DownloadReport{0, 0});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

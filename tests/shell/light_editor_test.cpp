@@ -30,18 +30,21 @@ class LightEditor : public test::PageEditorsTest {
         QTest::keyClicks(edit, text.isEmpty() ? QString() : text);
         if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
         edit->clearFocus();
+        FinishCommits();
     }
 
     void Click(const char* name) {
         QWidget* control = Control(name);
         ASSERT_NE(control, nullptr) << name;
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        FinishCommits();
     }
 
     void SelectMode(int index) {
         auto* combo = qobject_cast<QComboBox*>(Control("light_combo_modeSelect"));
         ASSERT_NE(combo, nullptr);
         combo->setCurrentIndex(index);  // as the user's pick, it notifies
+        FinishCommits();
     }
 
     bool Shown(const char* name) const {
@@ -146,6 +149,7 @@ TEST_F(LightEditor, SwatchAndPaletteSetTheColourInStep) {
     auto* palette = qobject_cast<ui::CColorPaletteUI*>(Control("deng_Color_Pallet"));
     ASSERT_NE(palette, nullptr);
     QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(1, 1));  // top left: about red
+    FinishCommits();
     const quint32 picked = palette->GetSelectColor();
     EXPECT_NE(picked, 0xFF00FF00u);
     EXPECT_EQ(StoredLight("Red"), int((picked >> 16) & 0xFF));
@@ -200,6 +204,7 @@ TEST_F(LightEditor, SlidersDirectionAndCyclingAreFieldChanges) {
     ASSERT_NE(brightness, nullptr);
     EXPECT_EQ(brightness->maximum(), 4);
     brightness->setValue(2);
+    FinishCommits();
     EXPECT_EQ(StoredLight("Light"), 2);
     Click("deng_FXL_check");
     EXPECT_EQ(StoredLight("Fx"), 1);

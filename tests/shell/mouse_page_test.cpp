@@ -75,15 +75,19 @@ class MousePage : public ::testing::Test {
     T* Find(const char* prefix, int n) const {
         return Find<T>(QLatin1String(prefix) + QString::number(n));
     }
+    // Waits until the page's commits ran and their outcomes were shown.
+    void FinishCommits() { ASSERT_SOON(!page->Commits().Busy()); }
     void Click(QWidget* control) {
         ASSERT_NE(control, nullptr);
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        FinishCommits();
     }
     void TypeResolution(int stage, const QString& text) {
         auto* edit = Find<QLineEdit>(kStageEditPrefix, stage);
         ASSERT_NE(edit, nullptr);
         edit->setText(text);
         ui::SendNotify(edit, ui::notify_type::kReturn);
+        FinishCommits();
     }
     // Byte `offset` of the block the mouse holds for onboard profile 0.
     uint8_t BlockByte(size_t offset) const { return sim_->bus->Mouse().ParameterArea().at(offset); }
@@ -127,6 +131,7 @@ TEST_F(MousePage, ASliderOrATypedResolutionBecomesTheStagePositionInTheMouse) {
             auto* slider = Find<QAbstractSlider>(kStageSliderPrefix, c.stage);
             ASSERT_NE(slider, nullptr);
             slider->setValue(c.position);
+            FinishCommits();
         } else {
             TypeResolution(c.stage, QString::fromLatin1(c.typed));
         }
@@ -306,7 +311,7 @@ TEST_F(MousePage, ButtonsOpenInTheKeyEditorExceptTheOnlyLeftButton) {
     });
     answer.start(20);
     keys->SelectKey(0);
-    EXPECT_EQ(text, rerov::test::KnownText(QStringLiteral("message_text_6")));
+    EXPECT_SOON(text == rerov::test::KnownText(QStringLiteral("message_text_6")));
     EXPECT_EQ(keys->SelectedKey(), 3) << "the editor keeps the button it had";
 }
 

@@ -72,6 +72,10 @@ class PageEditorsTest : public ::testing::Test {
 
     std::filesystem::path Folder() const { return page->Device().ProfileFolder(); }
 
+    // Waits until the page's commits ran and their outcomes were shown (an edit's commit
+    // runs on the page's worker).
+    void FinishCommits() { ASSERT_SOON(!page->Commits().Busy()); }
+
     // The "LightInfo" member `key` of the page's profile file as it is on disk.
     int StoredLight(const char* key) const {
         const Json::Value root = JsonFileIO::ReadJsonFile(page->Editors()->ProfilePath());

@@ -50,6 +50,7 @@ class ProfileBar : public test::PageEditorsTest {
         QWidget* control = Find(name);
         ASSERT_NE(control, nullptr) << name;
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        FinishCommits();
     }
 
     // Clicks `name` and answers the message box it opens with `button`; the box's text is
@@ -59,7 +60,9 @@ class ProfileBar : public test::PageEditorsTest {
         bool answered = false;
         test::AnswerNextModal(QLatin1String(button), &text, &answered);
         Click(name);
-        EXPECT_TRUE(answered) << name << ": no message box";
+        // The box opens and the click returns; the answer, and what it starts, come later.
+        EXPECT_TRUE(test::WaitFor([&] { return answered; })) << name << ": no message box";
+        FinishCommits();
         return text;
     }
 
@@ -196,6 +199,7 @@ TEST_F(ProfileBar, AFileThatIsNoProfileIsRefusedWithAMessage) {
     });
     Click("device_import_btn");
     EXPECT_TRUE(dialogSeen);
+    EXPECT_SOON(!message.isEmpty());
     EXPECT_EQ(message, Tr("profile_msg_import_invalid"));
     EXPECT_NE(message, "profile_msg_import_invalid") << "the message has a text";
     EXPECT_EQ(Files(), before);
@@ -354,6 +358,7 @@ TEST_F(ProfileBar, TheKeyEditorFollowsASwitchAndAResetByItself) {
     const auto switchTo = [&](int index) {
         combo->setCurrentIndex(index);
         ASSERT_SOON(!ui::IsControlTimerArmed(routes, kTimerProfileSwitch));
+        FinishCommits();
         ASSERT_EQ(bar->Store()->Selected(), index);
     };
 

@@ -1,8 +1,10 @@
 #include "shell/dialogs/msg_wnd.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <utility>
 
 #include "controls/content_scale.h"
 #include "controls/control_base.h"
@@ -45,16 +47,37 @@ void CMsgWnd::Notify(const ui::Notification& msg) {
     if (msg.type == ui::notify_type::kClick) {
         const QString name = msg.SenderName();
         if (name.compare(QLatin1String(kConfirmName), Qt::CaseInsensitive) == 0) {
-            Close(kMsgConfirmed);
+            Answer(kMsgConfirmed);
             return;
         }
         if (name.compare(QLatin1String(kCancelName), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String(kCloseName), Qt::CaseInsensitive) == 0) {
-            Close(kMsgDeclined);
+            Answer(kMsgDeclined);
             return;
         }
     }
     ui::CWindowBase::Notify(msg);
+}
+
+void CMsgWnd::AnswerTo(std::function<void(int)> answered) {
+    answered_ = std::move(answered);
+    answersItself_ = true;
+}
+
+void CMsgWnd::Answer(int result) {
+    Close(result);
+    if (!answersItself_) return;
+    answersItself_ = false;
+    // The answer may open the next box or end the page that asked: this box is left
+    // alone meanwhile and goes once its own click is over.
+    deleteLater();
+    if (std::function<void(int)> answered = std::exchange(answered_, {})) answered(result);
+}
+
+void CMsgWnd::closeEvent(QCloseEvent* event) {
+    ui::CWindowBase::closeEvent(event);
+    // Closed by the window manager: nobody confirmed.
+    if (answersItself_ && event->isAccepted()) Answer(kMsgDeclined);
 }
 
 void CMsgWnd::SetTitle(const QString& title) {
@@ -104,20 +127,45 @@ void ScaleDialog(ui::CWindowBase& dialog, QSize design, int dpi) {
     dialog.SetContentScale(scale);
 }
 
-int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
-                   MsgText textKind, MsgButtons buttons) {
-    // The owner may go while the modal loop runs (the program ends): the box goes with it.
-    QPointer<CMsgWnd> box = new CMsgWnd(owner);
+namespace {
+
+// A box built and set up, not shown yet; null when its layout is missing.
+CMsgWnd* MakeMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
+                        MsgText textKind, MsgButtons buttons) {
+    auto* box = new CMsgWnd(owner);
     if (!box->Create(QStringLiteral("msgwnd"),
                      QSize(CMsgWnd::kDesignWidth, CMsgWnd::kDesignHeight))) {
         delete box;
-        return kMsgDeclined;
+        return nullptr;
     }
     box->SetTitle(title);
     box->SetMessage(text, textKind);
     box->SetDpi(dpi);
     box->SetButtons(buttons);
     box->CenterWindow();
+    return box;
+}
+
+}  // namespace
+
+CMsgWnd* OpenMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
+                        MsgText textKind, MsgButtons buttons, std::function<void(int)> answered) {
+    CMsgWnd* box = MakeMessageBox(owner, title, text, dpi, textKind, buttons);
+    if (box == nullptr) {
+        if (answered) answered(kMsgDeclined);
+        return nullptr;
+    }
+    box->AnswerTo(std::move(answered));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    return box;
+}
+
+int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
+                   MsgText textKind, MsgButtons buttons) {
+    // The owner may go while the modal loop runs (the program ends): the box goes with it.
+    QPointer<CMsgWnd> box = MakeMessageBox(owner, title, text, dpi, textKind, buttons);
+    if (box.isNull()) return kMsgDeclined;
     const int result = box->ShowModal();
     delete box;  // null when the owner took it along
     return result == kMsgConfirmed ? kMsgConfirmed : kMsgDeclined;

@@ -3,6 +3,7 @@
 // modal window of the skin, so the user always answers the program's own window.
 
 #include <QString>
+#include <functional>
 
 #include "controls/window_base.h"
 
@@ -51,15 +52,23 @@ class CMsgWnd : public ui::CWindowBase {
     void SetDpi(int dpi);
     /// The DPI the box is drawn at.
     int Dpi() const { return dpi_; }
+    /// Opened without a loop of its own (OpenMessageBox): `answered` gets the answer once,
+    /// and the box deletes itself after it was answered or closed.
+    void AnswerTo(std::function<void(int)> answered);
 
     /// `dpi` when it is a supported value, else 96.
     static int SupportedDpi(int dpi);
 
   protected:
     void InitWindow() override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    void Answer(int result);
+
     int dpi_ = kDesignDpi;
+    std::function<void(int)> answered_;
+    bool answersItself_ = false;
     QWidget* closeButton_ = nullptr;
 };
 
@@ -70,9 +79,21 @@ void ScaleDialog(ui::CWindowBase& dialog, QSize design, int dpi);
 /// Shows a modal message box owned by `owner` (may be null) and returns 1 when the user
 /// confirmed, 0 when the user cancelled or closed it (also when the layout is missing, so
 /// nothing is confirmed that the user never saw). `title` and `text` may be empty (the
-/// layout's own texts stay); `dpi` is the owner's.
+/// layout's own texts stay); `dpi` is the owner's. It runs a loop of its own until answered:
+/// never from a notification handler, whose control may go while the loop runs (the
+/// program ends); OpenMessageBox there.
 int ShowMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
                    MsgText textKind, MsgButtons buttons);
+
+/// Opens the same box owned by `owner` and returns at once, with no loop of its own: a
+/// notification handler may open it and return, and the program may end while it is open.
+/// The box is application-modal and deletes itself when answered or closed; `answered`
+/// (may be empty) then gets kMsgConfirmed or kMsgDeclined, never when the owner took the
+/// box along first. Returns the box (it goes by itself), or null when the layout is missing
+/// (`answered` then gets kMsgDeclined at once).
+CMsgWnd* OpenMessageBox(QWidget* owner, const QString& title, const QString& text, int dpi,
+                        MsgText textKind, MsgButtons buttons,
+                        std::function<void(int)> answered = {});
 
 /// A confirmation with the text of language key `key` and both buttons: true when the user
 /// confirmed.

@@ -19,7 +19,8 @@ void AddSkinRoutes(CMainWnd& window) {
                 SkinFrameServices services;
                 services.chooseFile = ChooseBackgroundFile;
                 services.showMessage = [&window](const QString& key) {
-                    ShowMessage(&window, key, window.Dpi());
+                    OpenMessageBox(&window, QString(), key, window.Dpi(), MsgText::LanguageKey,
+                                   MsgButtons::ConfirmOnly);
                 };
                 services.iniPath = SkinIniPath();
                 services.userImageDir = UserBackgroundFolder();

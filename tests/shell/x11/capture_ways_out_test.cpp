@@ -55,8 +55,9 @@ const WayOut kWaysOut[] = {
      [](CMainWnd& wnd, MainWindowOnSim&) {
          bool answered = false;
          AnswerNextModal(QStringLiteral("confirm_btn"), nullptr, &answered);
+         // The box opens and the notice returns; the capture ends as the box comes up.
          wnd.PageServices().Notice(QStringLiteral("macro_list_full"));
-         EXPECT_TRUE(answered);
+         EXPECT_TRUE(WaitFor([&] { return answered; }));
      }},
     {"ProgramEnds", [](CMainWnd& wnd, MainWindowOnSim&) { wnd.Shutdown(); }},
     {"AnotherProgramActivated",
