@@ -428,6 +428,29 @@ void HostFramesReceiver(benchmark::State& state) {
 }
 BENCHMARK(HostFramesReceiver)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
+// Asks "app state" every `every` for `span`, adding each answer's time in ms to
+// *answersMs; false when the program did not answer.
+bool TimeAppStateAnswers(Program& program, std::chrono::milliseconds span,
+                         std::chrono::milliseconds every, std::vector<double>* answersMs) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        const qint64 startUs = SteadyNowUs();
+        if (!program.Request({{"type", ipc::kAppState}})) return false;
+        answersMs->push_back(static_cast<double>(SteadyNowUs() - startUs) / 1000.0);
+        std::this_thread::sleep_for(every);
+    }
+    return true;
+}
+
+// The count, median and slowest of the answers' times.
+void ReportAnswers(benchmark::State& state, std::vector<double> answersMs) {
+    if (answersMs.empty()) return;
+    std::sort(answersMs.begin(), answersMs.end());
+    state.counters["answers"] = static_cast<double>(answersMs.size());
+    state.counters["median_ms"] = answersMs[answersMs.size() / 2];
+    state.counters["slowest_ms"] = answersMs.back();
+}
+
 // Mode 29 through the receiver, then the keyboard leaves the receiver's reach: the window's
 // answers to "app state" over a minute, slowest and median.
 void AppStateOutOfReach(benchmark::State& state) {
@@ -446,25 +469,87 @@ void AppStateOutOfReach(benchmark::State& state) {
             state.SkipWithError("mode 29 or the keyboard's leaving could not be set");
             return;
         }
-        const auto end = std::chrono::steady_clock::now() + kAwaySpan;
-        while (std::chrono::steady_clock::now() < end) {
-            const qint64 startUs = SteadyNowUs();
-            if (!program.Request({{"type", ipc::kAppState}})) {
-                state.SkipWithError("no app state");
-                return;
-            }
-            answersMs.push_back(static_cast<double>(SteadyNowUs() - startUs) / 1000.0);
-            std::this_thread::sleep_for(kPollEvery);
+        if (!TimeAppStateAnswers(program, kAwaySpan, kPollEvery, &answersMs)) {
+            state.SkipWithError("no app state");
+            return;
         }
         state.SetIterationTime(static_cast<double>(kAwaySpan.count()));
     }
-    if (answersMs.empty()) return;
-    std::sort(answersMs.begin(), answersMs.end());
-    state.counters["answers"] = static_cast<double>(answersMs.size());
-    state.counters["median_ms"] = answersMs[answersMs.size() / 2];
-    state.counters["slowest_ms"] = answersMs.back();
+    ReportAnswers(state, std::move(answersMs));
 }
 BENCHMARK(AppStateOutOfReach)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every report taking 1 ms each way, a commit started through the window, and "app state"
+// asked every 10 ms for the next `kCommitSpan`: slowest and median answer while the commit
+// runs on the page's worker (the window's own answer, idle, is a few ms).
+struct CommitStart {
+    const char* simulate;
+    const char* family;
+    std::vector<QJsonObject> steps;  // window requests; the last starts the commit
+};
+
+void AppStateDuringCommit(benchmark::State& state, const CommitStart& start) {
+    constexpr auto kCommitSpan = std::chrono::seconds(3);
+    constexpr auto kPollEvery = std::chrono::milliseconds(10);
+    std::vector<double> answersMs;
+    for (auto _ : state) {
+        Program program({QStringLiteral("--simulate=%1").arg(QLatin1String(start.simulate)),
+                         QStringLiteral("--sim-latency-us=1000")});
+        QJsonObject reported;
+        const QString family = QLatin1String(start.family);
+        if (!program.WaitForState([&](const QJsonObject& s) { return FamilyReady(s, family); },
+                                  &reported)) {
+            state.SkipWithError("the simulated device did not connect");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the slow read-out settles
+        for (const QJsonObject& step : start.steps) {
+            if (!program.Request(step)) {
+                state.SkipWithError("a step through the window was refused");
+                return;
+            }
+        }
+        if (!TimeAppStateAnswers(program, kCommitSpan, kPollEvery, &answersMs)) {
+            state.SkipWithError("no app state");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(kCommitSpan.count()));
+    }
+    ReportAnswers(state, std::move(answersMs));
+}
+
+QJsonObject Click(const char* name) { return {{"type", ipc::kAppUiClick}, {"name", name}}; }
+QJsonObject Select(const char* name, int index) {
+    return {{"type", ipc::kAppUiSelect}, {"name", name}, {"index", index}};
+}
+
+// The shooting patterns to the mouse through its receiver.
+BENCHMARK_CAPTURE(AppStateDuringCommit, ShootDownload,
+                  CommitStart{"mouse-receiver",
+                              "mouse",
+                              {Click("shoot_Op_tab"), Click("shootdate_send_btn")}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+// A key given another function: the key table (and macros) to the keyboard through its
+// receiver.
+BENCHMARK_CAPTURE(AppStateDuringCommit, KeyTable,
+                  CommitStart{"keyboard-receiver",
+                              "keyboard",
+                              {Click("key_5"), Select("keyset_function_combo", 2)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+// The whole profile in the apply order (block, macros, key table) through the receiver,
+// after a key's own commit.
+BENCHMARK_CAPTURE(AppStateDuringCommit, ProfileApply,
+                  CommitStart{"keyboard-receiver",
+                              "keyboard",
+                              {Click("key_5"), Select("keyset_function_combo", 2),
+                               Click("key_butt_prosave")}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 

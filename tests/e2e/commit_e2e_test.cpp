@@ -73,6 +73,27 @@ TEST_F(CommitE2e, ALightingChangeTheKeyboardRefusesIsNamedAndNotShownAsDone) {
     EXPECT_TRUE(Row("MsgWnd", "MessageText").isEmpty()) << "a message for a write that landed";
 }
 
+// Every report takes 1 ms: ten mode changes made quickly wait their turn behind the commit
+// that runs (or take the place of one still waiting), and the keyboard ends on the last,
+// which the window shows.
+TEST_F(CommitE2e, TenQuickModeChangesEndOnTheLast) {
+    ASSERT_TRUE(sandbox_.IsValid());
+    program_ = StartWithKeyboardReady(sandbox_, {"--simulate=keyboard", "--sim-latency-us=1000"});
+    ASSERT_TRUE(program_);
+    const int modes[] = {2, 5, 7, 3, 9, 4, 8, 1, 6, 10};
+    ASSERT_NE(ModeOnDevice(), modes[9]);
+    for (const int mode : modes) {
+        UiStep(sandbox_, {"select", "light_combo_modeSelect", QString::number(mode)});
+    }
+    EXPECT_TRUE(Soon([&] { return ModeOnDevice() == modes[9]; })) << ModeOnDevice();
+    // Nothing that waited comes after it.
+    QJsonObject state;
+    EXPECT_TRUE(program_->StateHoldsFor(
+        500, [&](const QJsonObject&) { return ModeOnDevice() == modes[9]; }, &state));
+    EXPECT_EQ(ModeShown(), modes[9]);
+    EXPECT_TRUE(Row("MsgWnd", "MessageText").isEmpty()) << "a message for writes that landed";
+}
+
 TEST_F(CommitE2e, FramesStopWhileTheKeyboardIsOutOfReachAndTheWindowKeepsAnswering) {
     Start("keyboard-receiver");
     UiStep(sandbox_, {"select", "light_combo_modeSelect", "29"});
