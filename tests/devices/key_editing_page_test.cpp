@@ -167,9 +167,11 @@ TEST(DevicePageMousePatterns, AGunWhoseFileHoldsNoPatternIsGreyedAndNeverBound) 
     functions->setCurrentIndex(functions->findData(QStringLiteral("10")));
     patterns->setCurrentIndex(2);
     keys->ApplyKeyEntry();
+    ASSERT_TRUE(testing::FinishCommits(*page));
     EXPECT_EQ(keys->Keys().at(kButton).current.Packed(), before.Packed());
     patterns->setCurrentIndex(3);
     keys->ApplyKeyEntry();
+    ASSERT_TRUE(testing::FinishCommits(*page));
     EXPECT_EQ(keys->Keys().at(kButton).current.type, 0x72);
     EXPECT_EQ(keys->Keys().at(kButton).current.value, 3);
 }
