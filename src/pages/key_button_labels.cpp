@@ -125,7 +125,11 @@ void KeyButtonLabels::ShowMarks(int key) {
 }
 
 bool KeyButtonLabels::event(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) ShowAll();
+    if (event->type() == QEvent::LanguageChange) {
+        // The key list is read while no commit changes it.
+        const CommitQueue::Held held = page_.Commits().Hold();
+        ShowAll();
+    }
     return QObject::event(event);
 }
 

@@ -138,6 +138,9 @@ void MacroEditing::NamesChanged() {
 void MacroEditing::FollowFolder() {
     qCDebug(lcDevicePage) << "profile folder changed";
     if (editor_->IsRecording()) return;
+    // The change may be a commit's own save: the records are read once it has ended, and no
+    // commit starts while they are.
+    const CommitQueue::Held held = page_.Commits().Hold();
     // The list is shown again only when its names changed: steps edited but not saved stay.
     const QStringList shown = editor_->Names();
     editors::MacroLibrary library(ProfileFolder(page_.Device().Config().familyName));

@@ -124,7 +124,11 @@ void MouseButtonList::ShowLogoTip() {
 }
 
 bool MouseButtonList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == logo_ && event->type() == QEvent::ToolTip) ShowLogoTip();
+    if (watched == logo_ && event->type() == QEvent::ToolTip) {
+        // The name lists are read while no commit loads them again.
+        const CommitQueue::Held held = page_.Commits().Hold();
+        ShowLogoTip();
+    }
     return QObject::eventFilter(watched, event);
 }
 
