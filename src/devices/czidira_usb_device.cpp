@@ -300,7 +300,7 @@ void CZidiraUSBDevice::SendUnsentEdits() {
         ApplyProfile();
     }
     const DownloadReport sent = WriteProfileToDevice();
-    if (sent.Failed() || sent.link != kResultSuccess) return;  // still unsent: next arrival
+    if (sent.link != kResultSuccess) return;  // still unsent: next arrival
     SaveRecord([](CBasicProfiledata& data) { data.MarkUnsentEdits(false); });
 }
 

@@ -11,6 +11,7 @@
 #include "controls/notification.h"
 #include "controls/select_panel.h"
 #include "devices/mouse/mouse_buttons.h"
+#include "devices/mouse/mouse_parameter_block.h"
 #include "pages/device_page.h"
 #include "pages/key_button_labels.h"
 #include "pages/key_editing.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kRowHeight = 30;
 // The layout's mark of the logo light (its tip before the page gives it its own).
 constexpr const char* kLogoMark = "logo";
-// The mouse's lighting modes from this number on are its custom lights.
-constexpr int kFirstCustomLightMode = 12;
 constexpr int kRowPadding = 10;
 // The row's second text: what the button does now.
 constexpr int kAssignmentRole = Qt::UserRole + 1;
@@ -109,10 +108,11 @@ void MouseButtonList::ShowLogoTip() {
     const int mode = page_.Device().Lighting().Setting().bytes[LightSetting::kMode];
     // Modes past the factory list are the custom lights, numbered after it.
     std::string modeKey;
-    if (mode < kFirstCustomLightMode) {
+    if (mode < mouse::kFirstCustomMode) {
         if (static_cast<size_t>(mode) < lists.modeNames.size()) modeKey = lists.modeNames[mode];
-    } else if (static_cast<size_t>(mode - kFirstCustomLightMode) < lists.customLightNames.size()) {
-        modeKey = lists.customLightNames[static_cast<size_t>(mode - kFirstCustomLightMode)];
+    } else if (static_cast<size_t>(mode - mouse::kFirstCustomMode) <
+               lists.customLightNames.size()) {
+        modeKey = lists.customLightNames[static_cast<size_t>(mode - mouse::kFirstCustomMode)];
     }
     const auto text = [this](const char* key) {
         return QString::fromStdString(page_.LanguageText(key));

@@ -54,10 +54,15 @@ void WireMousePage(CDevicePageUI& page) {
     }
     // The gun files a button may be bound to are set up from their factory patterns where
     // missing, as the shooting-pattern editor does, so the key editor lists them by name.
-    const mouse::ShootFileOutcome prepared =
-        mouse::ShootFiles(mouse->ProfileFolder(), DefaultDataFolder()).Prepare();
-    if (!prepared.Ok()) qCWarning(lcMousePage, "gun files: %s", prepared.detail.c_str());
-    mouse->LoadNameLists();
+    // The page loaded the lists already: they are loaded again only when a file was missing.
+    const std::vector<shoot::PatternChoice>& patterns = mouse->NameLists().patterns;
+    if (std::any_of(patterns.begin(), patterns.end(),
+                    [](const shoot::PatternChoice& p) { return !p.usable; })) {
+        const mouse::ShootFileOutcome prepared =
+            mouse::ShootFiles(mouse->ProfileFolder(), DefaultDataFolder()).Prepare();
+        if (!prepared.Ok()) qCWarning(lcMousePage, "gun files: %s", prepared.detail.c_str());
+        mouse->LoadNameLists();
+    }
     MouseStagePanel::Attach(page);
     MousePointerPanel::Attach(page);
     MouseButtonList::Attach(page);

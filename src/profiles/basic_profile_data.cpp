@@ -207,7 +207,7 @@ bool CBasicProfiledata::HasUnsentEdits() const {
 void CBasicProfiledata::MarkUnsentEdits(bool unsent) {
     if (unsent) {
         WritableDocument()[kUnsentMember] = true;
-    } else if (HasUnsentEdits() || !Section(kUnsentMember).isNull()) {
+    } else if (!Section(kUnsentMember).isNull()) {
         WritableDocument().removeMember(kUnsentMember);
     }
 }
